@@ -1,0 +1,63 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+#include "stream_pass.h"
+
+namespace qx {
+
+// What a conversion run needs from the front end that shows it. Calls come
+// in the order the user is meant to see them.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    virtual void clearLog() = 0;
+    virtual void appendLog(const std::string& line) = 0;  // an empty line is a line too
+    virtual void setStatus(const std::string& text) = 0;
+    virtual void setCounter(const std::string& text) = 0;
+
+    // The bar over the entries of the run.
+    virtual void setRunProgressMaximum(std::int64_t maximum) = 0;
+    virtual void setRunProgressPosition(std::int64_t position) = 0;
+
+    // The gauge over the bytes of the current file.
+    virtual void setGaugeMinimum(std::int64_t minimum) = 0;
+    virtual void setGaugeMaximum(std::int64_t maximum) = 0;
+    virtual void setGaugePosition(std::int64_t position) = 0;
+
+    // Lets the front end catch up before each entry and each checkpoint of a
+    // pass (repaint, take a cancel request).
+    virtual void processEvents() {}
+
+    // The destination was written to: show its files again.
+    virtual void relistDestination() = 0;
+
+    // The destination directory followed by one separator, as in force now.
+    virtual std::string destDir() = 0;
+};
+
+struct RunOptions {
+    // Where the temporary file "tymcz.$$$" is made; empty means the working
+    // directory.
+    std::string tempDirectory;
+    PassTuning tuning;
+};
+
+// The temporary file's name.
+inline constexpr const char* kTempFileName = "tymcz.$$$";
+
+// Works through the queue from first entry to last: refuses QX1 maps,
+// converts the others through the temporary file and puts each result into
+// the destination directory under the source's file name. `cancelFlag` is
+// cleared at the start and read before each entry and each checkpoint.
+// An I/O error ends the run: the temporary file is removed, sources and
+// earlier outputs stay as they are, and the IoError is rethrown.
+void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
+                   std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options = {});
+
+}  // namespace qx

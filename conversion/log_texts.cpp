@@ -1,0 +1,75 @@
+#include "log_texts.h"
+
+namespace qx::text {
+
+std::string mapBitChanged(unsigned newBit) {
+    return "Map bit changed to QX1 format: " + std::to_string(newBit);
+}
+
+std::string dropPosition(std::uint64_t offset) {
+    return "position = " + std::to_string(offset);
+}
+
+std::string missedSignatureWarning(std::uint64_t offset) {
+    return "Warning: a ladder signature at offset " + std::to_string(offset) +
+           " was not recognised (its first byte was read by the check before it); "
+           "the map may need checking.";
+}
+
+std::string passedDropWarning(std::uint64_t offset) {
+    return "Warning: the four bytes at offset " + std::to_string(offset) +
+           " were not left out (they fell inside a ladder check); the map may need checking.";
+}
+
+std::string quoted(std::string_view fileName) {
+    std::string s;
+    s.reserve(fileName.size() + 2);
+    s += '"';
+    s += fileName;
+    s += '"';
+    return s;
+}
+
+std::string fileCounter(std::uint64_t i, std::uint64_t n) {
+    return "file nr " + std::to_string(i) + " of " + std::to_string(n);
+}
+
+std::string fileOpened(std::string_view fileName) {
+    return "File opened to conversion: " + quoted(fileName);
+}
+
+std::string processing(std::string_view fileName) {
+    return "Processing file: " + quoted(fileName);
+}
+
+std::string processingFinished(std::string_view fileName) {
+    return processing(fileName) + " - finished";
+}
+
+std::string processingInterrupted(std::string_view fileName) {
+    return processing(fileName) + " - interrupted by user";
+}
+
+std::string mapBitBefore(unsigned bit) {
+    return "Map bit before conversion: " + std::to_string(bit);
+}
+
+std::string alreadyQx1(std::string_view fileName) {
+    return "The map " + quoted(fileName) +
+           " is already in QX1 mapper format! Conversion is not possible, it could damage the map!";
+}
+
+std::string notConverted(std::string_view fileName) {
+    return " File processing is breaking by user. The file " + quoted(fileName) +
+           " was not converted.";
+}
+
+std::string savedTo(std::string_view outputPath) {
+    return "File saved to: " + std::string(outputPath);
+}
+
+std::string hyphenRule() { return std::string(127, '-'); }
+
+std::string doneRule() { return std::string(86, '-') + "   DONE   " + std::string(86, '-'); }
+
+}  // namespace qx::text

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The texts of the log and the status line, shared by the pass, the run and
+// the command line's report.
+namespace qx::text {
+
+std::string mapBitChanged(unsigned newBit);          // "Map bit changed to QX1 format: 19"
+inline constexpr std::string_view kSearchingForLadders = "Searching for ladders...";
+std::string dropPosition(std::uint64_t offset);      // "position = 48"
+std::string missedSignatureWarning(std::uint64_t offset);
+std::string passedDropWarning(std::uint64_t offset);
+
+inline constexpr std::string_view kNoFileSelected = "No file selected to conversion.";
+inline constexpr std::string_view kStarting = "Starting conversion file(s).";
+inline constexpr std::string_view kCancelledByUser = " >>> Operation cancelled by user... <<<";
+inline constexpr std::string_view kSingleSpace = " ";
+inline constexpr std::string_view kMapFormatQx1 = "Map format: QX1.";
+inline constexpr std::string_view kMapFormatQx2 = "Map format: QX2.";
+inline constexpr std::string_view kChooseAnother = "Chose another map for conversion..";
+inline constexpr std::string_view kConvertedOk = "Map converted to QX1 format successfully.";
+inline constexpr std::string_view kAllFinished = "Processing all files finished.";
+
+std::string quoted(std::string_view fileName);       // "\"name\""
+std::string fileCounter(std::uint64_t i, std::uint64_t n);  // "file nr 1 of 3"
+std::string fileOpened(std::string_view fileName);
+std::string processing(std::string_view fileName);
+std::string processingFinished(std::string_view fileName);
+std::string processingInterrupted(std::string_view fileName);
+std::string mapBitBefore(unsigned bit);
+std::string alreadyQx1(std::string_view fileName);
+std::string notConverted(std::string_view fileName);
+std::string savedTo(std::string_view outputPath);
+std::string hyphenRule();                            // 127 hyphens
+std::string doneRule();                              // 86 hyphens, "   DONE   ", 86 hyphens
+
+}  // namespace qx::text

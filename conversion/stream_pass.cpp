@@ -1,0 +1,258 @@
+#include "stream_pass.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "io_error.h"
+#include "log_texts.h"
+#include "ladder_signature.h"
+
+namespace qx {
+namespace {
+
+constexpr Offset kMapBitOffset = 3;
+constexpr std::uint8_t kQx2MapBit = 20;
+constexpr std::uint8_t kQx1MapBit = 19;
+constexpr std::uint8_t kSignatureStart = 0x02;
+// From the end of a signature to the four bytes left out of its record.
+constexpr Offset kDropDistance = 36;
+constexpr Offset kDropLength = 4;
+// A scan step that starts inside a window reads at most this far past the
+// window's end: a drop (4), its byte (1), the rest of an attempt (7) and
+// the look at a signature inside it (7).
+constexpr std::size_t kLookahead = 64;
+
+// Produces the output: the source itself, except the replaced map bit and
+// the dropped bytes. Unchanged source bytes are not touched until a change
+// or a checkpoint comes, then go out as one span.
+class SpanWriter {
+public:
+    SpanWriter(InputFile& source, OutputFile& output, const PassTuning& tuning)
+        : source_(source), output_(output), tuning_(tuning),
+          capacity_(std::max<std::size_t>(tuning.writeBufferSize, 1)) {
+        buffer_.reserve(capacity_);
+    }
+
+    // Emits the unchanged source bytes up to `end`; they lie in `window`,
+    // which starts at source offset `windowStart`.
+    void emitUpTo(Offset end, std::span<const std::uint8_t> window, Offset windowStart) {
+        const Offset length = end - spanStart_;
+        if (length == 0)
+            return;
+        if (length >= tuning_.directCopyThreshold && source_.nativeHandle() >= 0) {
+            flush();
+            if (output_.copyFrom(source_, spanStart_, length)) {
+                spanStart_ = end;
+                return;
+            }
+        }
+        const auto bytes = window.subspan(spanStart_ - windowStart, length);
+        if (buffer_.size() + bytes.size() > capacity_)
+            flush();
+        if (bytes.size() >= capacity_)
+            output_.write(bytes);
+        else
+            buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+        spanStart_ = end;
+    }
+
+    // Writes a changed byte in place of the source byte at the current span
+    // start (everything before it has been emitted).
+    void replaceNext(std::uint8_t byte) {
+        if (buffer_.size() + 1 > capacity_)
+            flush();
+        buffer_.push_back(byte);
+        ++spanStart_;
+    }
+
+    // Leaves out source bytes at the current span start.
+    void skip(Offset length) { spanStart_ += length; }
+
+    void flush() {
+        if (buffer_.empty())
+            return;
+        output_.write(buffer_);
+        buffer_.clear();
+    }
+
+private:
+    InputFile& source_;
+    OutputFile& output_;
+    const PassTuning& tuning_;
+    std::size_t capacity_;
+    std::vector<std::uint8_t> buffer_;
+    Offset spanStart_ = 0;
+};
+
+// One forward pass. Steps whose byte is not 02 copy one byte and do nothing
+// else, so the scan jumps from one 02 to the next and stops only where a
+// step can do more: at a pending drop, at the map bit, at a checkpoint and
+// at the end of the window.
+class Pass {
+public:
+    Pass(InputFile& source, OutputFile& output, PassHost& host, const PassTuning& tuning)
+        : source_(source), host_(host),
+          windowSize_(std::max<std::size_t>(tuning.windowSize, 1)),
+          checkpointInterval_(std::max<Offset>(tuning.checkpointInterval, 1)),
+          size_(source.size()), writer_(source, output, tuning) {}
+
+    PassResult run() {
+        if (size_ == 0)
+            return PassResult::Complete;
+        loadWindow();
+        while (position_ < size_) {
+            if (position_ >= nextCheckpoint_) {
+                writer_.emitUpTo(position_, window_, windowStart_);
+                writer_.flush();
+                host_.setGaugePosition(position_);
+                if (host_.cancelRequested())
+                    return PassResult::Cancelled;
+                nextCheckpoint_ = position_ + checkpointInterval_;
+            }
+            if (position_ >= windowStart_ + windowSize_) {
+                writer_.emitUpTo(position_, window_, windowStart_);
+                loadWindow();
+            }
+            step();
+        }
+        writer_.emitUpTo(position_, window_, windowStart_);
+        writer_.flush();
+        host_.setGaugePosition(lastStepStart_);
+        return PassResult::Complete;
+    }
+
+private:
+    void loadWindow() {
+        windowStart_ = position_;
+        const std::size_t wanted = windowSize_ + kLookahead;
+        window_ = source_.view(windowStart_, wanted);
+        const Offset available = std::min<Offset>(size_ - windowStart_, wanted);
+        if (window_.size() < available)
+            throw IoError::readBeyondEnd();  // the source shrank while we read it
+    }
+
+    std::uint8_t at(Offset offset) const { return window_[offset - windowStart_]; }
+
+    // Reads the byte at the read position, as the scan's reads do: past the
+    // end of the source it is an error.
+    std::uint8_t read() {
+        if (position_ >= size_)
+            throw IoError::readBeyondEnd();
+        return at(position_++);
+    }
+
+    void step() {
+        lastStepStart_ = position_;
+        if (pending_ > 5 && pending_ == position_) {
+            if (size_ - position_ < kDropLength)
+                throw IoError::readBeyondEnd();
+            writer_.emitUpTo(position_, window_, windowStart_);
+            writer_.skip(kDropLength);
+            host_.dropMade(position_);
+            position_ += kDropLength;
+            pending_ = 0;
+        }
+        const Offset offset = position_;
+        const std::uint8_t byte = read();
+        if (offset == kMapBitOffset && byte == kQx2MapBit) {
+            writer_.emitUpTo(offset, window_, windowStart_);
+            writer_.replaceNext(kQx1MapBit);
+            host_.log(text::mapBitChanged(kQx1MapBit));
+            host_.log(std::string(text::kSearchingForLadders));
+            return;
+        }
+        if (byte == kSignatureStart)
+            attempt(offset);
+        else
+            skipPlainSteps();
+    }
+
+    // Jumps over the following steps that only copy their byte, up to the
+    // next 02 (whose step is taken at once) or the next place to stop.
+    void skipPlainSteps() {
+        if (position_ <= kMapBitOffset)
+            return;
+        Offset limit = std::min({size_, windowStart_ + windowSize_, nextCheckpoint_});
+        if (pending_ >= position_ && pending_ < limit)
+            limit = pending_;
+        if (position_ >= limit)
+            return;
+        const std::uint8_t* from = window_.data() + (position_ - windowStart_);
+        const auto* found = static_cast<const std::uint8_t*>(
+            std::memchr(from, kSignatureStart, static_cast<std::size_t>(limit - position_)));
+        if (found == nullptr) {
+            lastStepStart_ = limit - 1;
+            position_ = limit;
+            return;
+        }
+        const Offset offset = position_ + static_cast<Offset>(found - from);
+        lastStepStart_ = offset;
+        position_ = offset + 1;
+        attempt(offset);
+    }
+
+    // The rest of a step whose byte 02 at `start` may begin a signature.
+    void attempt(Offset start) {
+        const bool found = readSignatureTail();
+        endAttempt(start, position_ - 1, found);
+    }
+
+    bool readSignatureTail() {
+        if (read() != 0x00)
+            return false;
+        const std::uint8_t c2 = read();
+        if (c2 == 0x00) {
+            if (!isIdentifierEnd00(read()))
+                return false;
+        } else if (c2 == 0x02) {
+            if (!isIdentifierEnd02(read()))
+                return false;
+        } else {
+            return false;
+        }
+        for (int i = 0; i < 4; ++i)
+            if (read() != 0xFF)
+                return false;
+        return true;
+    }
+
+    // `last` is the offset of the last byte the attempt read.
+    void endAttempt(Offset start, Offset last, bool found) {
+        if (pending_ != 0 && pending_ > start && pending_ <= last)
+            host_.log(text::passedDropWarning(pending_));
+        if (found) {
+            pending_ = last + 1 + kDropDistance;
+            host_.log(text::dropPosition(pending_));
+            return;
+        }
+        for (Offset r = start + 1; r <= last; ++r) {
+            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ &&
+                isLadderSignature(window_.subspan(r - windowStart_, kSignatureLength)))
+                host_.log(text::missedSignatureWarning(r));
+        }
+    }
+
+    InputFile& source_;
+    PassHost& host_;
+    const std::size_t windowSize_;
+    const Offset checkpointInterval_;
+    const Offset size_;
+    SpanWriter writer_;
+
+    std::span<const std::uint8_t> window_;
+    Offset windowStart_ = 0;
+    Offset position_ = 0;
+    Offset pending_ = 0;
+    Offset nextCheckpoint_ = 0;
+    Offset lastStepStart_ = 0;
+};
+
+}  // namespace
+
+PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
+                         const PassTuning& tuning) {
+    return Pass(source, output, host, tuning).run();
+}
+
+}  // namespace qx

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "file_system.h"
+
+namespace qx {
+
+// What the pass needs from whoever runs it.
+class PassHost {
+public:
+    virtual ~PassHost() = default;
+
+    // Appends one line to the log.
+    virtual void log(const std::string& line) = 0;
+
+    // Sets the file gauge to a source offset.
+    virtual void setGaugePosition(Offset position) = 0;
+
+    // Lets the front end catch up (repaint, take a cancel request) and tells
+    // whether the user asked to cancel.
+    virtual bool cancelRequested() = 0;
+
+    // Four bytes at this source offset are left out of the output.
+    virtual void dropMade(Offset /*offset*/) {}
+};
+
+enum class PassResult { Complete, Cancelled };
+
+struct PassTuning {
+    // Bytes read from the source per window.
+    std::size_t windowSize = 1024 * 1024;
+    // Source bytes between two looks at the cancel request and the gauge.
+    Offset checkpointInterval = 1024 * 1024;
+    // Unchanged spans at least this long are copied by the file system
+    // (possibly inside the kernel); shorter ones go through a buffer.
+    std::size_t directCopyThreshold = 64 * 1024;
+    // Size of the buffer for short spans and changed bytes.
+    std::size_t writeBufferSize = 256 * 1024;
+};
+
+// Converts a QX2 map into QX1 format in one forward pass: the map bit at
+// offset 3 goes from 20 to 19 and four bytes are left out of every ladder
+// record the scan recognises. Throws IoError on a read past the end of the
+// source or a failed write; `output` is neither closed nor flushed to disk.
+PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
+                         const PassTuning& tuning = {});
+
+}  // namespace qx
