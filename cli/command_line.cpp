@@ -1,0 +1,94 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include "exit_status.h"
+
+namespace qx::cli {
+namespace {
+
+constexpr const char* kProgramName = "qx2qx1";
+
+constexpr const char* kDescription =
+    "qx2qx1 -o DIR FILE...     convert the maps into DIR\n"
+    "qx2qx1 --check FILE...    report what a conversion would do, writing nothing\n"
+    "\n"
+    "Converts QX2 maps (.map files edited with the sequel's editor) into the QX1 map format.\n"
+    "Each FILE is converted in turn and written into DIR under its own file name, replacing a\n"
+    "file of that name; maps already in QX1 format are refused and left alone. The log of the\n"
+    "run goes to standard output, one line per log line.\n";
+
+constexpr const char* kFooter =
+    "Each map is first written to the temporary file \"tymcz.$$$\" in DIR (created with its\n"
+    "parents if missing) and then moved over its destination; the temporary file is removed\n"
+    "when a map is cancelled or an error ends the run.\n"
+    "\n"
+    "SIGINT (Ctrl-C) or SIGTERM cancels: the map being converted is not written and the\n"
+    "files after it are not processed. When standard error is a terminal, a progress line\n"
+    "shows the file and its percentage there.\n"
+    "\n"
+    "--check reads every FILE and reports its map bit, whether it would be converted or\n"
+    "refused as a QX1 map, the offset of every four ladder bytes it would lose, warnings\n"
+    "about ladders that may need checking, the size of the converted map and the error\n"
+    "that would end a conversion.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    every file was converted or refused (--check: no file would fail)\n"
+    "  1    an error ended the run, printed on standard error (--check: a file would fail)\n"
+    "  2    usage error\n"
+    "  130  cancelled by SIGINT or SIGTERM";
+
+std::string usageFailureText(const std::string& message) {
+    return std::string(kProgramName) + ": " + message + "\nRun with --help for more information.\n";
+}
+
+ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
+    err << usageFailureText(message) << std::flush;
+    return {std::nullopt, kExitUsage};
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err) {
+    CLI::App app{kDescription, kProgramName};
+    app.footer(kFooter);
+    app.failure_message(
+        [](const CLI::App*, const CLI::Error& e) { return usageFailureText(e.what()); });
+    app.set_version_flag("--version", std::string(kProgramName) + " " QX2QX1_VERSION,
+                         "Print the program's version and exit");
+
+    Invocation invocation;
+    bool check = false;
+    auto* outputOption =
+        app.add_option("-o,--output-dir", invocation.outputDirectory,
+                       "Directory for the converted maps and the temporary file")
+            ->type_name("DIR");
+    auto* checkFlag = app.add_flag(
+        "--check", check,
+        "Report for every FILE what a conversion would do; writes nothing");
+    checkFlag->excludes(outputOption);
+    app.add_flag("-q,--quiet", invocation.quiet,
+                 "Print no log (or report); errors still go to standard error");
+    app.add_option("FILE", invocation.files, "Map files to convert, in this order")
+        ->required()
+        ->type_name("");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int status = app.exit(e, out, err);
+        return {std::nullopt, status == 0 ? kExitSuccess : kExitUsage};
+    }
+
+    invocation.mode = check ? Invocation::Mode::Check : Invocation::Mode::Convert;
+    if (!check) {
+        if (outputOption->count() == 0)
+            return usageError(err, "--output-dir is required (unless --check is given)");
+        if (invocation.outputDirectory.empty())
+            return usageError(err, "--output-dir must not be empty");
+    }
+    return {std::move(invocation), kExitSuccess};
+}
+
+}  // namespace qx::cli

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace qx::cli {
+
+// What the user asked for on the command line.
+struct Invocation {
+    enum class Mode { Convert, Check };
+    Mode mode = Mode::Convert;
+    std::string outputDirectory;   // empty in Check mode
+    std::vector<std::string> files;
+    bool quiet = false;
+};
+
+// Either an invocation to carry out, or the exit status to end with at once
+// (after --help, --version or a usage error, whose texts are already written).
+struct ParsedCommandLine {
+    std::optional<Invocation> invocation;
+    int exitStatus = 0;
+};
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
+                                   std::ostream& err);
+
+}  // namespace qx::cli

@@ -1,0 +1,55 @@
+#include "console_run_host.h"
+
+#include "interrupt.h"
+
+namespace qx::cli {
+
+ConsoleRunHost::ConsoleRunHost(std::string destDir, std::FILE* log, ProgressLine* progress)
+    : destDir_(std::move(destDir)), log_(log), progress_(progress) {}
+
+void ConsoleRunHost::appendLog(const std::string& line) {
+    if (!log_)
+        return;
+    if (progress_)
+        progress_->clear();
+    std::fwrite(line.data(), 1, line.size(), log_);
+    std::fputc('\n', log_);
+}
+
+void ConsoleRunHost::setRunProgressMaximum(std::int64_t maximum) {
+    if (progress_)
+        progress_->setFileCount(maximum);
+}
+
+void ConsoleRunHost::setRunProgressPosition(std::int64_t position) {
+    if (!progress_)
+        return;
+    progress_->setFileNumber(position);
+    progress_->refresh();
+}
+
+void ConsoleRunHost::setGaugeMinimum(std::int64_t minimum) {
+    gaugeMinimum_ = minimum;
+    if (progress_)
+        progress_->setGaugeRange(gaugeMinimum_, gaugeMaximum_);
+}
+
+void ConsoleRunHost::setGaugeMaximum(std::int64_t maximum) {
+    gaugeMaximum_ = maximum;
+    if (progress_)
+        progress_->setGaugeRange(gaugeMinimum_, gaugeMaximum_);
+}
+
+void ConsoleRunHost::setGaugePosition(std::int64_t position) {
+    if (!progress_)
+        return;
+    progress_->setGaugePosition(position);
+    progress_->refresh();
+}
+
+void ConsoleRunHost::processEvents() {
+    if (interruptRequested())
+        runCancelFlag().store(1, std::memory_order_relaxed);
+}
+
+}  // namespace qx::cli

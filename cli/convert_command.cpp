@@ -1,0 +1,66 @@
+#include "convert_command.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+
+#include "conversion_run.h"
+#include "console_run_host.h"
+#include "error_output.h"
+#include "exit_status.h"
+#include "file_system.h"
+#include "interrupt.h"
+#include "io_error.h"
+#include "path_names.h"
+#include "progress_line.h"
+
+namespace qx::cli {
+namespace {
+
+// Everything printed to the log must have reached it; a failure there is an
+// error of the run like any other.
+bool flushLog(std::FILE* log) {
+    if (!log || std::fflush(log) == 0)
+        return true;
+    printError(qx::systemErrorText(errno));
+    return false;
+}
+
+}  // namespace
+
+int runConvertCommand(const Invocation& invocation) {
+    qx::FileSystem& fs = qx::systemFileSystem();
+    std::FILE* log = invocation.quiet ? nullptr : stdout;
+
+    std::optional<ProgressLine> progress;
+    if (isatty(STDERR_FILENO))
+        progress.emplace(stderr, log);
+
+    ConsoleRunHost host(invocation.outputDirectory + qx::kPathSeparator, log,
+                        progress ? &*progress : nullptr);
+    // The temporary file lies in the output directory, so that directory has
+    // to exist before the run, not only when it places its first output.
+    qx::RunOptions options;
+    options.tempDirectory = invocation.outputDirectory;
+
+    try {
+        fs.createDirectories(invocation.outputDirectory);
+        qx::runConversion(invocation.files, host, fs, runCancelFlag(), options);
+    } catch (const qx::IoError& e) {
+        if (progress)
+            progress->clear();
+        flushLog(log);
+        printError(e.what());
+        return kExitFailure;
+    }
+
+    if (progress)
+        progress->clear();
+    if (!flushLog(log))
+        return kExitFailure;
+    return interruptRequested() ? kExitInterrupted : kExitSuccess;
+}
+
+}  // namespace qx::cli

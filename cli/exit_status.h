@@ -1,0 +1,11 @@
+#pragma once
+
+// The exit statuses of qx2qx1, as --help lists them.
+namespace qx::cli {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailure = 1;      // an I/O error ended the run, or a checked map would fail
+inline constexpr int kExitUsage = 2;        // the command line could not be understood
+inline constexpr int kExitInterrupted = 130;  // SIGINT or SIGTERM cancelled the work
+
+}  // namespace qx::cli

@@ -1,0 +1,36 @@
+#include "interrupt.h"
+
+#include <csignal>
+
+namespace qx::cli {
+namespace {
+
+// A signal handler may only touch lock-free atomics.
+static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
+
+std::atomic<std::uint8_t> cancelFlag{0};
+std::atomic<std::uint8_t> interrupted{0};
+
+extern "C" void onInterrupt(int) {
+    interrupted.store(1, std::memory_order_relaxed);
+    cancelFlag.store(1, std::memory_order_relaxed);
+}
+
+}  // namespace
+
+std::atomic<std::uint8_t>& runCancelFlag() { return cancelFlag; }
+
+void installInterruptHandlers() {
+    struct sigaction action {};
+    action.sa_handler = onInterrupt;
+    sigemptyset(&action.sa_mask);
+    // Restart interrupted reads and writes: the cancel is taken at the next
+    // checkpoint, not by failing a system call.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool interruptRequested() { return interrupted.load(std::memory_order_relaxed) != 0; }
+
+}  // namespace qx::cli

@@ -1,0 +1,73 @@
+#include "map_check.h"
+
+#include <string_view>
+
+#include "discarding_output.h"
+#include "io_error.h"
+
+namespace qx::cli {
+namespace {
+
+constexpr unsigned kQx1MapBit = 19;
+constexpr qx::Offset kMapBitOffset = 3;
+constexpr std::string_view kWarningPrefix = "Warning:";
+
+// Collects what the pass reports instead of showing it.
+class CollectingPassHost : public qx::PassHost {
+public:
+    CollectingPassHost(MapCheck& check, const std::function<bool()>& cancelRequested)
+        : check_(check), cancelRequested_(cancelRequested) {}
+
+    void log(const std::string& line) override {
+        if (line.starts_with(kWarningPrefix))
+            check_.warnings.push_back(line);
+    }
+    void setGaugePosition(qx::Offset) override {}
+    bool cancelRequested() override { return cancelRequested_ && cancelRequested_(); }
+    void dropMade(qx::Offset offset) override { check_.drops.push_back(offset); }
+
+private:
+    MapCheck& check_;
+    const std::function<bool()>& cancelRequested_;
+};
+
+// The run's pre-check: an empty map has no range for the file gauge, a map
+// of one to three bytes ends before its map bit.
+unsigned readMapBit(const std::string& path, qx::FileSystem& fs) {
+    auto source = fs.openRead(path);
+    if (source->size() == 0)
+        throw qx::IoError::gaugeRange();
+    const auto bytes = source->view(kMapBitOffset, 1);
+    if (bytes.empty())
+        throw qx::IoError::readBeyondEnd();
+    return bytes[0];
+}
+
+}  // namespace
+
+MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
+                  const std::function<bool()>& cancelRequested, const qx::PassTuning& tuning) {
+    MapCheck check;
+    check.path = path;
+    try {
+        check.mapBit = readMapBit(path, fs);
+        if (*check.mapBit == kQx1MapBit) {
+            check.action = MapCheck::Action::Refuse;
+            return check;
+        }
+        check.action = MapCheck::Action::Convert;
+
+        auto source = fs.openRead(path);
+        DiscardingOutput output;
+        CollectingPassHost host(check, cancelRequested);
+        if (qx::convertStream(*source, output, host, tuning) == qx::PassResult::Cancelled)
+            check.interrupted = true;
+        else
+            check.outputSize = output.size();
+    } catch (const qx::IoError& e) {
+        check.error = qx::errorBoxText(e.what());
+    }
+    return check;
+}
+
+}  // namespace qx::cli
