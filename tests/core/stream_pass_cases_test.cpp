@@ -1,0 +1,96 @@
+// The pass against the hand-made table, under every tuning, over memory
+// files (with and without direct copies) and over real files.
+#include <gtest/gtest.h>
+
+#include "file_system.h"
+#include "io_error.h"
+#include "pass_cases.h"
+#include "pass_runner.h"
+#include "scratch_directory.h"
+
+namespace qx::testing {
+namespace {
+
+void expectOutcome(const ScanOutcome& actual, const PassCase& expected) {
+    EXPECT_FALSE(actual.cancelled);
+    EXPECT_EQ(actual.error, expected.error);
+    EXPECT_EQ(actual.log, expected.log);
+    EXPECT_EQ(actual.drops, expected.drops);
+    if (expected.error.empty()) {
+        EXPECT_EQ(toHex(actual.output), toHex(expected.output));
+        EXPECT_EQ(actual.finalGauge, expected.finalGauge);
+    }
+}
+
+std::string caseName(const ::testing::TestParamInfo<PassCase>& info) { return info.param.name; }
+
+// The model is the yardstick of the differential test: it has to agree with
+// the hand-made table first.
+class ReferenceScanTable : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(ReferenceScanTable, GivesTheTabledOutcome) {
+    const PassCase& c = GetParam();
+    SCOPED_TRACE("source: " + toHex(c.source));
+    expectOutcome(referenceScan(c.source), c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReferenceScanTable, ::testing::ValuesIn(passCases()), caseName);
+
+// Every tuning runs inside one test, so that a failure names the case and
+// the trace names the tuning.
+class StreamPassTable : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(StreamPassTable, GivesTheTabledOutcomeUnderEveryTuning) {
+    const PassCase& c = GetParam();
+    SCOPED_TRACE("source: " + toHex(c.source));
+    for (const auto& tuning : passTunings()) {
+        for (const bool directCopy : {false, true}) {
+            SCOPED_TRACE(tuning.name + (directCopy ? " with direct copies" : " buffered"));
+            RecordingPassHost host;
+            expectOutcome(runConvertStream(c.source, tuning.tuning, host, directCopy), c);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamPassTable, ::testing::ValuesIn(passCases()), caseName);
+
+// The same through the system's files, whose output copies long unchanged
+// spans inside the kernel on a thread of its own.
+class StreamPassOnFiles : public ::testing::TestWithParam<PassCase> {};
+
+TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
+    const PassCase& c = GetParam();
+    SCOPED_TRACE("source: " + toHex(c.source));
+    ScratchDirectory dir;
+    const auto sourcePath = dir.path() / "source.map";
+    const auto outputPath = dir.path() / "output.map";
+    writeFile(sourcePath, c.source);
+    FileSystem& fs = systemFileSystem();
+
+    for (const auto& tuning : passTunings()) {
+        SCOPED_TRACE(tuning.name);
+        RecordingPassHost host;
+        ScanOutcome actual;
+        {
+            auto source = fs.openRead(sourcePath.string());
+            auto output = fs.createFresh(outputPath.string());
+            try {
+                convertStream(*source, *output, host, tuning.tuning);
+                output->close();
+            } catch (const IoError& e) {
+                actual.error = e.what();
+            }
+        }
+        actual.output = readFile(outputPath);
+        actual.log = host.logLines();
+        actual.drops.assign(host.drops().begin(), host.drops().end());
+        if (!host.gaugePositions().empty())
+            actual.finalGauge = host.gaugePositions().back();
+        expectOutcome(actual, c);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StreamPassOnFiles, ::testing::ValuesIn(passCases()), caseName);
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,36 @@
+#include "memory_files.h"
+
+#include <algorithm>
+
+namespace qx::testing {
+
+std::span<const std::uint8_t> MemoryInputFile::view(Offset offset, std::size_t length) {
+    if (offset >= bytes_.size())
+        return {};
+    const auto available = static_cast<std::size_t>(bytes_.size() - offset);
+    return std::span<const std::uint8_t>(bytes_).subspan(static_cast<std::size_t>(offset),
+                                                         std::min(length, available));
+}
+
+void MemoryOutputFile::write(std::span<const std::uint8_t> bytes) {
+    if (closed_)
+        misused_ = true;
+    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+}
+
+bool MemoryOutputFile::copyFrom(InputFile& source, Offset offset, Offset length) {
+    auto* memory = dynamic_cast<MemoryInputFile*>(&source);
+    if (memory == nullptr || memory->nativeHandle() < 0)
+        return false;
+    const auto& from = memory->bytes();
+    if (closed_ || offset > from.size() || length > from.size() - offset) {
+        misused_ = true;
+        return true;
+    }
+    ++directCopies_;
+    bytes_.insert(bytes_.end(), from.begin() + static_cast<std::ptrdiff_t>(offset),
+                  from.begin() + static_cast<std::ptrdiff_t>(offset + length));
+    return true;
+}
+
+}  // namespace qx::testing
