@@ -1,0 +1,70 @@
+#include "About.h"
+
+#include "Unit1.h"
+#include "author_link.h"
+#include "classic_fonts.h"
+#include "file_version.h"
+#include "ui_About.h"
+
+#include <QDesktopServices>
+#include <QScreen>
+#include <QUrl>
+
+TAboutBox* AboutBox = nullptr;
+
+// The icon lives in a resource of the window library, which a static link
+// would otherwise leave out.
+static void loadIconResource() { Q_INIT_RESOURCE(icons); }
+
+TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
+    loadIconResource();
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(298, 213);
+    setFont(qx::ui::msSansSerifFont(11));
+    QFont bold = font();
+    bold.setBold(true);
+    ui->ProductName->setFont(bold);
+    ui->Label1->setFont(bold);
+    QPalette linkPalette = ui->Label1->palette();
+    linkPalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));  // maroon
+    ui->Label1->setPalette(linkPalette);
+    connect(ui->Label1, &qx::ui::LinkLabel::clicked, this, &TAboutBox::Label1Click);
+}
+
+TAboutBox::~TAboutBox() = default;
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    FormActivate();
+    if (QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+bool TAboutBox::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QDialog::event(event);
+}
+
+void TAboutBox::FormActivate() {
+    const QString versionText =
+        Form1 ? Form1->GetFileVersionText(QStringLiteral("QX2QX1_map_converter.exe"))
+              : qx::ui::readFileVersionText(QStringLiteral("QX2QX1_map_converter.exe"));
+    ui->ProductName->setText(QStringLiteral("QX2 to QX1 map converter"));
+    ui->Version->setText(QStringLiteral("22th September 2011, ver.") + versionText);
+    ui->Comments->setText(
+        QStringLiteral("Converter for maps edited in ORV mapper to QX1 map format."));
+    ui->Label1->setText(QString::fromUtf8(qx::ui::kAuthorUrl));
+    for (QLabel* label : {ui->ProductName, ui->Version, static_cast<QLabel*>(ui->Label1)})
+        label->adjustSize();
+}
+
+void TAboutBox::Label1Click() {
+    // The result is not looked at: a failed request is not reported.
+    QDesktopServices::openUrl(QUrl(QString::fromUtf8(qx::ui::kAuthorUrl)));
+}
