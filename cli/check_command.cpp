@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "check_report.h"
+#include "error_output.h"
 #include "exit_status.h"
 #include "file_system.h"
 #include "interrupt.h"
@@ -28,10 +29,10 @@ int runCheckCommand(const Invocation& invocation) {
         if (check.error)
             ++failing;
     }
-    if (out) {
+    if (out)
         printCheckSummary(checked, failing, out);
-        std::fflush(out);
-    }
+    if (!flushOutput(out))
+        return kExitFailure;
     if (interruptRequested())
         return kExitInterrupted;
     return failing > 0 ? kExitFailure : kExitSuccess;

@@ -2,7 +2,6 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <optional>
 
@@ -17,18 +16,6 @@
 #include "progress_line.h"
 
 namespace qx::cli {
-namespace {
-
-// Everything printed to the log must have reached it; a failure there is an
-// error of the run like any other.
-bool flushLog(std::FILE* log) {
-    if (!log || std::fflush(log) == 0)
-        return true;
-    printError(qx::systemErrorText(errno));
-    return false;
-}
-
-}  // namespace
 
 int runConvertCommand(const Invocation& invocation) {
     qx::FileSystem& fs = qx::systemFileSystem();
@@ -51,14 +38,14 @@ int runConvertCommand(const Invocation& invocation) {
     } catch (const qx::IoError& e) {
         if (progress)
             progress->clear();
-        flushLog(log);
+        flushOutput(log);
         printError(e.what());
         return kExitFailure;
     }
 
     if (progress)
         progress->clear();
-    if (!flushLog(log))
+    if (!flushOutput(log))
         return kExitFailure;
     return interruptRequested() ? kExitInterrupted : kExitSuccess;
 }

@@ -29,6 +29,10 @@ void installInterruptHandlers() {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A reader that goes away (`qx2qx1 ... | head`) must not kill the run in
+    // the middle of a map, leaving its temporary file behind: the failed
+    // write of the log is reported at the end instead.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 bool interruptRequested() { return interrupted.load(std::memory_order_relaxed) != 0; }

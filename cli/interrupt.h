@@ -9,7 +9,7 @@ namespace qx::cli {
 // The cancel flag handed to the conversion run. The signal handler sets it.
 std::atomic<std::uint8_t>& runCancelFlag();
 
-// Installs the handlers for SIGINT and SIGTERM.
+// Installs the handlers for SIGINT and SIGTERM and ignores SIGPIPE.
 void installInterruptHandlers();
 
 // True once SIGINT or SIGTERM arrived. Stays true: the run clears its cancel

@@ -38,6 +38,8 @@ struct Interruption {
     int signalNumber;
 };
 
+void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
+
 class InterruptTest : public ::testing::TestWithParam<Interruption> {
 protected:
     ScratchFolder folder;
