@@ -1,0 +1,306 @@
+// One table of faults over a conversion run. For each: the text the user
+// sees, the source byte for byte as it was, the destination holding the old
+// map or the complete new one and nothing else, no "tymcz.$$$" left, and a
+// second run over the same queue working once the fault is gone. Faults
+// that can be made for real are also run through qx2qx1.
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion_run.h"
+#include "faulty_file_system.h"
+#include "io_error.h"
+#include "qx2qx1_process.h"
+#include "recording_hosts.h"
+#include "scratch_dir.h"
+#include "test_maps.h"
+
+namespace qx::faults {
+namespace {
+
+constexpr const char* kMapName = "level 7.map";
+constexpr const char* kTempName = "tymcz.$$$";
+
+enum class MapSize { Small, Large };
+
+enum class Destination {
+    Empty,          // an existing directory with nothing in it
+    WithOldOutput,  // an older map of the same name stands there
+    Missing,        // the directory has to be created
+    IsAFile,        // a regular file stands under the directory's name
+    UnderAFile,     // a parent of the directory is a regular file
+};
+
+struct FaultRow {
+    const char* name;
+    MapSize map;
+    Destination destination;
+    std::vector<Fault> faults;  // none: the fault is made for real
+    bool sourceVanished;        // the queued source is not there when the run comes to it
+    const char* text;           // the error's text; nullptr: the run succeeds
+    const char* boxText;        // what the error box (and qx2qx1) shows
+    WritePath writePath = WritePath::None;
+
+    bool real() const { return faults.empty(); }
+};
+
+Bytes smallMap() { return qx2Map(700, {100, 300, 500}); }
+
+const Bytes& largeMap() {
+    static const Bytes map = largeMapWithLadders();
+    return map;
+}
+
+const Bytes& expectedOutput(MapSize size) {
+    static const Bytes small = expectedConversion(smallMap());
+    static const Bytes large = expectedConversion(largeMap());
+    return size == MapSize::Small ? small : large;
+}
+
+const Bytes kOldOutput = {'o', 'l', 'd', 19, 'm', 'a', 'p'};
+const Bytes kBlocker = {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'r'};
+
+// The files of one run: the source, the destination, and a working
+// directory that holds nothing but the temporary file.
+struct Scene {
+    ScratchDir root;
+    const FaultRow& row;
+    Bytes source;
+    std::string sourcePath;
+    std::string destination;  // without the trailing separator
+    std::string blocker;      // the regular file in the destination's way, if any
+    std::string workDir;
+
+    explicit Scene(const FaultRow& r) : row(r) {
+        source = r.map == MapSize::Small ? smallMap() : largeMap();
+        makeDirectories(root / "maps");
+        sourcePath = root / "maps/" + std::string(kMapName);
+        if (!r.sourceVanished)
+            writeFile(sourcePath, source);
+        workDir = root / "work";
+        makeDirectories(workDir);
+        switch (r.destination) {
+        case Destination::Empty:
+            destination = root / "out";
+            makeDirectories(destination);
+            break;
+        case Destination::WithOldOutput:
+            destination = root / "out";
+            makeDirectories(destination);
+            writeFile(destination + "/" + kMapName, kOldOutput);
+            break;
+        case Destination::Missing:
+            destination = root / "new/out";
+            break;
+        case Destination::IsAFile:
+            destination = blocker = root / "out";
+            writeFile(blocker, kBlocker);
+            break;
+        case Destination::UnderAFile:
+            blocker = root / "blocker";
+            writeFile(blocker, kBlocker);
+            destination = blocker + "/out";
+            break;
+        }
+    }
+
+    std::string output() const { return destination + "/" + kMapName; }
+
+    // Takes the real fault away.
+    void removeFault() {
+        if (row.sourceVanished)
+            writeFile(sourcePath, source);
+        if (!blocker.empty())
+            ::unlink(blocker.c_str());
+    }
+
+    // After the failed run: nothing lost, nothing half written. `tempDir`
+    // is where the run made its temporary file.
+    void expectNothingLost(const std::string& tempDir) const {
+        if (!row.sourceVanished) {
+            EXPECT_EQ(readFile(sourcePath), source) << "the source changed";
+        }
+        if (!blocker.empty()) {
+            EXPECT_EQ(readFile(blocker), kBlocker) << "the file in the destination's way changed";
+        }
+        if (!row.text) {
+            expectConverted();
+        } else if (row.destination == Destination::WithOldOutput) {
+            EXPECT_EQ(listNames(destination), std::vector<std::string>{kMapName})
+                << "only the old map may stand in the destination";
+            EXPECT_EQ(readFile(output()), kOldOutput) << "the old map was damaged";
+        } else if (row.destination != Destination::IsAFile) {
+            EXPECT_EQ(listNames(destination), std::vector<std::string>{})
+                << "a partial map or a staging file was left in the destination";
+        }
+        EXPECT_FALSE(pathExists(tempDir + "/" + kTempName)) << "the temporary file was left";
+    }
+
+    // The destination holds the complete new map and nothing else.
+    void expectConverted() const {
+        EXPECT_EQ(listNames(destination), std::vector<std::string>{kMapName});
+        EXPECT_TRUE(isRegularFile(output()));
+        EXPECT_EQ(readFile(output()), expectedOutput(row.map)) << "the converted map is wrong";
+        EXPECT_EQ(readFile(sourcePath), source) << "the source changed";
+    }
+};
+
+// Runs the queue of the scene's one map; returns the error, if any.
+std::optional<IoError> runOnce(Scene& scene, FileSystem& fs) {
+    qx::testing::RecordingRunHost host(scene.destination + "/");
+    std::atomic<std::uint8_t> cancelFlag{0};
+    RunOptions options;
+    options.tempDirectory = scene.workDir;
+    try {
+        runConversion({scene.sourcePath}, host, fs, cancelFlag, options);
+    } catch (const IoError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
+
+class FaultTable : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
+    const FaultRow& row = GetParam();
+    Scene scene(row);
+    FaultyFileSystem fs(systemFileSystem(), row.faults);
+
+    const auto error = runOnce(scene, fs);
+    EXPECT_EQ(fs.firedCount(), static_cast<int>(row.faults.size())) << "a fault did not go off";
+    if (row.writePath != WritePath::None) {
+        EXPECT_EQ(fs.writeFaultPath(), row.writePath) << "the fault hit the other write path";
+    }
+    if (row.text) {
+        ASSERT_TRUE(error) << "the run did not fail";
+        EXPECT_EQ(std::string(error->what()), row.text);
+        // The error box's text, as qx2qx1 prints it on standard error.
+        EXPECT_EQ("qx2qx1: " + errorBoxText(error->what()), std::string("qx2qx1: ") + row.boxText);
+    } else {
+        EXPECT_FALSE(error) << "the run failed: " << error->what();
+    }
+    scene.expectNothingLost(scene.workDir);
+
+    scene.removeFault();
+    const auto again = runOnce(scene, systemFileSystem());
+    EXPECT_FALSE(again) << "the run after the fault failed: " << again->what();
+    scene.expectConverted();
+    EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
+}
+
+// The same through the real binary, for the faults that can be made for real
+// (qx2qx1 always works on the system's file system).
+class RealFaultTable : public ::testing::TestWithParam<FaultRow> {};
+
+TEST_P(RealFaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
+    const FaultRow& row = GetParam();
+    Scene scene(row);
+
+    const auto failed = runQx2qx1({"-q", "-o", scene.destination, scene.sourcePath});
+    EXPECT_TRUE(failed.exited);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, std::string("qx2qx1: ") + row.boxText + "\n");
+    scene.expectNothingLost(scene.destination);
+
+    scene.removeFault();
+    const auto again = runQx2qx1({"-q", "-o", scene.destination, scene.sourcePath});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    scene.expectConverted();
+}
+
+constexpr Offset kKiB = 1024;
+
+const FaultRow kRows[] = {
+    {"WriteEnospcInLargeMapBufferedPart", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Write, ENOSPC, 1, 500 * kKiB}}, false, "Disk full", "Disk full.", WritePath::Write},
+    {"WriteEnospcInLargeMapCopiedPart", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Write, ENOSPC, 1, 2048 * kKiB + 123}}, false, "Disk full", "Disk full.",
+     WritePath::CopyFrom},
+    {"WriteEnospcInSmallMap", MapSize::Small, Destination::Empty,
+     {{Operation::Write, ENOSPC, 1, 250}}, false, "Disk full", "Disk full.", WritePath::Write},
+    {"OpenReadEaccesAtMapBitCheck", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::OpenRead, EACCES, 1}}, false, "File access denied", "File access denied."},
+    {"OpenReadEnoentAtConversion", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::OpenRead, ENOENT, 2}}, false, "File not found", "File not found."},
+    {"SourceVanishedAfterQueuing", MapSize::Small, Destination::WithOldOutput, {}, true,
+     "File not found", "File not found."},
+    {"CreateTemporaryEacces", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::CreateFresh, EACCES, 1}}, false, "File access denied", "File access denied."},
+    {"CloseTemporaryEio", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Close, EIO, 1}}, false, "I/O error 5", "I/O error 5."},
+    {"RenameIntoPlaceEacces", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Rename, EACCES, 1}}, false, "File access denied", "File access denied."},
+    // ENOTDIR, whether or not the directory is named with a trailing separator.
+    {"DestinationIsAFile", MapSize::Small, Destination::IsAFile, {}, false, "I/O error 20",
+     "I/O error 20."},
+    {"DestinationUnderAFile", MapSize::Small, Destination::UnderAFile, {}, false, "I/O error 20",
+     "I/O error 20."},
+    {"CreateDestinationEacces", MapSize::Small, Destination::Missing,
+     {{Operation::CreateDirectories, EACCES, 1}}, false, "File access denied",
+     "File access denied."},
+    {"ExdevStagingCopySucceeds", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
+    {"ExdevIntoMissingDestinationSucceeds", MapSize::Small, Destination::Missing,
+     {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
+    {"ExdevStagingFileCannotBeCreated", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::CreateUniqueNear, ENOSPC, 1}}, false,
+     "Disk full", "Disk full."},
+    {"ExdevStagingWriteEnospcHalfWay", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 1536 * kKiB}}, false,
+     "Disk full", "Disk full.", WritePath::CopyFrom},
+    {"ExdevStagingSyncFails", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Sync, EIO, 1}}, false, "I/O error 5",
+     "I/O error 5."},
+    {"ExdevStagingCloseEnospc", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Close, ENOSPC, 2}}, false, "Disk full",
+     "Disk full."},
+    {"ExdevStagingRenameEacces", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Rename, EACCES, 2}}, false,
+     "File access denied", "File access denied."},
+};
+
+std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }
+
+std::vector<FaultRow> realRows() {
+    std::vector<FaultRow> rows;
+    for (const auto& row : kRows)
+        if (row.real())
+            rows.push_back(row);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Faults, RealFaultTable, ::testing::ValuesIn(realRows()), rowName);
+
+// A temporary file that cannot be removed after the map was copied across
+// file systems: the map is in place all the same, and the next run creates
+// the temporary file afresh over the leftover.
+TEST(FaultTableExtra, LeftoverTemporaryAfterCrossDeviceCopyDoesNotStopTheNextRun) {
+    static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr,
+                              nullptr};
+    Scene scene(row);
+    FaultyFileSystem fs(systemFileSystem(),
+                        {{Operation::Rename, EXDEV, 1}, {Operation::Remove, EACCES, 1}});
+    const auto error = runOnce(scene, fs);
+    EXPECT_FALSE(error) << error->what();
+    EXPECT_EQ(fs.firedCount(), 2);
+    scene.expectConverted();
+    EXPECT_TRUE(pathExists(scene.workDir + "/" + kTempName)) << "the remove did not fail?";
+
+    const auto again = runOnce(scene, systemFileSystem());
+    EXPECT_FALSE(again) << again->what();
+    scene.expectConverted();
+    EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace qx::faults

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+
+// A file system that passes every call through to a real one, except the
+// faults it was armed with: each makes one operation fail once, at a chosen
+// call or byte, with a chosen errno, as the real call would have failed.
+namespace qx::faults {
+
+enum class Operation {
+    OpenRead,
+    CreateFresh,
+    CreateUniqueNear,
+    Write,  // write() and copyFrom(), counted in bytes of one output file
+    Sync,
+    Close,
+    Rename,
+    Remove,
+    CreateDirectories,
+};
+
+const char* operationName(Operation operation);
+
+struct Fault {
+    Operation operation;
+    int errnoValue;
+    // The n-th call of the operation (1-based). For Write: the n-th output
+    // file created (createFresh and createUniqueNear count alike).
+    int atCall = 1;
+    // For Write: the offset in that output of the first byte that does not
+    // get written. The bytes before it are written (copied part-way when it
+    // falls inside a copyFrom span), then the call throws.
+    Offset atByte = 0;
+};
+
+// Where a Write fault went off.
+enum class WritePath { None, Write, CopyFrom };
+
+class FaultyFileSystem final : public FileSystem {
+public:
+    explicit FaultyFileSystem(FileSystem& real, std::vector<Fault> faults = {});
+    ~FaultyFileSystem() override;
+
+    // How many of the armed faults have gone off.
+    int firedCount() const;
+    // The path a Write fault went off on, or None.
+    WritePath writeFaultPath() const;
+
+    std::unique_ptr<InputFile> openRead(const std::string& path) override;
+    std::unique_ptr<OutputFile> createFresh(const std::string& path) override;
+    std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
+                                                 std::string& createdPath) override;
+    EntryType entryType(const std::string& path) override;
+    bool isDirectory(const std::string& path) override;
+    void createDirectories(const std::string& path) override;
+    void remove(const std::string& path) override;
+    void rename(const std::string& from, const std::string& to) override;
+
+    // Shared with the wrapped files, which outlive no run but may outlive
+    // a call.
+    struct State;
+
+private:
+    std::shared_ptr<State> state_;
+    FileSystem& real_;
+};
+
+}  // namespace qx::faults
