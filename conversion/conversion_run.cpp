@@ -23,6 +23,7 @@ public:
     void setGaugePosition(Offset position) override {
         host_.setGaugePosition(static_cast<std::int64_t>(position));
     }
+    bool keepsLog() const override { return host_.keepsLog(); }
     bool cancelRequested() override {
         host_.processEvents();
         return cancelFlag_.load() == 1;

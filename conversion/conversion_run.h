@@ -34,6 +34,9 @@ public:
     // pass (repaint, take a cancel request).
     virtual void processEvents() {}
 
+    // False when the log is thrown away, so that the pass need not build it.
+    virtual bool keepsLog() const { return true; }
+
     // The destination was written to: show its files again.
     virtual void relistDestination() = 0;
 

@@ -66,9 +66,9 @@ public:
     // or a symbolic link) is removed first, never followed or written through.
     virtual std::unique_ptr<OutputFile> createFresh(const std::string& path) = 0;
 
-    // Creates a new empty file with a name of its own next to `near` (in the
+    // Creates a new empty file with a name of its own next to `target` (in the
     // same directory) and stores its path in `createdPath`.
-    virtual std::unique_ptr<OutputFile> createUniqueNear(const std::string& near,
+    virtual std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
                                                          std::string& createdPath) = 0;
 
     // What the name itself is (a symbolic link is not followed).

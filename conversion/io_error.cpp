@@ -21,7 +21,9 @@ IoError IoError::gaugeRange() {
 }
 
 IoError IoError::notRegularFile(std::string_view what) {
-    return IoError(Kind::NotRegularFile, 0, "Not a map file: " + std::string(what));
+    std::string text = "Not a map file: ";
+    text += what;
+    return IoError(Kind::NotRegularFile, 0, text);
 }
 
 std::string systemErrorText(int errnoValue) {

@@ -7,7 +7,7 @@ std::string mapBitChanged(unsigned newBit) {
 }
 
 std::string dropPosition(std::uint64_t offset) {
-    return "position = " + std::to_string(offset);
+    return std::string(kPositionPrefix) + std::to_string(offset);
 }
 
 std::string missedSignatureWarning(std::uint64_t offset) {

@@ -291,10 +291,10 @@ public:
         return createExclusive(path);
     }
 
-    std::unique_ptr<OutputFile> createUniqueNear(const std::string& near,
+    std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
                                                  std::string& createdPath) override {
         static std::atomic<unsigned> counter{0};
-        const std::string directory = parentOf(near);
+        const std::string directory = parentOf(target);
         const std::string stem = ".tymcz-" + std::to_string(::getpid()) + "-";
         for (int tries = 0;; ++tries) {
             std::string candidate = directory + stem + std::to_string(counter++) + ".tmp";

@@ -1,6 +1,7 @@
 #include "stream_pass.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -22,6 +23,9 @@ constexpr Offset kDropLength = 4;
 // window's end: a drop (4), its byte (1), the rest of an attempt (7) and
 // the look at a signature inside it (7).
 constexpr std::size_t kLookahead = 64;
+// The fast loop takes a step only when its attempt and the look at the
+// signatures inside it (15 bytes from its start) lie in the window.
+constexpr Offset kSafetyMargin = 16;
 
 // Produces the output: the source itself, except the replaced map bit and
 // the dropped bytes. Unchanged source bytes are not touched until a change
@@ -92,12 +96,13 @@ private:
 class Pass {
 public:
     Pass(InputFile& source, OutputFile& output, PassHost& host, const PassTuning& tuning)
-        : source_(source), host_(host),
+        : source_(source), host_(host), keepsLog_(host.keepsLog()),
           windowSize_(std::max<std::size_t>(tuning.windowSize, 1)),
           checkpointInterval_(std::max<Offset>(tuning.checkpointInterval, 1)),
           size_(source.size()), writer_(source, output, tuning) {}
 
     PassResult run() {
+        line_.assign(text::kPositionPrefix);
         if (size_ == 0)
             return PassResult::Complete;
         loadWindow();
@@ -158,8 +163,8 @@ private:
         if (offset == kMapBitOffset && byte == kQx2MapBit) {
             writer_.emitUpTo(offset, window_, windowStart_);
             writer_.replaceNext(kQx1MapBit);
-            host_.log(text::mapBitChanged(kQx1MapBit));
-            host_.log(std::string(text::kSearchingForLadders));
+            log(text::mapBitChanged(kQx1MapBit));
+            log(std::string(text::kSearchingForLadders));
             return;
         }
         if (byte == kSignatureStart)
@@ -168,28 +173,66 @@ private:
             skipPlainSteps();
     }
 
-    // Jumps over the following steps that only copy their byte, up to the
-    // next 02 (whose step is taken at once) or the next place to stop.
+    // Takes the following steps in a tight loop for as long as nothing but
+    // plain bytes and signature attempts can come: it stops before a pending
+    // drop, a checkpoint, the end of the window and the last bytes of the
+    // source, which the careful step() takes one by one.
     void skipPlainSteps() {
         if (position_ <= kMapBitOffset)
             return;
-        Offset limit = std::min({size_, windowStart_ + windowSize_, nextCheckpoint_});
+        const Offset windowEnd = windowStart_ + window_.size();
+        if (windowEnd < kSafetyMargin)
+            return;
+        const Offset stop = std::min({windowStart_ + windowSize_, nextCheckpoint_, windowEnd - kSafetyMargin});
+        Offset limit = stop;
         if (pending_ >= position_ && pending_ < limit)
             limit = pending_;
-        if (position_ >= limit)
-            return;
-        const std::uint8_t* from = window_.data() + (position_ - windowStart_);
-        const auto* found = static_cast<const std::uint8_t*>(
-            std::memchr(from, kSignatureStart, static_cast<std::size_t>(limit - position_)));
-        if (found == nullptr) {
-            lastStepStart_ = limit - 1;
-            position_ = limit;
-            return;
+        const std::uint8_t* const base = window_.data() - windowStart_;  // base[offset]
+        Offset position = position_;
+        while (position < limit) {
+            Offset start = position;
+            if (base[start] != kSignatureStart) {
+                const auto* found = static_cast<const std::uint8_t*>(std::memchr(
+                    base + position, kSignatureStart, static_cast<std::size_t>(limit - position)));
+                if (found == nullptr) {
+                    lastStepStart_ = limit - 1;
+                    position = limit;
+                    break;
+                }
+                start = static_cast<Offset>(found - base);
+            }
+            lastStepStart_ = start;
+            const std::uint8_t* s = base + start;
+            const Offset read = signatureAttemptLength(s);
+            const Offset last = start + read - 1;
+            const bool found = read == kSignatureLength && s[7] == 0xFF;
+            position = last + 1;
+            endAttempt(start, last, found);
+            if (found)
+                limit = std::min(stop, pending_);
         }
-        const Offset offset = position_ + static_cast<Offset>(found - from);
-        lastStepStart_ = offset;
-        position_ = offset + 1;
-        attempt(offset);
+        position_ = position;
+    }
+
+    // How many bytes the attempt at `s` (a 02) reads, itself included: 8
+    // when it reads a whole signature's length (a signature when the last
+    // of them is FF too). All eight bytes must be readable.
+    static Offset signatureAttemptLength(const std::uint8_t* s) {
+        if (s[1] != 0x00)
+            return 2;
+        if (s[2] == 0x00) {
+            if (!isIdentifierEnd00(s[3]))
+                return 4;
+        } else if (s[2] == 0x02) {
+            if (!isIdentifierEnd02(s[3]))
+                return 4;
+        } else {
+            return 3;
+        }
+        for (Offset i = 4; i < 7; ++i)
+            if (s[i] != 0xFF)
+                return i + 1;
+        return 8;
     }
 
     // The rest of a step whose byte 02 at `start` may begin a signature.
@@ -220,21 +263,39 @@ private:
     // `last` is the offset of the last byte the attempt read.
     void endAttempt(Offset start, Offset last, bool found) {
         if (pending_ != 0 && pending_ > start && pending_ <= last)
-            host_.log(text::passedDropWarning(pending_));
+            log(text::passedDropWarning(pending_));
         if (found) {
             pending_ = last + 1 + kDropDistance;
-            host_.log(text::dropPosition(pending_));
+            if (keepsLog_)
+                logDropPosition();
             return;
         }
         for (Offset r = start + 1; r <= last; ++r) {
-            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ &&
+            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ && at(r + 1) == 0x00 &&
                 isLadderSignature(window_.subspan(r - windowStart_, kSignatureLength)))
-                host_.log(text::missedSignatureWarning(r));
+                log(text::missedSignatureWarning(r));
         }
+    }
+
+    void log(const std::string& line) {
+        if (keepsLog_)
+            host_.log(line);
+    }
+
+    // A map made of nothing but signatures has a line every eight bytes:
+    // build it in a reused buffer rather than a new string each time.
+    void logDropPosition() {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, pending_).ptr;
+        line_.resize(text::kPositionPrefix.size());
+        line_.append(digits, end);
+        host_.log(line_);
     }
 
     InputFile& source_;
     PassHost& host_;
+    const bool keepsLog_;
+    std::string line_;
     const std::size_t windowSize_;
     const Offset checkpointInterval_;
     const Offset size_;

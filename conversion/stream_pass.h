@@ -25,6 +25,11 @@ public:
 
     // Four bytes at this source offset are left out of the output.
     virtual void dropMade(Offset /*offset*/) {}
+
+    // False when nobody reads the log (a quiet command line): the pass then
+    // does not build its lines. A map of nothing but ladders has one every
+    // eight bytes.
+    virtual bool keepsLog() const { return true; }
 };
 
 enum class PassResult { Complete, Cancelled };
