@@ -79,8 +79,11 @@ std::string join(const std::vector<std::string>& lines) {
 template <typename T>
 std::string joinNumbers(const std::vector<T>& values) {
     std::string s;
-    for (const auto& v : values)
-        s += (s.empty() ? "" : " ") + std::to_string(v);
+    for (const auto& v : values) {
+        if (!s.empty())
+            s += ' ';
+        s += std::to_string(v);
+    }
     return s;
 }
 

@@ -1,0 +1,179 @@
+// Whole runs on real files: the transcript of every call on the host, and
+// what ends up on disk.
+#include <gtest/gtest.h>
+
+#include "log_texts.h"
+#include "run_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace expect;
+
+TEST_F(ConversionRunTest, ConvertsAQx2MapIntoTheDestination) {
+    const auto map = addMap("level.map", ladderMap());
+    run({map});
+
+    expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep,
+                                      (out / "level.map").string()),
+                           closing()}));
+    EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(convertedLadderMap()));
+    EXPECT_EQ(readFile(map), ladderMap());
+    EXPECT_FALSE(temporaryFileLeft());
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
+}
+
+TEST_F(ConversionRunTest, RefusesEveryQx1MapAndWritesNothing) {
+    const auto first = addMap("one.map", ladderMap(19));
+    const auto second = addMap("two.map", ladderMap(19));
+    run({first, second});
+
+    expectTranscript(join({opening(2), entryStart(1, 2, "one.map", 56, 19), refusal("one.map"),
+                           entryStart(2, 2, "two.map", 56, 19), refusal("two.map"), closing()}));
+    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_TRUE(filesIn(work).empty());
+}
+
+TEST_F(ConversionRunTest, EmptyQueueLogsOneLineOnly) {
+    run({});
+    expectTranscript(emptyQueue());
+    EXPECT_TRUE(filesIn(work).empty());
+}
+
+TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
+    const auto map = addMap("level.map", ladderMap());
+    run({map, map});
+
+    const std::string saved = (out / "level.map").string();
+    expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           entryStart(2, 2, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           closing()}));
+    EXPECT_EQ(readFile(out / "level.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(map), ladderMap());
+}
+
+TEST_F(ConversionRunTest, LaterMapOfTheSameNameReplacesTheEarlierOutput) {
+    Bytes second = ladderMap();
+    second[20] = 0x77;
+    const auto a = addMap("a/level.map", ladderMap());
+    const auto b = addMap("b/level.map", second);
+    run({a, b});
+
+    const std::string saved = (out / "level.map").string();
+    expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           entryStart(2, 2, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           closing()}));
+    Bytes expected = convertedLadderMap();
+    expected[20] = 0x77;
+    EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(expected));
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
+}
+
+TEST_F(ConversionRunTest, DestinationInTheSourceDirectoryReplacesTheSource) {
+    const auto map = addMap("level.map", ladderMap());
+    host.destination = asDestDir(maps);
+    run({map, map});
+
+    // The second time round the map already is a QX1 map.
+    expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, map),
+                           entryStart(2, 2, "level.map", 52, 19), refusal("level.map"), closing()}));
+    EXPECT_EQ(toHex(readFile(map)), toHex(convertedLadderMap()));
+    EXPECT_EQ(filesIn(maps), std::vector<std::string>{"level.map"});
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
+TEST_F(ConversionRunTest, MissingDestinationIsCreatedWithItsParents) {
+    const auto map = addMap("level.map", ladderMap());
+    const fs::path deep = out / "deeper" / "deepest";
+    host.destination = asDestDir(deep);
+    run({map});
+
+    expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
+                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep,
+                                      (deep / "level.map").string()),
+                           closing()}));
+    EXPECT_EQ(readFile(deep / "level.map"), convertedLadderMap());
+}
+
+TEST_F(ConversionRunTest, MapBitZeroIsConvertedWithTheBitUnchanged) {
+    const auto map = addMap("odd.map", ladderMap(0));
+    run({map});
+
+    expectTranscript(join({opening(1), entryStart(1, 1, "odd.map", 56, 0),
+                           conversion("odd.map", {text::dropPosition(48)}, kLadderMapLastStep,
+                                      (out / "odd.map").string()),
+                           closing()}));
+    EXPECT_EQ(toHex(readFile(out / "odd.map")), toHex(convertedLadderMap(0)));
+}
+
+// Each output goes to the DestDir in force when it is placed.
+TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutput) {
+    const auto a = addMap("a.map", ladderMap());
+    const auto b = addMap("b.map", ladderMap());
+    const fs::path other = scratch.path() / "other";
+    host.onCall = [&](const std::string& call) {
+        if (call == "relist")
+            host.destination = asDestDir(other);
+    };
+    run({a, b});
+
+    expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
+                           conversion("a.map", ladderMapPassLines(), kLadderMapLastStep, (out / "a.map").string()),
+                           entryStart(2, 2, "b.map", 56, 20),
+                           conversion("b.map", ladderMapPassLines(), kLadderMapLastStep, (other / "b.map").string()),
+                           closing()}));
+    EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(filesIn(other), std::vector<std::string>{"b.map"});
+}
+
+TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
+    const auto a = addMap("a.map", ladderMap());
+    const fs::path other = scratch.path() / "other";
+    host.onCall = [&](const std::string& call) {
+        if (call == "log:" + text::dropPosition(48))
+            host.destination = asDestDir(other);
+    };
+    run({a});
+
+    expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
+                           conversion("a.map", ladderMapPassLines(), kLadderMapLastStep, (other / "a.map").string()),
+                           closing()}));
+    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_EQ(readFile(other / "a.map"), convertedLadderMap());
+}
+
+// Whatever stands under the temporary file's name is replaced, never
+// written through: not a stale longer file, not a planted link.
+TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
+    const auto a = addMap("a.map", ladderMap());
+    const auto b = addMap("b.map", ladderMap());
+    writeFile(work / kTempFileName, Bytes(500, 0xEE));
+    const fs::path victim = scratch.path() / "victim.txt";
+    writeFile(victim, hex("01 02 03"));
+    bool planted = false;
+    host.onCall = [&](const std::string& call) {
+        if (call == "relist" && !planted) {  // plant the link for the second entry
+            planted = true;
+            std::error_code ignored;
+            fs::remove(work / kTempFileName, ignored);
+            fs::create_symlink(victim, work / kTempFileName);
+        }
+    };
+    run({a, b});
+
+    EXPECT_EQ(readFile(out / "a.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(out / "b.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(victim), hex("01 02 03"));
+    EXPECT_FALSE(fs::is_symlink(out / "b.map"));
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,172 @@
+#include "run_fixture.h"
+
+#include <algorithm>
+
+#include "io_error.h"
+#include "log_texts.h"
+
+namespace qx::testing {
+
+namespace fs = std::filesystem;
+
+Bytes ladderMap(std::uint8_t mapBit) {
+    Bytes map = concat({hex("00 00 00 00 02 00 00 8B FF FF FF FF"), zeros(44)});
+    map[3] = mapBit;
+    map[50] = 0xAB;  // inside the drop field
+    map[53] = 0xCD;  // just after it
+    return map;
+}
+
+Bytes convertedLadderMap(std::uint8_t mapBit) {
+    Bytes map = ladderMap(mapBit);
+    if (mapBit == 20)
+        map[3] = 19;
+    map.erase(map.begin() + 48, map.begin() + 52);
+    return map;
+}
+
+std::vector<std::string> ladderMapPassLines() {
+    return {text::mapBitChanged(19), std::string(text::kSearchingForLadders), text::dropPosition(48)};
+}
+
+namespace expect {
+
+Transcript opening(int entries) {
+    return {"clearLog", "runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
+            "log:" + std::string(text::kStarting), "log:", "runMax:" + std::to_string(entries)};
+}
+
+Transcript emptyQueue() {
+    return {"clearLog", "runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
+            "log:" + std::string(text::kNoFileSelected)};
+}
+
+Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit) {
+    const std::string maximum = std::to_string(static_cast<std::int64_t>(size) - 1);
+    return {"events",
+            "runPos:" + std::to_string(i),
+            "counter:" + text::fileCounter(i, n),
+            "log:" + text::fileOpened(name),
+            "status:" + text::processing(name),
+            "gaugeMax:" + maximum,
+            "gauge:3",
+            "gauge:" + maximum,
+            "log:" + text::mapBitBefore(mapBit)};
+}
+
+Transcript refusal(const std::string& name) {
+    return {"log:" + std::string(text::kMapFormatQx1), "log:" + text::alreadyQx1(name),
+            "log:" + std::string(text::kChooseAnother), "log:", "gauge:0",
+            "status:" + text::processingFinished(name)};
+}
+
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
+                      const std::string& savedPath) {
+    Transcript t{"log:" + std::string(text::kMapFormatQx2), "events", "gauge:0"};
+    for (const auto& line : passLines)
+        t.push_back("log:" + line);
+    t.push_back("gauge:" + std::to_string(lastStep));
+    t.push_back("log:" + std::string(text::kConvertedOk));
+    t.push_back("log:" + text::savedTo(savedPath));
+    t.push_back("log:");
+    t.push_back("status:" + text::processingFinished(name));
+    t.push_back("relist");
+    return t;
+}
+
+Transcript notConverted(const std::string& name) {
+    return {"log:", "log:" + text::hyphenRule(), "log:" + text::notConverted(name),
+            "log:" + text::hyphenRule(), "status:" + text::processingInterrupted(name)};
+}
+
+Transcript cancelledAtEntry(int i) {
+    return {"events", "runPos:" + std::to_string(i), "log:" + std::string(text::kCancelledByUser),
+            "log:" + std::string(text::kSingleSpace)};
+}
+
+Transcript closing() {
+    return {"log:", "log:" + text::doneRule(), "status:" + std::string(text::kAllFinished)};
+}
+
+Transcript join(std::initializer_list<Transcript> parts) {
+    Transcript all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+Transcript withoutEvents(const Transcript& transcript) {
+    Transcript t;
+    std::copy_if(transcript.begin(), transcript.end(), std::back_inserter(t),
+                 [](const std::string& call) { return call != "events"; });
+    return t;
+}
+
+}  // namespace expect
+
+ConversionRunTest::ConversionRunTest()
+    : maps(scratch.path() / "maps"), out(scratch.path() / "out"), work(scratch.path() / "work"),
+      host(asDestDir(scratch.path() / "out")) {
+    fs::create_directories(maps);
+    fs::create_directories(work);
+    options.tempDirectory = work.string();
+    // Most tests look at what the run shows; the cancel tests switch this on.
+    host.recordEvents = false;
+}
+
+std::string ConversionRunTest::addMap(const std::string& relativePath, const Bytes& bytes) {
+    const fs::path path = maps / relativePath;
+    fs::create_directories(path.parent_path());
+    writeFile(path, bytes);
+    return path.string();
+}
+
+void ConversionRunTest::run(const std::vector<std::string>& queue) {
+    runConversion(queue, host, systemFileSystem(), cancelFlag, options);
+}
+
+std::string ConversionRunTest::runExpectingError(const std::vector<std::string>& queue) {
+    try {
+        run(queue);
+    } catch (const IoError& e) {
+        return e.what();
+    }
+    ADD_FAILURE() << "the run ended without an error";
+    return {};
+}
+
+void ConversionRunTest::expectTranscript(const Transcript& wanted) const {
+    const Transcript expected = host.recordEvents ? wanted : expect::withoutEvents(wanted);
+    const Transcript& actual = host.calls();
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i])
+        ++i;
+    if (i == expected.size() && i == actual.size())
+        return;
+    std::string context;
+    for (std::size_t j = i >= 3 ? i - 3 : 0; j < i; ++j)
+        context += "\n      " + actual[j];
+    ADD_FAILURE() << "transcripts part at line " << i + 1 << " (after" << context << ")\n  expected: "
+                  << (i < expected.size() ? expected[i] : "<end>") << "\n  actual:   "
+                  << (i < actual.size() ? actual[i] : "<end>") << "\n  (" << expected.size()
+                  << " lines expected, " << actual.size() << " recorded)";
+}
+
+std::string ConversionRunTest::asDestDir(const fs::path& directory) { return directory.string() + "/"; }
+
+bool ConversionRunTest::temporaryFileLeft() const {
+    std::error_code ignored;
+    return fs::symlink_status(work / kTempFileName, ignored).type() != fs::file_type::not_found;
+}
+
+std::vector<std::string> ConversionRunTest::filesIn(const fs::path& directory) const {
+    std::vector<std::string> names;
+    if (!fs::exists(directory))
+        return names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace qx::testing

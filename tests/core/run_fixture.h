@@ -1,0 +1,77 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "conversion_run.h"
+#include "pass_test_helpers.h"
+#include "recording_hosts.h"
+#include "scratch_directory.h"
+
+namespace qx::testing {
+
+using Transcript = std::vector<std::string>;
+
+// The 56-byte map with one ladder, and what its conversion gives.
+Bytes ladderMap(std::uint8_t mapBit = 20);
+Bytes convertedLadderMap(std::uint8_t mapBit = 20);
+// The pass's lines for ladderMap(20).
+std::vector<std::string> ladderMapPassLines();
+// The offset of the last step of the pass over ladderMap.
+inline constexpr Offset kLadderMapLastStep = 55;
+
+// The calls a run makes, piece by piece, in the order the run makes them.
+// "events" marks processEvents(); drop it with withoutEvents() when the host
+// does not record it.
+namespace expect {
+Transcript opening(int entries);
+Transcript emptyQueue();
+Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
+Transcript refusal(const std::string& name);
+// The conversion of a map smaller than one checkpoint interval: one look at
+// the first step, the pass's lines, the gauge at the last step.
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
+                      const std::string& savedPath);
+Transcript notConverted(const std::string& name);
+Transcript cancelledAtEntry(int i);
+Transcript closing();
+Transcript join(std::initializer_list<Transcript> parts);
+Transcript withoutEvents(const Transcript& transcript);
+}  // namespace expect
+
+// A fresh directory with maps/ (sources), out/ (the destination, not made
+// yet) and work/ (where "tymcz.$$$" goes), and a recording host.
+class ConversionRunTest : public ::testing::Test {
+protected:
+    ConversionRunTest();
+
+    // Writes a map under maps/ and returns its full path.
+    std::string addMap(const std::string& relativePath, const Bytes& bytes);
+    // Runs the queue; `host.destination` is out/ unless a test changes it.
+    void run(const std::vector<std::string>& queue);
+    // Runs the queue and returns the text of the IoError it must end with.
+    std::string runExpectingError(const std::vector<std::string>& queue);
+
+    // Compares the host's calls line by line with `expected` ("events" left
+    // out when the host does not record them).
+    void expectTranscript(const Transcript& expected) const;
+
+    // Directory path with its trailing separator, as DestDir holds it.
+    static std::string asDestDir(const std::filesystem::path& directory);
+    bool temporaryFileLeft() const;
+    std::vector<std::string> filesIn(const std::filesystem::path& directory) const;
+
+    ScratchDirectory scratch;
+    const std::filesystem::path maps;
+    const std::filesystem::path out;
+    const std::filesystem::path work;
+    RecordingRunHost host;
+    std::atomic<std::uint8_t> cancelFlag{0};
+    RunOptions options;
+};
+
+}  // namespace qx::testing
