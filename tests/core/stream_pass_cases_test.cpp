@@ -2,6 +2,8 @@
 // files (with and without direct copies) and over real files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "file_system.h"
 #include "io_error.h"
 #include "pass_cases.h"
@@ -91,6 +93,58 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StreamPassOnFiles, ::testing::ValuesIn(passCases()), caseName);
+
+// Unchanged spans from the threshold up go to OutputFile::copyFrom, shorter
+// ones through the buffer; the bytes come out the same either way.
+TEST(StreamPassDirectCopy, LongUnchangedSpansGoToCopyFrom) {
+    const Bytes map = concat({hex("00 00 00 14 02 00 00 8B FF FF FF FF"), zeros(300)});
+    for (const std::size_t threshold : {std::size_t{16}, std::size_t{1} << 20}) {
+        SCOPED_TRACE("threshold " + std::to_string(threshold));
+        MemoryInputFile source(map, true);
+        MemoryOutputFile output;
+        RecordingPassHost host;
+        PassTuning tuning;
+        tuning.directCopyThreshold = threshold;
+        ASSERT_EQ(convertStream(source, output, host, tuning), PassResult::Complete);
+        EXPECT_EQ(output.bytes().size(), map.size() - 4);
+        if (threshold == 16)
+            EXPECT_GT(output.directCopies(), 0);
+        else
+            EXPECT_EQ(output.directCopies(), 0);
+    }
+}
+
+// An output that fails after a given number of bytes, as a full disk does.
+class FillingOutput : public MemoryOutputFile {
+public:
+    explicit FillingOutput(std::size_t room) : room_(room) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (bytes.size() > room_)
+            throw IoError::fromErrno(ENOSPC);
+        room_ -= bytes.size();
+        MemoryOutputFile::write(bytes);
+    }
+
+private:
+    std::size_t room_;
+};
+
+TEST(StreamPassWriteFailure, EndsThePassWithTheWritersError) {
+    const Bytes map = concat({hex("00 00 00 14 02 00 00 8B FF FF FF FF"), zeros(300)});
+    for (const auto& tuning : passTunings()) {
+        SCOPED_TRACE(tuning.name);
+        FillingOutput output(20);
+        MemoryInputFile source(map);
+        RecordingPassHost host;
+        try {
+            convertStream(source, output, host, tuning.tuning);
+            ADD_FAILURE() << "the pass ended without an error";
+        } catch (const IoError& e) {
+            EXPECT_EQ(std::string(e.what()), "Disk full");
+            EXPECT_EQ(e.code(), ENOSPC);
+        }
+    }
+}
 
 }  // namespace
 }  // namespace qx::testing
