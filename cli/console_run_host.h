@@ -18,6 +18,7 @@ public:
 
     void clearLog() override {}  // a stream cannot take back what it printed
     void appendLog(const std::string& line) override;
+    bool keepsLog() const override { return log_ != nullptr; }
     void setStatus(const std::string&) override {}
     void setCounter(const std::string&) override {}
 

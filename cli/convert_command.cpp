@@ -17,8 +17,7 @@
 
 namespace qx::cli {
 
-int runConvertCommand(const Invocation& invocation) {
-    qx::FileSystem& fs = qx::systemFileSystem();
+int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     std::FILE* log = invocation.quiet ? nullptr : stdout;
 
     std::optional<ProgressLine> progress;

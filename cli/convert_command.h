@@ -1,11 +1,12 @@
 #pragma once
 
 #include "command_line.h"
+#include "file_system.h"
 
 namespace qx::cli {
 
 // Runs one conversion run over the invocation's files into its output
-// directory and returns the exit status.
-int runConvertCommand(const Invocation& invocation);
+// directory through `fs` and returns the exit status.
+int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs = qx::systemFileSystem());
 
 }  // namespace qx::cli

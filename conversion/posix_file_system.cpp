@@ -264,8 +264,14 @@ public:
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Non-blocking, so that a FIFO under a map's name cannot hang the run.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            throwErrno();
+        if (fd < 0) {
+            const int e = errno;
+            // A socket cannot be opened at all: say what stands there.
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+                throw IoError::notRegularFile(describeType(st.st_mode));
+            throw IoError::fromErrno(e);
+        }
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int e = errno;
@@ -333,8 +339,12 @@ public:
     void createDirectories(const std::string& path) override {
         std::error_code error;
         std::filesystem::create_directories(path, error);
-        if (error)
+        if (error) {
+            // A file standing where a directory should be is "not a directory".
+            if (error.value() == EEXIST)
+                throw IoError::fromErrno(ENOTDIR);
             throw IoError::fromErrno(error.value());
+        }
         if (!isDirectory(path))
             throw IoError::fromErrno(ENOTDIR);
     }

@@ -110,9 +110,9 @@ public:
             if (position_ >= nextCheckpoint_) {
                 writer_.emitUpTo(position_, window_, windowStart_);
                 writer_.flush();
-                host_.setGaugePosition(position_);
                 if (host_.cancelRequested())
                     return PassResult::Cancelled;
+                host_.setGaugePosition(position_);
                 nextCheckpoint_ = position_ + checkpointInterval_;
             }
             if (position_ >= windowStart_ + windowSize_) {

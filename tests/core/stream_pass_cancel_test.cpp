@@ -108,8 +108,9 @@ TEST(StreamPassCancel, EachStepAsksBeforeSettingTheGauge) {
     expected.push_back("log:" + text::dropPosition(48));
     for (Offset at = 12; at <= 48; ++at)
         step(at);
+    // The step at 48 leaves out 48..51 and copies 52; the next starts at 53.
     expected.push_back("drop:48");
-    for (Offset at = 52; at <= 55; ++at)
+    for (Offset at = 53; at <= 55; ++at)
         step(at);
 
     for (const auto& tuning : tuningsLookingAtEveryStep()) {
