@@ -1,0 +1,299 @@
+// Conversion runs driven through the main window: the log, cancelling, the
+// controls while a run goes, the destination changed mid-run, errors and
+// closing the window during a run.
+#include <QAction>
+#include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QtTest>
+
+#include "gated_file_system.h"
+#include "window_fixture.h"
+
+class ConversionRunWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void convertWritesTheWholeLog();
+    void manyMapsArriveInOrder();
+    void cancelInTheMiddleOfALargeMap();
+    void controlsWhileARunGoes();
+    void destinationChangedMidRun();
+    void errorEndsTheRun_data();
+    void errorEndsTheRun();
+    void closingDuringARunCancelsIt();
+};
+
+namespace {
+
+const QString kTemp = QStringLiteral("tymcz.$$$");
+constexpr int kLargeMapSize = 4 * 1024 * 1024;
+
+QString rule(int hyphens) { return QString(hyphens, QLatin1Char('-')); }
+QString doneRule() { return rule(86) + QStringLiteral("   DONE   ") + rule(86); }
+
+QStringList convertedBlock(const QString& name, const QString& savedPath) {
+    return {"File opened to conversion: \"" + name + "\"",
+            "Map bit before conversion: 20",
+            "Map format: QX2.",
+            "Map bit changed to QX1 format: 19",
+            "Searching for ladders...",
+            "position = 48",
+            "Map converted to QX1 format successfully.",
+            "File saved to: " + savedPath,
+            ""};
+}
+
+bool temporaryFileLeft(const WindowFixture& window) {
+    return window.folder.exists("src/" + kTemp) || window.folder.exists("out/" + kTemp);
+}
+
+int gaugePercent(const WindowFixture& window) {
+    QString text = window.control<QProgressBar>("Gauge1")->text();
+    text.chop(1);  // "%"
+    return text.toInt();
+}
+
+}  // namespace
+
+void ConversionRunWindowTest::convertWritesTheWholeLog() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("ladder.map", maps::withOneLadder());
+        w.writeSource("old.map", maps::plain(19));
+    });
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("ladder.map"), window.source("old.map")});
+    QVERIFY(window.convertAndWait());
+
+    const QString out = window.destDir() + QLatin1Char('/');
+    QStringList expected{"Starting conversion file(s).", ""};
+    expected << convertedBlock("ladder.map", out + "ladder.map");
+    expected << "File opened to conversion: \"old.map\""
+             << "Map bit before conversion: 19"
+             << "Map format: QX1."
+             << "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, "
+                "it could damage the map!"
+             << "Chose another map for conversion.."
+             << "" << "" << doneRule();
+    QCOMPARE(window.logLines(), expected);
+    QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
+    QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 2 of 2"));
+    QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 2);
+    QCOMPARE(window.control<QProgressBar>("ProgressBar2")->maximum(), 2);
+
+    QCOMPARE(window.folder.read("out/ladder.map"), maps::withOneLadderConverted());
+    QVERIFY(!window.folder.exists("out/old.map"));
+    QCOMPARE(window.folder.read("src/ladder.map"), maps::withOneLadder());
+    QVERIFY(!temporaryFileLeft(window));
+    QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(),
+             QStringList{"ladder.map"});
+    QVERIFY(window.errorBoxes.isEmpty());
+}
+
+void ConversionRunWindowTest::manyMapsArriveInOrder() {
+    constexpr int kMaps = 300;
+    WindowFixture window([](WindowFixture& w) {
+        for (int i = 0; i < kMaps; ++i)
+            w.writeSource(QStringLiteral("m%1.map").arg(i, 3, 10, QLatin1Char('0')),
+                          maps::withOneLadder());
+    });
+    window.chooseDestination(window.destDir());
+    window.control<QPushButton>("Button3")->click();
+    QCOMPARE(window.queue().size(), kMaps);
+    QVERIFY(window.convertAndWait());
+
+    // Batched lines arrive whole and in order; the relists, gathered up
+    // during the run, end on the complete destination.
+    const QStringList lines = window.logLines();
+    QCOMPARE(lines.size(), 2 + kMaps * 9 + 2);
+    const QString out = window.destDir() + QLatin1Char('/');
+    for (int i = 0; i < kMaps; ++i) {
+        const QString name = QStringLiteral("m%1.map").arg(i, 3, 10, QLatin1Char('0'));
+        QCOMPARE(lines.mid(2 + i * 9, 9), convertedBlock(name, out + name));
+    }
+    QCOMPARE(lines.last(), doneRule());
+    QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->count(), kMaps);
+    QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 300 of 300"));
+}
+
+void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("big.map", maps::plain(20, kLargeMapSize));
+        w.writeSource("ladder.map", maps::withOneLadder());
+    });
+    GatedFileSystem& gate = window.useGate();
+    gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
+    QSignalSpy held(&gate, &GatedFileSystem::held);
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("big.map"), window.source("ladder.map")});
+
+    window.startConversion();
+    QVERIFY(held.wait(30000));
+    // The gauge has moved into the map and the window took it over.
+    QVERIFY2(gaugePercent(window) > 0 && gaugePercent(window) < 100,
+             qPrintable(window.control<QProgressBar>("Gauge1")->text()));
+    QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing file: \"big.map\""));
+    window.control<QPushButton>("Button5")->click();
+    QVERIFY(window.waitForRunEnd());
+
+    const QStringList expected{"Starting conversion file(s).",
+                               "",
+                               "File opened to conversion: \"big.map\"",
+                               "Map bit before conversion: 20",
+                               "Map format: QX2.",
+                               "Map bit changed to QX1 format: 19",
+                               "Searching for ladders...",
+                               "",
+                               rule(127),
+                               " File processing is breaking by user. The file \"big.map\" was not "
+                               "converted.",
+                               rule(127),
+                               " >>> Operation cancelled by user... <<<",
+                               " ",
+                               "",
+                               doneRule()};
+    QCOMPARE(window.logLines(), expected);
+    QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 2);
+    QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
+    QVERIFY(!window.folder.exists("out/big.map"));
+    QVERIFY(!window.folder.exists("out/ladder.map"));
+    QVERIFY(!temporaryFileLeft(window));
+}
+
+void ConversionRunWindowTest::controlsWhileARunGoes() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("a.map", maps::withOneLadder());
+    });
+    GatedFileSystem& gate = window.useGate();
+    gate.holdAtOpen(window.source("a.map"));
+    QSignalSpy held(&gate, &GatedFileSystem::held);
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("a.map")});
+
+    const char* const fedToTheRun[] = {"Button1", "Button2", "Button3", "Button4", "Button6",
+                                       "DriveComboBox1", "DirectoryListBox1", "FileListBox1"};
+    const char* const usable[] = {"Button5", "DriveComboBox2", "DirectoryListBox2", "FileListBox2",
+                                  "Memo3", "ListBox1"};
+
+    window.startConversion();
+    QVERIFY(held.wait(30000));
+    QVERIFY(window.form->runGoing());
+    for (const char* name : fedToTheRun)
+        QVERIFY2(!window.control<QWidget>(name)->isEnabled(), name);
+    for (const char* name : usable)
+        QVERIFY2(window.control<QWidget>(name)->isEnabled(), name);
+    QVERIFY(window.control<QAction>("Exit1")->isEnabled());
+    QVERIFY(window.control<QAction>("About2")->isEnabled());
+    // A click on a disabled "Remove All" does not reach the queue.
+    QTest::mouseClick(window.control<QPushButton>("Button6"), Qt::LeftButton);
+    QCOMPARE(window.queue().size(), 1);
+
+    gate.release();
+    QVERIFY(window.waitForRunEnd());
+    for (const char* name : fedToTheRun)
+        QVERIFY2(window.control<QWidget>(name)->isEnabled(), name);
+    QVERIFY(window.folder.exists("out/a.map"));
+}
+
+void ConversionRunWindowTest::destinationChangedMidRun() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("a.map", maps::withOneLadder());
+        w.writeSource("b.map", maps::withOneLadder());
+        w.folder.makeDirectory("out2");
+    });
+    const QString secondDest = window.folder.filePath("out2");
+    GatedFileSystem& gate = window.useGate();
+    gate.holdAtOpen(window.source("b.map"));
+    QSignalSpy held(&gate, &GatedFileSystem::held);
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("a.map"), window.source("b.map")});
+
+    window.startConversion();
+    QVERIFY(held.wait(30000));
+    window.chooseDestination(secondDest);
+    gate.release();
+    QVERIFY(window.waitForRunEnd());
+
+    QVERIFY(window.folder.exists("out/a.map"));
+    QVERIFY(!window.folder.exists("out/b.map"));
+    QCOMPARE(window.folder.read("out2/b.map"), maps::withOneLadderConverted());
+    QVERIFY(window.logLines().contains("File saved to: " + secondDest + "/b.map"));
+    QCOMPARE(DestDir, secondDest + QLatin1Char('/'));
+    QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{"b.map"});
+}
+
+void ConversionRunWindowTest::errorEndsTheRun_data() {
+    QTest::addColumn<QByteArray>("broken");
+    QTest::addColumn<bool>("missing");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("lastLogLine");
+
+    QTest::newRow("three bytes") << QByteArray(3, '\0') << false
+                                 << "Read beyond end of file." << "File opened to conversion: \"broken.map\"";
+    QTest::newRow("empty map") << QByteArray() << false
+                               << "Value must be between 1 and 2147483647."
+                               << "File opened to conversion: \"broken.map\"";
+    QTest::newRow("ends inside a ladder check")
+        << maps::plain(20, 0) + QByteArray::fromHex("02") << false << "Read beyond end of file."
+        << "Searching for ladders...";
+    QTest::newRow("removed after queuing") << QByteArray() << true << "File not found."
+                                           << "File opened to conversion: \"broken.map\"";
+}
+
+void ConversionRunWindowTest::errorEndsTheRun() {
+    QFETCH(QByteArray, broken);
+    QFETCH(bool, missing);
+    QFETCH(QString, boxText);
+    QFETCH(QString, lastLogLine);
+
+    WindowFixture window([&](WindowFixture& w) {
+        w.writeSource("first.map", maps::withOneLadder());
+        w.writeSource("broken.map", broken);
+        w.writeSource("last.map", maps::withOneLadder());
+    });
+    if (missing)
+        QVERIFY(QFile::remove(window.source("broken.map")));
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("first.map"), window.source("broken.map"), window.source("last.map")});
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.errorBoxes, QStringList{boxText});
+    QCOMPARE(window.logLines().last(), lastLogLine);
+    QVERIFY(!window.logLines().contains(doneRule()));
+    QVERIFY(window.folder.exists("out/first.map"));
+    QVERIFY(!window.folder.exists("out/last.map"));
+    QVERIFY(!temporaryFileLeft(window));
+    QVERIFY(window.control<QPushButton>("Button2")->isEnabled());
+
+    // The next run starts afresh.
+    window.control<QListWidget>("ListBox1")->item(1)->setSelected(true);
+    window.control<QPushButton>("Button4")->click();
+    QVERIFY(window.convertAndWait());
+    QCOMPARE(window.errorBoxes.size(), 1);
+    QCOMPARE(window.logLines().last(), doneRule());
+    QVERIFY(window.folder.exists("out/last.map"));
+}
+
+void ConversionRunWindowTest::closingDuringARunCancelsIt() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("big.map", maps::plain(20, kLargeMapSize));
+    });
+    GatedFileSystem& gate = window.useGate();
+    gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
+    QSignalSpy held(&gate, &GatedFileSystem::held);
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("big.map")});
+
+    window.startConversion();
+    QVERIFY(held.wait(30000));
+    QVERIFY(window.form->close());
+    // close() returns once the worker has ended.
+    QVERIFY(!window.form->runGoing());
+    QVERIFY(!window.form->isVisible());
+    QVERIFY(!window.folder.exists("out/big.map"));
+    QVERIFY(!temporaryFileLeft(window));
+    QVERIFY(window.errorBoxes.isEmpty());
+}
+
+QTEST_MAIN(ConversionRunWindowTest)
+#include "conversion_run_window_test.moc"

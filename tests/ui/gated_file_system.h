@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include <file_system.h>
+
+// The system's file system with one gate: the run's worker stops at the first
+// open of a chosen map, or at its first read at or past a chosen offset, and
+// waits there until the test releases it or the run's cancel flag is set.
+// While it waits, the test acts on the window at a known point of the run.
+class GatedFileSystem : public QObject, public qx::FileSystem {
+    Q_OBJECT
+public:
+    explicit GatedFileSystem(const std::atomic<std::uint8_t>& cancelFlag);
+
+    void holdAtOpen(const QString& path);
+    void holdAtRead(const QString& path, qx::Offset offset);
+    void release();
+
+    std::unique_ptr<qx::InputFile> openRead(const std::string& path) override;
+    std::unique_ptr<qx::OutputFile> createFresh(const std::string& path) override;
+    std::unique_ptr<qx::OutputFile> createUniqueNear(const std::string& near,
+                                                     std::string& createdPath) override;
+    qx::EntryType entryType(const std::string& path) override;
+    bool isDirectory(const std::string& path) override;
+    void createDirectories(const std::string& path) override;
+    void remove(const std::string& path) override;
+    void rename(const std::string& from, const std::string& to) override;
+
+    // Worker thread: waits at the gate, once.
+    void waitAtGate();
+    bool gateIsOn(const std::string& path) const;
+    qx::Offset gateOffset() const { return offset_; }
+
+signals:
+    // The worker has reached the gate (delivered on the test's thread).
+    void held();
+
+private:
+    qx::FileSystem& system_;
+    const std::atomic<std::uint8_t>& cancelFlag_;
+    std::string path_;
+    bool atOpen_ = false;
+    qx::Offset offset_ = 0;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+    bool used_ = false;
+};

@@ -1,0 +1,53 @@
+#include "map_folder.h"
+
+#include <QDir>
+#include <QFile>
+
+MapFolder::MapFolder() { dir_.setAutoRemove(true); }
+
+QString MapFolder::path() const { return QDir(dir_.path()).absolutePath(); }
+
+QString MapFolder::filePath(const QString& name) const { return path() + QLatin1Char('/') + name; }
+
+QString MapFolder::makeDirectory(const QString& name) {
+    QDir(path()).mkpath(name);
+    return filePath(name);
+}
+
+QString MapFolder::write(const QString& name, const QByteArray& bytes) {
+    QFile file(filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test map %s", qPrintable(file.fileName()));
+    return file.fileName();
+}
+
+QByteArray MapFolder::read(const QString& name) const {
+    QFile file(filePath(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool MapFolder::exists(const QString& name) const { return QFile::exists(filePath(name)); }
+
+namespace maps {
+
+QByteArray plain(unsigned char mapBit, int filler) {
+    QByteArray bytes(4 + filler, '\0');
+    bytes[3] = static_cast<char>(mapBit);
+    return bytes;
+}
+
+QByteArray withOneLadder() {
+    QByteArray bytes = plain(20, 0);
+    bytes += QByteArray::fromHex("0200008bffffffff");
+    bytes += QByteArray(44, '\0');
+    return bytes;
+}
+
+QByteArray withOneLadderConverted() {
+    QByteArray bytes = withOneLadder();
+    bytes[3] = 19;
+    bytes.remove(48, 4);
+    return bytes;
+}
+
+}  // namespace maps
