@@ -1,8 +1,8 @@
 // One table of faults over a conversion run. For each: the text the user
 // sees, the source byte for byte as it was, the destination holding the old
 // map or the complete new one and nothing else, no "tymcz.$$$" left, and a
-// second run over the same queue working once the fault is gone. Faults
-// that can be made for real are also run through qx2qx1.
+// second run over the same queue working once the fault is gone. Every row
+// runs through the conversion run and through qx2qx1.
 #include <unistd.h>
 
 #include <atomic>
@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "captured_stderr.h"
 #include "conversion_run.h"
+#include "convert_command.h"
 #include "faulty_file_system.h"
 #include "io_error.h"
 #include "qx2qx1_process.h"
@@ -182,8 +184,7 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     if (row.text) {
         ASSERT_TRUE(error) << "the run did not fail";
         EXPECT_EQ(std::string(error->what()), row.text);
-        // The error box's text, as qx2qx1 prints it on standard error.
-        EXPECT_EQ("qx2qx1: " + errorBoxText(error->what()), std::string("qx2qx1: ") + row.boxText);
+        EXPECT_EQ(errorBoxText(error->what()), row.boxText);
     } else {
         EXPECT_FALSE(error) << "the run failed: " << error->what();
     }
@@ -196,18 +197,39 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
 }
 
-// The same through the real binary, for the faults that can be made for real
-// (qx2qx1 always works on the system's file system).
-class RealFaultTable : public ::testing::TestWithParam<FaultRow> {};
+// The same through qx2qx1: the real binary for the faults that can be made
+// for real, its convert command in-process over the faulty file system for
+// the injected ones. Its temporary file lies in the output directory.
+ProcessResult runQx2qx1Over(Scene& scene, FaultyFileSystem& fs) {
+    if (scene.row.real())
+        return runQx2qx1({"-q", "-o", scene.destination, scene.sourcePath});
+    cli::Invocation invocation;
+    invocation.outputDirectory = scene.destination;
+    invocation.files = {scene.sourcePath};
+    invocation.quiet = true;
+    ProcessResult result;
+    CapturedStderr err;
+    result.status = cli::runConvertCommand(invocation, fs);
+    result.exited = true;
+    result.err = err.finish();
+    return result;
+}
 
-TEST_P(RealFaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
+TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     const FaultRow& row = GetParam();
     Scene scene(row);
+    FaultyFileSystem fs(systemFileSystem(), row.faults);
 
-    const auto failed = runQx2qx1({"-q", "-o", scene.destination, scene.sourcePath});
+    const auto failed = runQx2qx1Over(scene, fs);
+    EXPECT_EQ(fs.firedCount(), static_cast<int>(row.faults.size())) << "a fault did not go off";
     EXPECT_TRUE(failed.exited);
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, std::string("qx2qx1: ") + row.boxText + "\n");
+    if (row.text) {
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.err, std::string("qx2qx1: ") + row.boxText + "\n");
+    } else {
+        EXPECT_EQ(failed.status, 0);
+        EXPECT_EQ(failed.err, "");
+    }
     scene.expectNothingLost(scene.destination);
 
     scene.removeFault();
@@ -270,16 +292,7 @@ const FaultRow kRows[] = {
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }
 
-std::vector<FaultRow> realRows() {
-    std::vector<FaultRow> rows;
-    for (const auto& row : kRows)
-        if (row.real())
-            rows.push_back(row);
-    return rows;
-}
-
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows), rowName);
-INSTANTIATE_TEST_SUITE_P(Faults, RealFaultTable, ::testing::ValuesIn(realRows()), rowName);
 
 // A temporary file that cannot be removed after the map was copied across
 // file systems: the map is in place all the same, and the next run creates

@@ -1,0 +1,208 @@
+// qx2qx1 stopped in the middle of a large map: killed outright, the
+// destination holds no partial map and the next run converts over the stale
+// temporary file; SIGTERM cancels cleanly, as Ctrl-C does.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "file_system.h"
+#include "qx2qx1_process.h"
+#include "scratch_dir.h"
+#include "test_maps.h"
+
+namespace qx::faults {
+namespace {
+
+constexpr std::size_t kBlockSize = 1024 * 1024;
+constexpr std::size_t kBlocks = 300;
+constexpr std::size_t kLadderSpacing = 32 * 1024;
+constexpr const char* kTempName = "tymcz.$$$";
+const Bytes kOldOutput = {'o', 'l', 'd', 19};
+
+// A map of 300 MiB made of one block over and over, with a ladder every
+// 32 KiB. Its log ("position = " for every ladder) is larger than a pipe
+// holds, so a child whose output is not read yet stops by itself in the
+// middle of the map: it cannot be done before the test gets to it.
+class LargeMap {
+public:
+    LargeMap() : path_(dir_ / "big.map") {
+        block_ = Bytes(kBlockSize);
+        fillWithoutSignatures(block_, 77);
+        block_[3] = 0x55;
+        for (std::size_t at = 1000; at + 64 < kBlockSize; at += kLadderSpacing)
+            plantLadder(block_, at);
+        firstBlock_ = block_;
+        firstBlock_[3] = 20;
+        convertedFirst_ = expectedConversion(firstBlock_);
+        convertedBlock_ = expectedConversion(block_);
+
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            const Bytes& block = i == 0 ? firstBlock_ : block_;
+            if (::write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()))
+                throw std::runtime_error("cannot write the large map");
+        }
+        ::close(fd);
+    }
+
+    const std::string& path() const { return path_; }
+    Offset size() const { return Offset{kBlockSize} * kBlocks; }
+
+    // True when `file` holds the blocks as `first` and then `rest` repeated.
+    static ::testing::AssertionResult holdsBlocks(const std::string& file, const Bytes& first,
+                                                  const Bytes& rest) {
+        struct stat st {};
+        if (::stat(file.c_str(), &st) != 0)
+            return ::testing::AssertionFailure() << file << " is missing";
+        const Offset expected = first.size() + rest.size() * (kBlocks - 1);
+        if (Offset(st.st_size) != expected)
+            return ::testing::AssertionFailure()
+                   << file << " has " << st.st_size << " bytes, not " << expected;
+        const int fd = ::open(file.c_str(), O_RDONLY);
+        Bytes buffer(std::max(first.size(), rest.size()));
+        Offset offset = 0;
+        for (std::size_t i = 0; i < kBlocks; ++i) {
+            const Bytes& want = i == 0 ? first : rest;
+            const ssize_t got = ::pread(fd, buffer.data(), want.size(), static_cast<off_t>(offset));
+            if (got != static_cast<ssize_t>(want.size()) ||
+                std::memcmp(buffer.data(), want.data(), want.size()) != 0) {
+                ::close(fd);
+                return ::testing::AssertionFailure() << file << " differs in block " << i;
+            }
+            offset += want.size();
+        }
+        ::close(fd);
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult intact() const { return holdsBlocks(path_, firstBlock_, block_); }
+    ::testing::AssertionResult isConversion(const std::string& file) const {
+        return holdsBlocks(file, convertedFirst_, convertedBlock_);
+    }
+
+private:
+    ScratchDir dir_;
+    std::string path_;
+    Bytes block_, firstBlock_, convertedBlock_, convertedFirst_;
+};
+
+Offset sizeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? Offset(st.st_size) : 0;
+}
+
+class KilledRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { map_ = std::make_unique<LargeMap>(); }
+    static void TearDownTestSuite() { map_.reset(); }
+
+    void SetUp() override {
+        makeDirectories(out_);
+        writeFile(output(), kOldOutput);
+    }
+
+    std::string output() const { return out_ + "/big.map"; }
+    std::string temporary() const { return out_ + "/" + kTempName; }
+
+    // Starts qx2qx1 on the large map and waits until its temporary file
+    // holds a good part of it.
+    std::unique_ptr<Qx2qx1Process> startAndWaitForTemporary() {
+        auto process = std::make_unique<Qx2qx1Process>(
+            std::vector<std::string>{"-o", out_, map_->path()});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (sizeOf(temporary()) < 16 * kBlockSize) {
+            if (!process->running() || std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "the temporary file did not grow while qx2qx1 ran";
+                return nullptr;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        EXPECT_LT(sizeOf(temporary()), map_->size()) << "the map was done before the signal";
+        return process;
+    }
+
+    static std::unique_ptr<LargeMap> map_;
+    ScratchDir root_;
+    std::string out_ = root_ / "out";
+};
+
+std::unique_ptr<LargeMap> KilledRun::map_;
+
+TEST_F(KilledRun, SigkillLeavesNoPartialMapAndTheNextRunConvertsOverTheStaleTemporary) {
+    auto process = startAndWaitForTemporary();
+    ASSERT_TRUE(process);
+    process->sendSignal(SIGKILL);
+    const auto killed = process->finish();
+    EXPECT_FALSE(killed.exited);
+    EXPECT_EQ(killed.status, SIGKILL);
+
+    EXPECT_EQ(listNames(out_), (std::vector<std::string>{"big.map", kTempName}))
+        << "only the old map and the stale temporary file may be there";
+    EXPECT_EQ(readFile(output()), kOldOutput) << "a partial map stands under the map's name";
+    EXPECT_TRUE(map_->intact());
+
+    const auto again = runQx2qx1({"-q", "-o", out_, map_->path()});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"});
+    EXPECT_TRUE(map_->isConversion(output()));
+    EXPECT_TRUE(map_->intact());
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        result.push_back(text.substr(start, end - start));
+    return result;
+}
+
+// SIGTERM is taken like Ctrl-C (SIGINT): the map is reported as not
+// converted, nothing is written and the temporary file is gone.
+class CancelledRun : public KilledRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
+    auto process = startAndWaitForTemporary();
+    ASSERT_TRUE(process);
+    process->sendSignal(GetParam());
+    const auto cancelled = process->finish();
+    EXPECT_TRUE(cancelled.exited);
+    EXPECT_EQ(cancelled.status, 130);
+    EXPECT_EQ(cancelled.err, "");
+
+    const std::string hyphens(127, '-');
+    const std::string done = std::string(86, '-') + "   DONE   " + std::string(86, '-');
+    const std::vector<std::string> tail = {
+        "",
+        hyphens,
+        " File processing is breaking by user. The file \"big.map\" was not converted.",
+        hyphens,
+        "",
+        done,
+    };
+    const auto log = lines(cancelled.out);
+    ASSERT_GE(log.size(), tail.size()) << cancelled.out;
+    EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(tail.size()), log.end()),
+              tail);
+
+    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"});
+    EXPECT_EQ(readFile(output()), kOldOutput);
+    EXPECT_TRUE(map_->intact());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CancelledRun, ::testing::Values(SIGINT, SIGTERM),
+                         [](const auto& info) {
+                             return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
+                         });
+
+}  // namespace
+}  // namespace qx::faults
