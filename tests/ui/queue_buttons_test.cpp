@@ -21,6 +21,7 @@ private slots:
     void addAllQueuesEveryListedMap();
     void removeDeletesTheSelectedEntries();
     void removeAllEmptiesQueueLogAndDisplays();
+    void exitClosesTheWindow();
 };
 
 namespace {
@@ -181,6 +182,13 @@ void QueueButtonsTest::removeAllEmptiesQueueLogAndDisplays() {
     QCOMPARE(window.labelText("Label4"), QString());
     QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 0);
     QCOMPARE(window.control<QProgressBar>("Gauge1")->text(), QStringLiteral("0%"));
+}
+
+void QueueButtonsTest::exitClosesTheWindow() {
+    WindowFixture window;
+    QVERIFY(window.form->isVisible());
+    window.control<QAction>("Exit1")->trigger();
+    QVERIFY(!window.form->isVisible());
 }
 
 QTEST_MAIN(QueueButtonsTest)
