@@ -1,7 +1,7 @@
 #include "directory_list_box.h"
 
 #include <QDir>
-#include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 namespace qx::ui {
@@ -40,6 +40,16 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
     connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
         setDirectory(item->data(0, Qt::UserRole).toString());
     });
+}
+
+void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (QTreeWidgetItem* item = currentItem())
+            setDirectory(item->data(0, Qt::UserRole).toString());
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }
 
 void DirectoryListBox::setDirectory(const QString& path) {

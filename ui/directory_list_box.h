@@ -26,6 +26,9 @@ signals:
     void directoryChanged(const QString& directory);
 
 protected:
+    // Enter opens the current entry and goes no further (not to the
+    // window's default button).
+    void keyPressEvent(QKeyEvent* event) override;
     // The classic tree draws no expand markers: every level stays open.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 

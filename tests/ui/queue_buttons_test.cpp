@@ -22,6 +22,7 @@ private slots:
     void removeDeletesTheSelectedEntries();
     void removeAllEmptiesQueueLogAndDisplays();
     void exitClosesTheWindow();
+    void enterPressesConvertUnlessATreeTakesIt();
 };
 
 namespace {
@@ -189,6 +190,27 @@ void QueueButtonsTest::exitClosesTheWindow() {
     QVERIFY(window.form->isVisible());
     window.control<QAction>("Exit1")->trigger();
     QVERIFY(!window.form->isVisible());
+}
+
+void QueueButtonsTest::enterPressesConvertUnlessATreeTakesIt() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource(QStringLiteral("old.map"), maps::plain(19));
+        w.folder.makeDirectory(QStringLiteral("src/sub"));
+    });
+    auto* tree = window.control<qx::ui::DirectoryListBox>("DirectoryListBox1");
+    QTreeWidgetItem* sub = tree->findItems(QStringLiteral("sub"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QVERIFY(sub);
+    tree->setCurrentItem(sub);
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(tree->directory(), window.source(QStringLiteral("sub")));
+    QVERIFY(!window.form->runGoing());
+
+    window.enqueue({window.source(QStringLiteral("old.map"))});
+    auto* queue = window.control<QListWidget>("ListBox1");
+    QTest::keyClick(queue, Qt::Key_Return);
+    QVERIFY(window.form->runGoing());
+    QVERIFY(window.waitForRunEnd());
+    QVERIFY(window.logLines().last().contains(QStringLiteral("   DONE   ")));
 }
 
 QTEST_MAIN(QueueButtonsTest)
