@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <random>
 #include <sstream>
 
@@ -127,8 +128,16 @@ struct Coverage {
     }
 };
 
+// Sanitizer builds run fewer maps (QX_DIFFERENTIAL_MAPS); the fuzz target
+// covers the same ground there.
+int mapCount() {
+    const char* value = std::getenv("QX_DIFFERENTIAL_MAPS");
+    const int count = value != nullptr ? std::atoi(value) : 0;
+    return count > 0 ? count : 1000;
+}
+
 TEST(StreamPassDifferential, AgreesWithTheModelOnGeneratedMapsCutAtEveryLength) {
-    constexpr int kMaps = 1000;
+    const int kMaps = mapCount();
     constexpr int kReportedMismatches = 5;
     const auto tunings = passTunings();
     MapGenerator generator(0x5EED'2026);
@@ -156,11 +165,11 @@ TEST(StreamPassDifferential, AgreesWithTheModelOnGeneratedMapsCutAtEveryLength) 
     }
     EXPECT_EQ(mismatches, 0);
     // The generator has to reach every path, or agreeing proves little.
-    EXPECT_GT(coverage.drops, 100);
-    EXPECT_GT(coverage.errors, 100);
-    EXPECT_GT(coverage.missedWarnings, 20);
-    EXPECT_GT(coverage.passedWarnings, 20);
-    EXPECT_GT(coverage.mapBitChanges, 100);
+    EXPECT_GT(coverage.drops, 100 * kMaps / 1000);
+    EXPECT_GT(coverage.errors, 100 * kMaps / 1000);
+    EXPECT_GT(coverage.missedWarnings, 20 * kMaps / 1000);
+    EXPECT_GT(coverage.passedWarnings, 20 * kMaps / 1000);
+    EXPECT_GT(coverage.mapBitChanges, 100 * kMaps / 1000);
 }
 
 }  // namespace
