@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "bench_maps.h"
 #include "stream_pass.h"
 
 namespace {
@@ -43,33 +43,28 @@ private:
     std::size_t used_ = 0;
 };
 
+// Takes the log lines and drops them, or (keepsLog false) says it keeps no
+// log, as the quiet command line does.
 class QuietHost final : public qx::PassHost {
 public:
+    explicit QuietHost(bool keepsLog) : keepsLog_(keepsLog) {}
+    bool keepsLog() const override { return keepsLog_; }
     void log(const std::string&) override {}
     void setGaugePosition(qx::Offset) override {}
     bool cancelRequested() override { return false; }
+
+private:
+    bool keepsLog_;
 };
 
-std::vector<std::uint8_t> makeMap(int kind) {
+std::vector<std::uint8_t> makeMap(std::string_view kind) {
     std::vector<std::uint8_t> bytes(kMapSize);
-    std::mt19937_64 random(7);
-    if (kind == 0) {
-        for (std::size_t i = 0; i < bytes.size(); i += 8) {
-            const std::uint64_t r = random();
-            std::memcpy(bytes.data() + i, &r, 8);
-        }
-    } else {
-        const std::uint8_t signature[8] = {0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
-        for (std::size_t i = 0; i < bytes.size(); ++i)
-            bytes[i] = signature[i % 8];
-    }
-    bytes[0] = 0x51;
-    bytes[3] = 20;
+    qx::bench::MapMaker(kind).fill(bytes);
     return bytes;
 }
 
 void BM_Memcpy(benchmark::State& state) {
-    const auto source = makeMap(0);
+    const auto source = makeMap("random");
     std::vector<std::uint8_t> target(source.size());
     for (auto _ : state) {
         std::memcpy(target.data(), source.data(), source.size());
@@ -80,18 +75,21 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 void BM_Pass(benchmark::State& state) {
-    const auto source = makeMap(static_cast<int>(state.range(0)));
+    const std::string_view kind = qx::bench::kMapKinds[static_cast<std::size_t>(state.range(0))];
+    const auto source = makeMap(kind);
     BufferInput input(source);
     BufferOutput output(source.size());
-    QuietHost host;
+    QuietHost host(state.range(1) != 0);
     for (auto _ : state) {
         output.rewind();
         qx::convertStream(input, output, host);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
-    state.SetLabel(state.range(0) == 0 ? "random map" : "nothing but signatures");
+    state.SetLabel(std::string(kind) + (state.range(1) != 0 ? ", log lines built" : ", no log"));
 }
-BENCHMARK(BM_Pass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pass)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, qx::bench::kMapKinds.size() - 1, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

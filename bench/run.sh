@@ -25,7 +25,7 @@ time_one() {  # command...; prints milliseconds
 }
 
 printf '%-22s %8s %12s %10s %7s %14s\n' "map ($mib MiB)" "kind" "qx2qx1 ms" "cp ms" "ratio" "qx2qx1 peak"
-for kind in random ladders signatures near-miss all-02; do
+for kind in random ladders signatures near-miss all-02; do  # the kinds of bench_maps.h
     map="$work/$kind.map"
     "$build"/bench/make_bench_map "$kind" "$mib" > "$map"
     cat "$map" > /dev/null

@@ -169,8 +169,7 @@ private:
         }
         if (byte == kSignatureStart)
             attempt(offset);
-        else
-            skipPlainSteps();
+        skipPlainSteps();
     }
 
     // Takes the following steps in a tight loop for as long as nothing but
@@ -178,46 +177,85 @@ private:
     // drop, a checkpoint, the end of the window and the last bytes of the
     // source, which the careful step() takes one by one.
     void skipPlainSteps() {
-        if (position_ <= kMapBitOffset)
+        if (position_ <= kMapBitOffset || window_.size() < kSafetyMargin)
             return;
-        const Offset windowEnd = windowStart_ + window_.size();
-        if (windowEnd < kSafetyMargin)
+        const Offset stopAt = std::min(
+            {windowStart_ + windowSize_, nextCheckpoint_, windowStart_ + window_.size() - kSafetyMargin});
+        if (position_ >= stopAt)
             return;
-        const Offset stop = std::min({windowStart_ + windowSize_, nextCheckpoint_, windowEnd - kSafetyMargin});
-        Offset limit = stop;
-        if (pending_ >= position_ && pending_ < limit)
-            limit = pending_;
-        const std::uint8_t* const base = window_.data() - windowStart_;  // base[offset]
-        Offset position = position_;
-        while (position < limit) {
-            Offset start = position;
-            if (base[start] != kSignatureStart) {
-                const auto* found = static_cast<const std::uint8_t*>(std::memchr(
-                    base + position, kSignatureStart, static_cast<std::size_t>(limit - position)));
+        // Offsets from here on count from the window's start.
+        const std::uint8_t* const w = window_.data();
+        const std::size_t stop = static_cast<std::size_t>(stopAt - windowStart_);
+        std::size_t limit = stop;
+        if (pending_ >= position_ && pending_ < stopAt)
+            limit = static_cast<std::size_t>(pending_ - windowStart_);
+        std::size_t i = static_cast<std::size_t>(position_ - windowStart_);
+        if (i >= limit)
+            return;
+        std::size_t lastStart = i;
+        while (i < limit) {
+            if (w[i] != kSignatureStart) {
+                const auto* found = static_cast<const std::uint8_t*>(
+                    std::memchr(w + i, kSignatureStart, limit - i));
                 if (found == nullptr) {
-                    lastStepStart_ = limit - 1;
-                    position = limit;
+                    lastStart = limit - 1;
+                    i = limit;
                     break;
                 }
-                start = static_cast<Offset>(found - base);
+                i = static_cast<std::size_t>(found - w);
             }
-            lastStepStart_ = start;
-            const std::uint8_t* s = base + start;
-            const Offset read = signatureAttemptLength(s);
-            const Offset last = start + read - 1;
-            const bool found = read == kSignatureLength && s[7] == 0xFF;
-            position = last + 1;
-            endAttempt(start, last, found);
-            if (found)
-                limit = std::min(stop, pending_);
+            // A run of 02s: each step reads two of them and fails at once,
+            // and no signature can start inside the run.
+            while (i + 8 < limit && load64(w + i) == kAll02 && w[i + 8] == kSignatureStart) {
+                lastStart = i + 6;
+                i += 8;
+            }
+            lastStart = i;
+            const std::size_t length = signatureAttemptLength(w + i);
+            const std::size_t last = i + length - 1;
+            const bool found = length == kSignatureLength && w[i + 7] == 0xFF;
+            const Offset absoluteStart = windowStart_ + i;
+            const Offset absoluteLast = windowStart_ + last;
+            if (pending_ != 0 && pending_ > absoluteStart && pending_ <= absoluteLast)
+                log(text::passedDropWarning(pending_));
+            if (found) {
+                pending_ = absoluteLast + 1 + kDropDistance;
+                if (keepsLog_)
+                    logDropPosition();
+                limit = std::min(stop, static_cast<std::size_t>(pending_ - windowStart_));
+            } else {
+                // Only these bytes of a failed attempt can begin a signature:
+                // its third byte (when 02) and the byte it failed on.
+                if (length >= 4 && w[i + 2] == kSignatureStart)
+                    warnIfSignature(w, i + 2);
+                if (last != i + 2 && w[last] == kSignatureStart)
+                    warnIfSignature(w, last);
+            }
+            i = last + 1;
         }
-        position_ = position;
+        lastStepStart_ = windowStart_ + lastStart;
+        position_ = windowStart_ + i;
     }
+
+    // For the fast loop: a signature at window offset r, all of whose bytes
+    // lie in the window, was missed.
+    void warnIfSignature(const std::uint8_t* w, std::size_t r) {
+        if (isLadderSignature(std::span<const std::uint8_t>(w + r, kSignatureLength)))
+            log(text::missedSignatureWarning(windowStart_ + r));
+    }
+
+    static std::uint64_t load64(const std::uint8_t* p) {
+        std::uint64_t value;
+        std::memcpy(&value, p, sizeof value);
+        return value;
+    }
+
+    static constexpr std::uint64_t kAll02 = 0x0202020202020202ULL;
 
     // How many bytes the attempt at `s` (a 02) reads, itself included: 8
     // when it reads a whole signature's length (a signature when the last
     // of them is FF too). All eight bytes must be readable.
-    static Offset signatureAttemptLength(const std::uint8_t* s) {
+    static std::size_t signatureAttemptLength(const std::uint8_t* s) {
         if (s[1] != 0x00)
             return 2;
         if (s[2] == 0x00) {
@@ -229,7 +267,7 @@ private:
         } else {
             return 3;
         }
-        for (Offset i = 4; i < 7; ++i)
+        for (std::size_t i = 4; i < 7; ++i)
             if (s[i] != 0xFF)
                 return i + 1;
         return 8;
