@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Times qx2qx1 against cp on 256 MiB maps (same file, same disk, page cache
-# warm, median of several runs), shows qx2qx1's peak memory, then the pass's
+# warm, earlier writes synced, median of several runs), shows qx2qx1's peak memory, then the pass's
 # in-memory throughput against memcpy.
 #   bash bench/run.sh   (BENCH_MIB=256 BENCH_RUNS=7 BENCH_DIR=/tmp BENCH_BUILD=build by default)
 set -euo pipefail
@@ -16,8 +16,9 @@ mkdir -p "$work/qx" "$work/cp"
 now_ns() { date +%s%N; }
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-time_one() {  # command...; prints milliseconds
+time_one() {  # command...; prints microseconds
     local start end
+    sync  # no writeback of earlier runs during this one
     start=$(now_ns)
     "$@" >/dev/null
     end=$(now_ns)

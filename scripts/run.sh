@@ -4,4 +4,4 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build
-exec build/ui/QX2QX1_map_converter "$@"
+exec build/QX2QX1_map_converter "$@"

@@ -9,4 +9,4 @@ $SUDO apt-get install -y --no-install-recommends \
   qt6-base-dev libgl1-mesa-dev libcli11-dev \
   libgtest-dev libgmock-dev libbenchmark-dev \
   clang-14 libclang-rt-14-dev \
-  xvfb xauth imagemagick fonts-dejavu-core time
+  xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time
