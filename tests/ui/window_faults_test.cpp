@@ -1,0 +1,134 @@
+// The window under the faults a run can meet: the error box shows the
+// error's text with the trailing "." rule, the source and an older output
+// stay as they were, no temporary file is left, the controls are enabled
+// again and the next run, with the fault gone, converts the map.
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <cerrno>
+#include <vector>
+
+#include "faulty_file_system.h"
+#include "window_fixture.h"
+
+using qx::faults::Fault;
+using qx::faults::Operation;
+
+Q_DECLARE_METATYPE(std::vector<qx::faults::Fault>)
+
+class WindowFaultsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void errorBoxAndRecovery_data();
+    void errorBoxAndRecovery();
+};
+
+namespace {
+
+// What stands at the destination when "Convert" is clicked.
+enum class Destination { Directory, FileInItsPlace, Missing };
+
+const QByteArray kOldOutput = QByteArrayLiteral("an older converted map");
+
+QString doneRule() {
+    return QString(86, QLatin1Char('-')) + QStringLiteral("   DONE   ") + QString(86, QLatin1Char('-'));
+}
+
+QStringList entriesOf(const QString& directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot,
+                                     QDir::Name);
+}
+
+}  // namespace
+
+void WindowFaultsTest::errorBoxAndRecovery_data() {
+    QTest::addColumn<std::vector<Fault>>("faults");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<QString>("boxText");
+
+    const int directory = static_cast<int>(Destination::Directory);
+    QTest::newRow("disk full in the middle of the map")
+        << std::vector<Fault>{{Operation::Write, ENOSPC, 1, 20}} << directory << "Disk full.";
+    QTest::newRow("source not readable")
+        << std::vector<Fault>{{Operation::OpenRead, EACCES, 1}} << directory << "File access denied.";
+    QTest::newRow("source vanished before its conversion")
+        << std::vector<Fault>{{Operation::OpenRead, ENOENT, 2}} << directory << "File not found.";
+    QTest::newRow("rename into place refused")
+        << std::vector<Fault>{{Operation::Rename, EACCES, 1}} << directory << "File access denied.";
+    QTest::newRow("destination is a file")
+        << std::vector<Fault>{} << static_cast<int>(Destination::FileInItsPlace) << "I/O error 20.";
+    QTest::newRow("destination cannot be created")
+        << std::vector<Fault>{{Operation::CreateDirectories, EACCES, 1}}
+        << static_cast<int>(Destination::Missing) << "File access denied.";
+    QTest::newRow("other file system, disk full half-way through the copy")
+        << std::vector<Fault>{{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 26}} << directory
+        << "Disk full.";
+    QTest::newRow("other file system, copy cannot be flushed")
+        << std::vector<Fault>{{Operation::Rename, EXDEV, 1}, {Operation::Sync, EIO, 1}} << directory
+        << "I/O error 5.";
+}
+
+void WindowFaultsTest::errorBoxAndRecovery() {
+    QFETCH(std::vector<Fault>, faults);
+    QFETCH(int, destination);
+    QFETCH(QString, boxText);
+    const auto where = static_cast<Destination>(destination);
+
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("a.map", maps::withOneLadder());
+        w.folder.write("out/a.map", kOldOutput);
+    });
+    qx::faults::FaultyFileSystem faulty(qx::systemFileSystem(), faults);
+    window.form->setRunFileSystem(&faulty);
+    window.chooseDestination(window.destDir());
+    if (where != Destination::Directory) {
+        QVERIFY(QDir(window.destDir()).removeRecursively());
+        if (where == Destination::FileInItsPlace)
+            window.folder.write("out", "not a directory");
+        // Choosing the destination made its file view list it, and with that
+        // made it the working directory, where the temporary file goes; as
+        // when the user clicks the source folder again afterwards, the
+        // temporary file now goes to the source folder.
+        QDir::setCurrent(window.sourceDir());
+    }
+    window.enqueue({window.source("a.map")});
+
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.errorBoxes, QStringList{boxText});
+    QCOMPARE(faulty.firedCount(), static_cast<int>(faults.size()));
+    QVERIFY(!window.logLines().contains(doneRule()));
+    QCOMPARE(window.folder.read("src/a.map"), maps::withOneLadder());
+    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});  // no "tymcz.$$$"
+    if (where == Destination::Directory) {
+        QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});  // no staging file
+        QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
+    }
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
+        QVERIFY2(window.control<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(window.control<QListWidget>("ListBox1")->isEnabled());
+    QVERIFY(!window.form->runGoing());
+
+    // With the fault gone, the same queue converts.
+    window.form->setRunFileSystem(&qx::systemFileSystem());
+    if (where != Destination::Directory) {
+        // The destination tree left the vanished folder: make it and choose it again.
+        if (where == Destination::FileInItsPlace)
+            QVERIFY(QFile::remove(window.destDir()));
+        window.folder.makeDirectory(QStringLiteral("out"));
+        window.chooseDestination(window.destDir());
+    }
+    QVERIFY(window.convertAndWait());
+    QCOMPARE(window.errorBoxes.size(), 1);
+    QCOMPARE(window.logLines().last(), doneRule());
+    QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
+    QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});
+    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
+}
+
+QTEST_MAIN(WindowFaultsTest)
+#include "window_faults_test.moc"
