@@ -140,11 +140,24 @@ private:
     std::uint8_t at(Offset offset) const { return window_[offset - windowStart_]; }
 
     // Reads the byte at the read position, as the scan's reads do: past the
-    // end of the source it is an error.
+    // end of the source it is an error. A map bit of 20 becomes 19 whichever
+    // read takes it: a step's own byte, or a byte inside a signature attempt
+    // that began in bytes 0 to 2 (where 20 and 19 end the attempt alike).
     std::uint8_t read() {
         if (position_ >= size_)
             throw IoError::readBeyondEnd();
-        return at(position_++);
+        const Offset offset = position_++;
+        const std::uint8_t byte = at(offset);
+        if (offset == kMapBitOffset && byte == kQx2MapBit)
+            replaceMapBit();
+        return byte;
+    }
+
+    void replaceMapBit() {
+        writer_.emitUpTo(kMapBitOffset, window_, windowStart_);
+        writer_.replaceNext(kQx1MapBit);
+        log(text::mapBitChanged(kQx1MapBit));
+        log(std::string(text::kSearchingForLadders));
     }
 
     void step() {
@@ -160,13 +173,6 @@ private:
         }
         const Offset offset = position_;
         const std::uint8_t byte = read();
-        if (offset == kMapBitOffset && byte == kQx2MapBit) {
-            writer_.emitUpTo(offset, window_, windowStart_);
-            writer_.replaceNext(kQx1MapBit);
-            log(text::mapBitChanged(kQx1MapBit));
-            log(std::string(text::kSearchingForLadders));
-            return;
-        }
         if (byte == kSignatureStart)
             attempt(offset);
         skipPlainSteps();

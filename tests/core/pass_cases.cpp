@@ -96,7 +96,8 @@ std::vector<PassCase> passCases() {
                              {bitChanged(), searching(), position(48), position(104)}, {48, 104},
                              true, 117));
 
-    // The map bit: only 20 at offset 3, read as a step's own byte, changes.
+    // The map bit: only 20 at offset 3 changes, also when an attempt that
+    // began in bytes 0 to 2 reads it (as its c1, c2 or c3).
     cases.push_back(complete("MapBitZeroKept", concat({hex("00 00 00 00"), sig8B, ramp(44)}),
                              {position(48)}, {48}, false, 55));
     cases.push_back(complete("MapBit19Kept", concat({hex("00 00 00 13"), sig8B, ramp(44)}),
@@ -104,10 +105,15 @@ std::vector<PassCase> passCases() {
     cases.push_back(complete("MapBit21Kept", concat({hex("AA BB CC 15"), ramp(8)}), {}, {}, false, 11));
     cases.push_back(complete("Byte20AtOffset2Kept", concat({hex("00 00 14 00"), ramp(8)}), {}, {},
                              false, 11));
-    cases.push_back(complete("MapBitReadInsideAttemptKept", concat({hex("02 00 02 14"), ramp(8)}), {},
-                             {}, false, 11));
-    cases.push_back(complete("MapBitReadAsC1Kept", concat({hex("00 00 02 14"), ramp(8)}), {}, {},
-                             false, 11));
+    cases.push_back(complete("MapBitReadAsC3Changed", concat({hex("02 00 02 14"), ramp(8)}),
+                             {bitChanged(), searching()}, {}, true, 11));
+    cases.push_back(complete("MapBitReadAsC2Changed", concat({hex("00 02 00 14"), ramp(8)}),
+                             {bitChanged(), searching()}, {}, true, 11));
+    cases.push_back(complete("MapBitReadAsC1Changed", concat({hex("00 00 02 14"), ramp(8)}),
+                             {bitChanged(), searching()}, {}, true, 11));
+    cases.push_back(complete("MapBitReadInsideAttemptThenLadder",
+                             concat({hex("02 00 00 14"), sig8B, ramp(44)}),
+                             {bitChanged(), searching(), position(48)}, {48}, true, 55));
     cases.push_back(complete("SignatureAtOffsetZero",
                              concat({sig8B, ramp(36), hex("AA BB CC DD"), ramp(4)}), {position(44)},
                              {44}, false, 51));

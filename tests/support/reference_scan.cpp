@@ -25,34 +25,42 @@ private:
     std::uint64_t pos_ = 0;
 };
 
+// Reads one byte and writes it. The byte at offset 3, when it is 20, is the
+// map bit and is written as 19, whichever read takes it: a step's own byte
+// or a byte inside an attempt.
+std::uint8_t copyByte(ByteReader& in, ScanOutcome& result) {
+    const std::uint64_t at = in.position();
+    std::uint8_t b = in.read();
+    if (at == 3 && b == 20) {
+        b = 19;
+        result.log.push_back(text::mapBitChanged(19));
+        result.log.emplace_back(text::kSearchingForLadders);
+    }
+    result.output.push_back(b);
+    return b;
+}
+
 // Steps 6 to 10 after a byte 02: reads and writes the rest of an attempt and
 // tells whether it was a ladder signature.
-bool restOfSignature(ByteReader& in, std::vector<std::uint8_t>& out) {
-    const std::uint8_t c1 = in.read();
-    out.push_back(c1);
+bool restOfSignature(ByteReader& in, ScanOutcome& result) {
+    const std::uint8_t c1 = copyByte(in, result);
     if (c1 != 0x00)
         return false;
-    const std::uint8_t c2 = in.read();
-    out.push_back(c2);
+    const std::uint8_t c2 = copyByte(in, result);
     if (c2 == 0x00) {
-        const std::uint8_t c3 = in.read();
-        out.push_back(c3);
+        const std::uint8_t c3 = copyByte(in, result);
         if (c3 != 0x8B && c3 != 0x8C && c3 != 0xC5)
             return false;
     } else if (c2 == 0x02) {
-        const std::uint8_t c3 = in.read();
-        out.push_back(c3);
+        const std::uint8_t c3 = copyByte(in, result);
         if (c3 != 0x47 && c3 != 0x48)
             return false;
     } else {
         return false;
     }
-    for (int i = 0; i < 4; ++i) {
-        const std::uint8_t f = in.read();
-        out.push_back(f);
-        if (f != 0xFF)
+    for (int i = 0; i < 4; ++i)
+        if (copyByte(in, result) != 0xFF)
             return false;
-    }
     return true;
 }
 
@@ -92,17 +100,10 @@ ScanOutcome referenceScan(std::span<const std::uint8_t> source, std::uint64_t ca
             }
 
             const std::uint64_t p = in.position();
-            std::uint8_t b = in.read();
-            if (p == 3 && b == 20) {
-                b = 19;
-                result.log.push_back(text::mapBitChanged(19));
-                result.log.emplace_back(text::kSearchingForLadders);
-            }
-            result.output.push_back(b);
-            if (b != 0x02)
+            if (copyByte(in, result) != 0x02)
                 continue;
 
-            const bool found = restOfSignature(in, result.output);
+            const bool found = restOfSignature(in, result);
             const std::uint64_t q = in.position() - 1;  // the last byte the attempt read
             if (pending != 0 && p < pending && pending <= q)
                 result.log.push_back(text::passedDropWarning(pending));
