@@ -34,7 +34,6 @@ public:
         std::memcpy(bytes_.data() + used_, bytes.data(), bytes.size());
         used_ += bytes.size();
     }
-    void sync() override {}
     void close() override {}
     void rewind() { used_ = 0; }
 

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "command_line.h"
+#include "file_system.h"
 
 namespace qx::cli {
 
-// Checks every file of the invocation without writing anything and returns
-// the exit status: 1 when any file would fail.
-int runCheckCommand(const Invocation& invocation);
+// Checks every file of the invocation through `fs` without writing anything
+// and returns the exit status: 1 when any file would fail.
+int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs = qx::systemFileSystem());
 
 }  // namespace qx::cli

@@ -20,28 +20,33 @@ std::string verdict(const MapCheck& check) {
 
 }  // namespace
 
-void printMapCheck(const MapCheck& check, std::FILE* out) {
-    line(out, check.path);
-    if (check.mapBit)
-        line(out, "  map bit: " + std::to_string(*check.mapBit));
+void CheckReportPrinter::mapStarted(const std::string& path) { line(out_, path); }
+
+void CheckReportPrinter::mapBitRead(const MapCheck& check) {
+    line(out_, "  map bit: " + std::to_string(*check.mapBit));
     if (check.action == MapCheck::Action::Refuse)
-        line(out, "  action: refuse (already in QX1 format)");
-    else if (check.action == MapCheck::Action::Convert)
-        line(out, check.mapBit == 20u ? "  action: convert (map bit 20 becomes 19)"
-                                      : "  action: convert (map bit left as it is)");
-    for (const auto offset : check.drops)
-        line(out, "  drop: 4 bytes at offset " + std::to_string(offset));
-    for (const auto& warning : check.warnings)
-        line(out, "  " + warning);
-    if (check.outputSize)
-        line(out, "  output size: " + std::to_string(*check.outputSize) + " bytes");
-    line(out, "  result: " + verdict(check));
-    line(out, "");
+        line(out_, "  action: refuse (already in QX1 format)");
+    else
+        line(out_, check.mapBit == 20u ? "  action: convert (map bit 20 becomes 19)"
+                                       : "  action: convert (map bit left as it is)");
 }
 
-void printCheckSummary(std::size_t checked, std::size_t failing, std::FILE* out) {
-    line(out, std::to_string(checked) + " file(s) checked, " + std::to_string(failing) +
-                  " would fail.");
+void CheckReportPrinter::dropFound(qx::Offset offset) {
+    line(out_, "  drop: 4 bytes at offset " + std::to_string(offset));
+}
+
+void CheckReportPrinter::warningFound(const std::string& warning) { line(out_, "  " + warning); }
+
+void CheckReportPrinter::mapFinished(const MapCheck& check) {
+    if (check.outputSize)
+        line(out_, "  output size: " + std::to_string(*check.outputSize) + " bytes");
+    line(out_, "  result: " + verdict(check));
+    line(out_, "");
+}
+
+void CheckReportPrinter::summary(std::size_t checked, std::size_t failing) {
+    line(out_, std::to_string(checked) + " file(s) checked, " + std::to_string(failing) +
+                   " would fail.");
 }
 
 }  // namespace qx::cli

@@ -19,13 +19,15 @@ constexpr const char* kDescription =
     "run goes to standard output, one line per log line.\n";
 
 constexpr const char* kFooter =
-    "Each map is first written to the temporary file \"tymcz.$$$\" in DIR (created with its\n"
-    "parents if missing) and then moved over its destination; the temporary file is removed\n"
-    "when a map is cancelled or an error ends the run.\n"
+    "Each map is first written to a temporary file in DIR that no other program can see\n"
+    "(DIR and its parents are created when the first map is about to be written) and then\n"
+    "moved over its destination in one step, keeping the access rights of the map it\n"
+    "replaces; when a map is cancelled or an error ends the run, nothing of it is left.\n"
+    "Errors name the file they happened on: \"qx2qx1: PATH: TEXT\".\n"
     "\n"
-    "SIGINT (Ctrl-C) or SIGTERM cancels: the map being converted is not written and the\n"
-    "files after it are not processed. When standard error is a terminal, a progress line\n"
-    "shows the file and its percentage there.\n"
+    "SIGINT (Ctrl-C), SIGTERM or SIGHUP cancels: the map being converted is not written and\n"
+    "the files after it are not processed. When standard error is a terminal, a progress\n"
+    "line shows the file and its percentage there.\n"
     "\n"
     "--check reads every FILE and reports its map bit, whether it would be converted or\n"
     "refused as a QX1 map, the offset of every four ladder bytes it would lose, warnings\n"
@@ -36,7 +38,7 @@ constexpr const char* kFooter =
     "  0    every file was converted or refused (--check: no file would fail)\n"
     "  1    an error ended the run, printed on standard error (--check: a file would fail)\n"
     "  2    usage error\n"
-    "  130  cancelled by SIGINT or SIGTERM";
+    "  130  cancelled by SIGINT; 143 by SIGTERM, 129 by SIGHUP (128 + the signal's number)";
 
 std::string usageFailureText(const std::string& message) {
     return std::string(kProgramName) + ": " + message + "\nRun with --help for more information.\n";
@@ -82,6 +84,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
 
     invocation.mode = check ? Invocation::Mode::Check : Invocation::Mode::Convert;
+    for (const auto& file : invocation.files)
+        if (file.empty())
+            return usageError(err, "a FILE argument is empty");
     if (!check) {
         if (outputOption->count() == 0)
             return usageError(err, "--output-dir is required (unless --check is given)");

@@ -29,12 +29,16 @@ public:
     void setGaugeMaximum(std::int64_t maximum) override;
     void setGaugePosition(std::int64_t position) override;
 
-    // Takes a SIGINT or SIGTERM: the run clears the cancel flag when it
+    // Takes a cancelling signal: the run clears the cancel flag when it
     // starts, so it is set again here for as long as the signal stands.
     void processEvents() override;
 
-    void relistDestination() override {}
+    // Called once for each map put into place.
+    void relistDestination() override { ++placed_; }
     std::string destDir() override { return destDir_; }
+
+    // How many maps the run has put into place.
+    std::size_t placedCount() const { return placed_; }
 
 private:
     std::string destDir_;
@@ -42,6 +46,7 @@ private:
     ProgressLine* progress_;
     std::int64_t gaugeMinimum_ = 0;
     std::int64_t gaugeMaximum_ = 0;
+    std::size_t placed_ = 0;
 };
 
 }  // namespace qx::cli

@@ -26,27 +26,34 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
 
     ConsoleRunHost host(invocation.outputDirectory + qx::kPathSeparator, log,
                         progress ? &*progress : nullptr);
-    // The temporary file lies in the output directory, so that directory has
-    // to exist before the run, not only when it places its first output.
+    // Each map's temporary file is private to this process and lies in the
+    // output directory, which is made when the first map is about to be
+    // written there.
     qx::RunOptions options;
     options.tempDirectory = invocation.outputDirectory;
+    options.temporary = qx::TemporaryKind::Private;
 
+    std::optional<qx::IoError> failure;
     try {
-        fs.createDirectories(invocation.outputDirectory);
         qx::runConversion(invocation.files, host, fs, runCancelFlag(), options);
     } catch (const qx::IoError& e) {
-        if (progress)
-            progress->clear();
-        flushOutput(log);
-        printError(e.what());
-        return kExitFailure;
+        failure = e;
     }
 
     if (progress)
         progress->clear();
-    if (!flushOutput(log))
+    const std::optional<int> logFailure = flushFailure(log);
+    if (failure)
+        printError(*failure);
+    if (logFailure) {
+        printOutputFailure(*logFailure);
+        // The maps are fine; only their log went missing.
+        printError("the log is incomplete; " + std::to_string(host.placedCount()) +
+                   " map(s) were converted and saved.");
+    }
+    if (failure || logFailure)
         return kExitFailure;
-    return interruptRequested() ? kExitInterrupted : kExitSuccess;
+    return interruptRequested() ? interruptedExitStatus() : kExitSuccess;
 }
 
 }  // namespace qx::cli

@@ -15,7 +15,6 @@ public:
         size_ += length;
         return true;
     }
-    void sync() override {}
     void close() override {}
 
     qx::Offset size() const { return size_; }

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <string>
 
-#include "io_error.h"
-
 namespace qx::cli {
 
 void printError(std::string_view message) {
@@ -13,15 +11,26 @@ void printError(std::string_view message) {
     std::fflush(stderr);
 }
 
-bool flushOutput(std::FILE* out) {
+void printError(const qx::IoError& error) {
+    if (error.path().empty()) {
+        printError(error.what());
+        return;
+    }
+    printError(error.path() + ": " + error.what());
+}
+
+std::optional<int> flushFailure(std::FILE* out) {
     if (!out)
-        return true;
+        return std::nullopt;
     // An earlier write may have failed already, its errno long gone.
     const int flushError = std::fflush(out) == 0 ? 0 : errno;
     if (flushError == 0 && !std::ferror(out))
-        return true;
-    printError(qx::systemErrorText(flushError != 0 ? flushError : EIO));
-    return false;
+        return std::nullopt;
+    return flushError != 0 ? flushError : EIO;
+}
+
+void printOutputFailure(int errnoValue) {
+    printError("standard output: " + qx::systemErrorText(errnoValue));
 }
 
 }  // namespace qx::cli

@@ -4,8 +4,8 @@
 namespace qx::cli {
 
 inline constexpr int kExitSuccess = 0;
-inline constexpr int kExitFailure = 1;      // an I/O error ended the run, or a checked map would fail
-inline constexpr int kExitUsage = 2;        // the command line could not be understood
-inline constexpr int kExitInterrupted = 130;  // SIGINT or SIGTERM cancelled the work
+inline constexpr int kExitFailure = 1;  // an I/O error ended the run, or a checked map would fail
+inline constexpr int kExitUsage = 2;    // the command line could not be understood
+// A cancelling signal ends with 128 plus its number: interruptedExitStatus().
 
 }  // namespace qx::cli

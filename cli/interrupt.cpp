@@ -7,12 +7,16 @@ namespace {
 
 // A signal handler may only touch lock-free atomics.
 static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
+static_assert(std::atomic<int>::is_always_lock_free);
 
 std::atomic<std::uint8_t> cancelFlag{0};
-std::atomic<std::uint8_t> interrupted{0};
+std::atomic<int> signalNumber{0};
 
-extern "C" void onInterrupt(int) {
-    interrupted.store(1, std::memory_order_relaxed);
+constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void onInterrupt(int signal) {
+    int none = 0;
+    signalNumber.compare_exchange_strong(none, signal, std::memory_order_relaxed);
     cancelFlag.store(1, std::memory_order_relaxed);
 }
 
@@ -27,14 +31,16 @@ void installInterruptHandlers() {
     // Restart interrupted reads and writes: the cancel is taken at the next
     // checkpoint, not by failing a system call.
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : kCancellingSignals)
+        sigaction(signal, &action, nullptr);
     // A reader that goes away (`qx2qx1 ... | head`) must not kill the run in
-    // the middle of a map, leaving its temporary file behind: the failed
-    // write of the log is reported at the end instead.
+    // the middle of a map: the failed write of the log is reported at the end
+    // instead.
     std::signal(SIGPIPE, SIG_IGN);
 }
 
-bool interruptRequested() { return interrupted.load(std::memory_order_relaxed) != 0; }
+bool interruptRequested() { return signalNumber.load(std::memory_order_relaxed) != 0; }
+
+int interruptedExitStatus() { return 128 + signalNumber.load(std::memory_order_relaxed); }
 
 }  // namespace qx::cli

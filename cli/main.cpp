@@ -8,9 +8,12 @@
 #include "error_output.h"
 #include "exit_status.h"
 #include "interrupt.h"
+#include "standard_descriptors.h"
 
 int main(int argc, char** argv) {
     using namespace qx::cli;
+    // Before anything is opened: a closed standard output must not become a map.
+    qx::reserveStandardDescriptors();
     const ParsedCommandLine parsed = parseCommandLine(argc, argv, std::cout, std::cerr);
     if (!parsed.invocation)
         return parsed.exitStatus;

@@ -12,22 +12,22 @@ constexpr unsigned kQx1MapBit = 19;
 constexpr qx::Offset kMapBitOffset = 3;
 constexpr std::string_view kWarningPrefix = "Warning:";
 
-// Collects what the pass reports instead of showing it.
-class CollectingPassHost : public qx::PassHost {
+// Hands what the pass reports to the listener instead of showing it.
+class ListeningPassHost : public qx::PassHost {
 public:
-    CollectingPassHost(MapCheck& check, const std::function<bool()>& cancelRequested)
-        : check_(check), cancelRequested_(cancelRequested) {}
+    ListeningPassHost(CheckListener& listener, const std::function<bool()>& cancelRequested)
+        : listener_(listener), cancelRequested_(cancelRequested) {}
 
     void log(const std::string& line) override {
         if (line.starts_with(kWarningPrefix))
-            check_.warnings.push_back(line);
+            listener_.warningFound(line);
     }
     void setGaugePosition(qx::Offset) override {}
     bool cancelRequested() override { return cancelRequested_ && cancelRequested_(); }
-    void dropMade(qx::Offset offset) override { check_.drops.push_back(offset); }
+    void dropMade(qx::Offset offset) override { listener_.dropFound(offset); }
 
 private:
-    MapCheck& check_;
+    CheckListener& listener_;
     const std::function<bool()>& cancelRequested_;
 };
 
@@ -46,20 +46,20 @@ unsigned readMapBit(const std::string& path, qx::FileSystem& fs) {
 }  // namespace
 
 MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
-                  const std::function<bool()>& cancelRequested, const qx::PassTuning& tuning) {
+                  const std::function<bool()>& cancelRequested, CheckListener& listener,
+                  const qx::PassTuning& tuning) {
     MapCheck check;
     check.path = path;
     try {
         check.mapBit = readMapBit(path, fs);
-        if (*check.mapBit == kQx1MapBit) {
-            check.action = MapCheck::Action::Refuse;
+        check.action = *check.mapBit == kQx1MapBit ? MapCheck::Action::Refuse : MapCheck::Action::Convert;
+        listener.mapBitRead(check);
+        if (check.action == MapCheck::Action::Refuse)
             return check;
-        }
-        check.action = MapCheck::Action::Convert;
 
         auto source = fs.openRead(path);
         DiscardingOutput output;
-        CollectingPassHost host(check, cancelRequested);
+        ListeningPassHost host(listener, cancelRequested);
         if (qx::convertStream(*source, output, host, tuning) == qx::PassResult::Cancelled)
             check.interrupted = true;
         else

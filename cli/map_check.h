@@ -3,7 +3,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "file_system.h"
 #include "stream_pass.h"
@@ -17,17 +16,25 @@ struct MapCheck {
     std::string path;
     std::optional<unsigned> mapBit;       // none when the map bit could not be read
     Action action = Action::None;         // None when the pre-check failed
-    std::vector<qx::Offset> drops;        // source offsets of the four-byte drops
-    std::vector<std::string> warnings;    // the pass's "Warning:" lines
     std::optional<qx::Offset> outputSize; // when the pass went to the end
     std::optional<std::string> error;     // the error that would end the run
     bool interrupted = false;             // the check was cancelled in the pass
 };
 
+// Hears what a check finds, as it finds it, so that a map with millions of
+// ladders is reported without being held in memory.
+class CheckListener {
+public:
+    virtual ~CheckListener() = default;
+    virtual void mapBitRead(const MapCheck& /*check*/) {}       // mapBit and action are set
+    virtual void dropFound(qx::Offset /*offset*/) {}            // four bytes left out here
+    virtual void warningFound(const std::string& /*line*/) {}   // one of the pass's "Warning:" lines
+};
+
 // Reads the map as a run would: the map bit first, then, unless the map is
 // refused as QX1, the whole stream pass with its output thrown away.
 MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
-                  const std::function<bool()>& cancelRequested,
+                  const std::function<bool()>& cancelRequested, CheckListener& listener,
                   const qx::PassTuning& tuning = {});
 
 }  // namespace qx::cli

@@ -1,6 +1,6 @@
 #include "conversion_run.h"
 
-#include <cerrno>
+#include <memory>
 
 #include "io_error.h"
 #include "log_texts.h"
@@ -34,36 +34,12 @@ private:
     std::atomic<std::uint8_t>& cancelFlag_;
 };
 
-// Removes the temporary file unless it has been moved away.
-class TemporaryFileGuard {
-public:
-    TemporaryFileGuard(FileSystem& fs, std::string path) : fs_(fs), path_(std::move(path)) {}
-    ~TemporaryFileGuard() {
-        if (armed_)
-            discard();
-    }
-    void discard() {
-        armed_ = false;
-        try {
-            fs_.remove(path_);
-        } catch (const IoError&) {
-            // Already gone, or cannot be removed: the next run creates it afresh.
-        }
-    }
-    void release() { armed_ = false; }
-
-private:
-    FileSystem& fs_;
-    std::string path_;
-    bool armed_ = true;
-};
-
 class Run {
 public:
     Run(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
         std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options)
         : queue_(queue), host_(host), fs_(fs), cancelFlag_(cancelFlag), options_(options),
-          tempPath_(joinPath(options.tempDirectory, kTempFileName)) {}
+          sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)) {}
 
     void execute() {
         host_.clearLog();
@@ -103,6 +79,17 @@ public:
 
 private:
     void processEntry(const std::string& path) {
+        try {
+            convertEntry(path);
+        } catch (IoError& e) {
+            // What fails without naming a path (a map that ends too soon) failed
+            // on the map itself.
+            e.locate(operation::kReadMap, path);
+            throw;
+        }
+    }
+
+    void convertEntry(const std::string& path) {
         const std::string name(fileNameOf(path));
         host_.appendLog(text::fileOpened(name));
         host_.setStatus(text::processing(name));
@@ -121,11 +108,12 @@ private:
         }
 
         host_.appendLog(std::string(text::kMapFormatQx2));
-        TemporaryFileGuard temporary(fs_, tempPath_);
-        convertToTemporary(path);
+        FileRights sourceRights;
+        // Discarded by its destructor unless it is placed.
+        const std::unique_ptr<TemporaryFile> temporary = convertToTemporary(path, name, sourceRights);
 
         if (cancelFlag_.load() == 1) {
-            temporary.discard();
+            temporary->discard();
             host_.appendLog("");
             host_.appendLog(text::hyphenRule());
             host_.appendLog(text::notConverted(name));
@@ -135,8 +123,7 @@ private:
         }
 
         const std::string destDir = host_.destDir();
-        placeOutput(fs_, tempPath_, destDir, name);
-        temporary.release();
+        placeOutput(fs_, *temporary, sourceRights, destDir, name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
         host_.appendLog("");
@@ -159,12 +146,26 @@ private:
         return byte[0];
     }
 
-    void convertToTemporary(const std::string& path) {
+    // Runs the pass from the map into a new temporary file; the map is closed
+    // again, the temporary file closed for writing but still the run's.
+    std::unique_ptr<TemporaryFile> convertToTemporary(const std::string& path, const std::string& name,
+                                                      FileRights& sourceRights) {
         const auto source = fs_.openRead(path);
-        const auto output = fs_.createFresh(tempPath_);
+        sourceRights = source->rights();
+        auto temporary = createTemporary(*source, name);
         RunPassHost passHost(host_, cancelFlag_);
-        convertStream(*source, *output, passHost, options_.tuning);
-        output->close();
+        convertStream(*source, *temporary, passHost, options_.tuning);
+        temporary->close();
+        return temporary;
+    }
+
+    std::unique_ptr<TemporaryFile> createTemporary(const InputFile& source, const std::string& name) {
+        if (options_.temporary == TemporaryKind::Shared)
+            return fs_.openSharedTemporary(sharedTempPath_, source);
+        const std::string& directory = options_.tempDirectory;
+        if (!directory.empty() && !fs_.isDirectory(directory))
+            fs_.createDirectories(directory);
+        return fs_.createPrivateTemporary(directory, host_.destDir() + name);
     }
 
     const std::vector<std::string>& queue_;
@@ -172,7 +173,7 @@ private:
     FileSystem& fs_;
     std::atomic<std::uint8_t>& cancelFlag_;
     const RunOptions& options_;
-    const std::string tempPath_;
+    const std::string sharedTempPath_;
 };
 
 }  // namespace

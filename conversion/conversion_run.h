@@ -44,10 +44,20 @@ public:
     virtual std::string destDir() = 0;
 };
 
+// Which temporary file a run converts each map into.
+enum class TemporaryKind {
+    // "tymcz.$$$" in the temporary directory, held by this run while it
+    // converts a map; another run's use of it ends this run with an error.
+    Shared,
+    // A file that no other program can see, in the temporary directory
+    // (created when missing, once the first map is about to be written).
+    Private,
+};
+
 struct RunOptions {
-    // Where the temporary file "tymcz.$$$" is made; empty means the working
-    // directory.
+    // Where the temporary file is made; empty means the working directory.
     std::string tempDirectory;
+    TemporaryKind temporary = TemporaryKind::Shared;
     PassTuning tuning;
 };
 
@@ -59,7 +69,8 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 // the destination directory under the source's file name. `cancelFlag` is
 // cleared at the start and read before each entry and each checkpoint.
 // An I/O error ends the run: the temporary file is removed, sources and
-// earlier outputs stay as they are, and the IoError is rethrown.
+// earlier outputs stay as they are, and the IoError is rethrown, naming the
+// path it happened on.
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options = {});
 

@@ -3,15 +3,38 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
 // Every file operation of a conversion goes through these interfaces, so that
 // the window, the command line and the tests share one code path and a test
-// can make any single operation fail. All failures throw qx::IoError.
+// can make any single operation fail. All failures throw qx::IoError, which
+// names the operation and the path.
 namespace qx {
 
 using Offset = std::uint64_t;
+
+// Who may use a file: its permission bits, and its owner and group where the
+// system keeps them.
+struct FileRights {
+    std::uint32_t permissions = 0644;
+    std::optional<std::uint32_t> owner;
+    std::optional<std::uint32_t> group;
+};
+
+// How rights are given to a converted map.
+enum class RightsUse {
+    Replace,  // exactly those of the file it replaces, owner and group where allowed
+    NewFile,  // the source's permission bits under the file-creation mask, as cp does
+};
+
+// One file, whatever its names.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
 
 // A source map, open for reading.
 class InputFile {
@@ -27,6 +50,12 @@ public:
 
     // The system's handle for in-kernel copies, or -1.
     virtual int nativeHandle() const { return -1; }
+
+    // The file's rights, as they were when it was opened.
+    virtual FileRights rights() const { return {}; }
+
+    // Which file this is, where the system can tell.
+    virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
 };
 
 // A file being written from its start.
@@ -45,14 +74,36 @@ public:
         return false;
     }
 
-    // Pushes the written bytes to the storage device.
-    virtual void sync() = 0;
-
-    // Finishes every pending write and closes the file; throws on failure.
+    // Finishes every pending write; nothing is written after it. Throws on
+    // failure.
     virtual void close() = 0;
 };
 
-enum class EntryType { Missing, RegularFile, Directory, SymbolicLink, Other };
+// The file a map is converted into before it is put in place. It belongs to
+// the run that made it: no other run writes it, moves it or removes it. After
+// close() it stays the run's until it is moved into place or discarded; if
+// neither happens, its destructor discards it.
+class TemporaryFile : public OutputFile {
+public:
+    // The path that errors name.
+    virtual const std::string& path() const = 0;
+
+    // The written bytes (after close()), for a copy to another file system.
+    virtual std::unique_ptr<InputFile> openContents() = 0;
+
+    // Gives the file its rights before it is moved into place.
+    virtual void applyRights(const FileRights& rights, RightsUse use) = 0;
+
+    // Moves the closed file over `target`, replacing whatever file stands
+    // there in one step. With `flushFirst` its bytes reach the disk before
+    // the move, so that a power cut leaves the old file or the new one.
+    // Throws an error whose crossDevice() is true, having done nothing, when
+    // `target` lies on another file system.
+    virtual void moveTo(const std::string& target, bool flushFirst) = 0;
+
+    // Removes the file: nothing of it is left. Never throws.
+    virtual void discard() noexcept = 0;
+};
 
 class FileSystem {
 public:
@@ -62,17 +113,22 @@ public:
     // FIFO, device or socket is refused at once, never waited on.
     virtual std::unique_ptr<InputFile> openRead(const std::string& path) = 0;
 
-    // Creates the file empty. Whatever stood under that name before (a file
-    // or a symbolic link) is removed first, never followed or written through.
-    virtual std::unique_ptr<OutputFile> createFresh(const std::string& path) = 0;
+    // A temporary file in `directory` that no other program can open, meet or
+    // be left with: it gets a name only when it is moved into place.
+    // `forPath` is the output it is meant for, which its errors name.
+    virtual std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+                                                                  const std::string& forPath) = 0;
 
-    // Creates a new empty file with a name of its own next to `target` (in the
-    // same directory) and stores its path in `createdPath`.
-    virtual std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
-                                                         std::string& createdPath) = 0;
+    // The temporary file under the fixed name `path`, emptied and held by
+    // this run alone. Refused when another conversion holds it, and when it
+    // is the map `source` itself. Whatever else stood under the name (a
+    // symbolic link, a second name of another file) is never written through.
+    virtual std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
+                                                               const InputFile& source) = 0;
 
-    // What the name itself is (a symbolic link is not followed).
-    virtual EntryType entryType(const std::string& path) = 0;
+    // The rights of the regular file at `path` (following symbolic links), or
+    // nothing when no such file stands there.
+    virtual std::optional<FileRights> rightsOf(const std::string& path) = 0;
 
     // True when the path names a directory (following symbolic links).
     virtual bool isDirectory(const std::string& path) = 0;
@@ -80,12 +136,8 @@ public:
     // Creates the directory together with any missing parents.
     virtual void createDirectories(const std::string& path) = 0;
 
-    // Removes a file or a symbolic link (not what it points to).
-    virtual void remove(const std::string& path) = 0;
-
-    // Moves a file over `to`, replacing it atomically. Fails with EXDEV
-    // across file systems.
-    virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Pushes the directory's entries to the storage device.
+    virtual void syncDirectory(const std::string& path) = 0;
 };
 
 // The operating system's file system.

@@ -1,6 +1,7 @@
 #include "io_error.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace qx {
 
@@ -9,6 +10,12 @@ IoError::IoError(Kind kind, int code, const std::string& text)
 
 IoError IoError::fromErrno(int errnoValue) {
     return IoError(Kind::System, errnoValue, systemErrorText(errnoValue));
+}
+
+IoError IoError::system(int errnoValue, std::string_view operation, const std::string& path) {
+    IoError error = fromErrno(errnoValue);
+    error.locate(operation, path);
+    return error;
 }
 
 IoError IoError::readBeyondEnd() {
@@ -24,6 +31,44 @@ IoError IoError::notRegularFile(std::string_view what) {
     std::string text = "Not a map file: ";
     text += what;
     return IoError(Kind::NotRegularFile, 0, text);
+}
+
+IoError IoError::temporaryInUse(const std::string& path) {
+    IoError error(Kind::TemporaryFile, 0,
+                  "The temporary file " + path + " is in use by another conversion.");
+    error.locate(operation::kLockTemporary, path);
+    return error;
+}
+
+IoError IoError::temporaryIsTheMap(const std::string& path) {
+    IoError error(Kind::TemporaryFile, 0,
+                  "The map " + path +
+                      " has the name of the temporary file; rename it before converting it.");
+    error.locate(operation::kCreateTemporary, path);
+    return error;
+}
+
+IoError IoError::temporaryReplaced(const std::string& path) {
+    IoError error(Kind::TemporaryFile, 0,
+                  "The temporary file " + path +
+                      " was replaced by another program; the map was not saved.");
+    error.locate(operation::kPlace, path);
+    return error;
+}
+
+bool IoError::crossDevice() const noexcept { return kind_ == Kind::System && code_ == EXDEV; }
+
+void IoError::locate(std::string_view operation, const std::string& path) {
+    if (!path_.empty() || !operation_.empty())
+        return;
+    operation_ = operation;
+    path_ = path;
+}
+
+std::string IoError::systemDescription() const {
+    if (kind_ != Kind::System || code_ == 0)
+        return {};
+    return std::strerror(code_);
 }
 
 std::string systemErrorText(int errnoValue) {

@@ -7,8 +7,9 @@
 namespace qx {
 
 // The one error type that ends a conversion run. It carries the text the
-// user sees (the platform's wording for the common cases) and the system's
-// error number where there is one.
+// user sees (the platform's wording for the common cases), the system's
+// error number where there is one, and where it happened: what the program
+// was doing and on which path.
 class IoError : public std::runtime_error {
 public:
     enum class Kind {
@@ -16,22 +17,42 @@ public:
         ReadBeyondEnd,   // the map ended in the middle of something the scan reads
         GaugeRange,      // an empty map: no byte for the file gauge to count
         NotRegularFile,  // a directory, FIFO, device or socket under a map's name
+        TemporaryFile,   // the temporary file is another run's, or not ours any more
     };
 
     IoError(Kind kind, int code, const std::string& text);
 
     // Builds the error for a failed system call from its errno.
     static IoError fromErrno(int errnoValue);
+    // The same, saying what failed on which path.
+    static IoError system(int errnoValue, std::string_view operation, const std::string& path);
     static IoError readBeyondEnd();
     static IoError gaugeRange();
     static IoError notRegularFile(std::string_view what);
+    static IoError temporaryInUse(const std::string& path);
+    static IoError temporaryIsTheMap(const std::string& path);
+    static IoError temporaryReplaced(const std::string& path);
 
     Kind kind() const noexcept { return kind_; }
     int code() const noexcept { return code_; }
+    bool crossDevice() const noexcept;
+
+    // What the program was doing ("moving the converted map into place") and
+    // the path it was doing it on; empty until someone says.
+    const std::string& operation() const noexcept { return operation_; }
+    const std::string& path() const noexcept { return path_; }
+    // Says where the error happened, unless it says so already.
+    void locate(std::string_view operation, const std::string& path);
+
+    // The system's own description of code() ("Permission denied"); empty
+    // when the error is not a system call's.
+    std::string systemDescription() const;
 
 private:
     Kind kind_;
     int code_;
+    std::string operation_;
+    std::string path_;
 };
 
 // The text for a system error number: "File not found", "File access denied",
@@ -41,5 +62,21 @@ std::string systemErrorText(int errnoValue);
 // The text of the error box: a "." is appended when the last character comes
 // after "." in character order (letters and digits get one, "." and "!" do not).
 std::string errorBoxText(std::string_view text);
+
+// What the program was doing when an error came, as errors name it.
+namespace operation {
+inline constexpr std::string_view kOpenMap = "opening the map";
+inline constexpr std::string_view kReadMap = "reading the map";
+inline constexpr std::string_view kCreateTemporary = "creating the temporary file";
+inline constexpr std::string_view kLockTemporary = "locking the temporary file";
+inline constexpr std::string_view kWriteTemporary = "writing the converted map";
+inline constexpr std::string_view kFlush = "flushing the converted map to disk";
+inline constexpr std::string_view kSetRights = "giving the converted map its access rights";
+inline constexpr std::string_view kPlace = "moving the converted map into place";
+inline constexpr std::string_view kRemoveTemporary = "removing the temporary file";
+inline constexpr std::string_view kCreateDirectory = "creating the destination directory";
+inline constexpr std::string_view kReadDestination = "looking at the file to be replaced";
+inline constexpr std::string_view kSyncDirectory = "flushing the destination directory to disk";
+}  // namespace operation
 
 }  // namespace qx

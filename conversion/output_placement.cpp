@@ -1,7 +1,6 @@
 #include "output_placement.h"
 
-#include <algorithm>
-#include <cerrno>
+#include <optional>
 
 #include "io_error.h"
 
@@ -10,60 +9,55 @@ namespace {
 
 constexpr std::size_t kCopyChunk = 1024 * 1024;
 
-void copyContents(InputFile& source, OutputFile& target) {
+void copyContents(InputFile& source, TemporaryFile& target) {
     const Offset size = source.size();
     if (size == 0 || target.copyFrom(source, 0, size))
         return;
     for (Offset offset = 0; offset < size;) {
         const auto bytes = source.view(offset, kCopyChunk);
-        if (bytes.empty())
-            throw IoError::readBeyondEnd();
+        if (bytes.empty()) {
+            IoError error = IoError::readBeyondEnd();
+            error.locate(operation::kPlace, target.path());
+            throw error;
+        }
         target.write(bytes);
         offset += bytes.size();
     }
 }
 
-void copyAcrossFileSystems(FileSystem& fs, const std::string& temporaryPath,
-                           const std::string& outputPath) {
-    std::string stagingPath;
-    {
-        const auto source = fs.openRead(temporaryPath);
-        const auto staging = fs.createUniqueNear(outputPath, stagingPath);
-        try {
-            copyContents(*source, *staging);
-            staging->sync();
-            staging->close();
-            fs.rename(stagingPath, outputPath);
-        } catch (...) {
-            try {
-                fs.remove(stagingPath);
-            } catch (const IoError&) {
-                // Nothing more can be done; the destination is untouched.
-            }
-            throw;
-        }
-    }
-    try {
-        fs.remove(temporaryPath);
-    } catch (const IoError&) {
-        // The map is in place; a leftover temporary file is created afresh next time.
-    }
+void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replaced,
+                   const FileRights& sourceRights, const std::string& outputPath) {
+    if (replaced)
+        file.applyRights(*replaced, RightsUse::Replace);
+    else
+        file.applyRights(sourceRights, RightsUse::NewFile);
+    // Only a file that replaces another needs its bytes on disk first: a
+    // fresh name lost in a power cut loses nothing that was there before.
+    file.moveTo(outputPath, replaced.has_value());
 }
 
 }  // namespace
 
-void placeOutput(FileSystem& fs, const std::string& temporaryPath, const std::string& destDir,
-                 const std::string& fileName) {
+void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                 const std::string& destDir, const std::string& fileName) {
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;
+    const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
     try {
-        fs.rename(temporaryPath, outputPath);
+        moveIntoPlace(temporary, replaced, sourceRights, outputPath);
     } catch (const IoError& e) {
-        if (e.kind() != IoError::Kind::System || e.code() != EXDEV)
+        if (!e.crossDevice())
             throw;
-        copyAcrossFileSystems(fs, temporaryPath, outputPath);
+        const auto staging = fs.createPrivateTemporary(destDir, outputPath);
+        const auto contents = temporary.openContents();
+        copyContents(*contents, *staging);
+        staging->close();
+        moveIntoPlace(*staging, replaced, sourceRights, outputPath);
+        temporary.discard();
     }
+    if (replaced)
+        fs.syncDirectory(destDir);
 }
 
 }  // namespace qx

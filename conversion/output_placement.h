@@ -6,12 +6,15 @@
 
 namespace qx {
 
-// Puts the finished temporary file into `destDir` (created with its parents
-// when missing) under `fileName`, replacing a file of that name atomically:
-// at every moment the destination holds either the old file or the complete
-// new one. Across file systems the bytes are copied into a staging file next
-// to the destination, flushed to disk and renamed over it.
-void placeOutput(FileSystem& fs, const std::string& temporaryPath, const std::string& destDir,
-                 const std::string& fileName);
+// Puts the finished, closed temporary file into `destDir` (created with its
+// parents when missing) under `fileName`, replacing a file of that name in
+// one step: at every moment the destination holds either the old file or the
+// complete new one. The new file keeps the rights of the file it replaces,
+// or takes the source's permission bits when nothing is replaced; a replaced
+// file's successor reaches the disk before the move, and the directory after
+// it. Across file systems the bytes are first copied into a private
+// temporary file in the destination directory.
+void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                 const std::string& destDir, const std::string& fileName);
 
 }  // namespace qx

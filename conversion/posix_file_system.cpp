@@ -1,25 +1,35 @@
 // The file system of Linux and other POSIX systems.
+#include "posix_file_system.h"
+
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <vector>
 
-#include "file_system.h"
 #include "io_error.h"
 
 namespace qx {
 namespace {
 
-[[noreturn]] void throwErrno() { throw IoError::fromErrno(errno); }
+namespace op = operation;
+
+[[noreturn]] void throwSystem(std::string_view operation, const std::string& path) {
+    throw IoError::system(errno, operation, path);
+}
 
 const char* describeType(mode_t mode) {
     if (S_ISDIR(mode))
@@ -33,16 +43,64 @@ const char* describeType(mode_t mode) {
     return "not a plain file";
 }
 
-void writeAll(int fd, const std::uint8_t* data, std::size_t length) {
+FileIdentity identityOf(const struct stat& st) {
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+FileRights rightsFromStat(const struct stat& st) {
+    return {static_cast<std::uint32_t>(st.st_mode & 07777), static_cast<std::uint32_t>(st.st_uid),
+            static_cast<std::uint32_t>(st.st_gid)};
+}
+
+// The process's file-creation mask, read without changing it where the
+// system tells it, so that no other thread ever sees a different mask.
+mode_t fileCreationMask() {
+    static const mode_t mask = [] {
+        std::ifstream status("/proc/self/status");
+        std::string key;
+        while (status >> key) {
+            if (key == "Umask:") {
+                unsigned value = 0;
+                status >> std::oct >> value;
+                if (status)
+                    return static_cast<mode_t>(value);
+                break;
+            }
+            status.ignore(4096, '\n');
+        }
+        const mode_t old = ::umask(022);
+        ::umask(old);
+        return old;
+    }();
+    return mask;
+}
+
+// The directory part of a path with its trailing "/", or "" for a bare name.
+std::string directoryPrefixOf(const std::string& path) {
+    const auto cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+std::string directoryOrCurrent(const std::string& directory) {
+    return directory.empty() ? std::string(".") : directory;
+}
+
+// True when `path` still names the file open as `fd`.
+bool nameRefersTo(const std::string& path, const FileIdentity& identity) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && identityOf(st) == identity;
+}
+
+void writeAll(int fd, const std::uint8_t* data, std::size_t length, const std::string& path) {
     while (length > 0) {
         const ssize_t n = ::write(fd, data, length);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throwErrno();
+            throwSystem(op::kWriteTemporary, path);
         }
         if (n == 0)
-            throw IoError::fromErrno(ENOSPC);
+            throw IoError::system(ENOSPC, op::kWriteTemporary, path);
         data += n;
         length -= static_cast<std::size_t>(n);
     }
@@ -50,16 +108,19 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length) {
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(int fd, Offset size) : fd_(fd), size_(size) {}
+    PosixInputFile(int fd, const struct stat& st, std::string path)
+        : fd_(fd), stat_(st), path_(std::move(path)) {}
     ~PosixInputFile() override { ::close(fd_); }
 
-    Offset size() const override { return size_; }
+    Offset size() const override { return static_cast<Offset>(stat_.st_size); }
     int nativeHandle() const override { return fd_; }
+    FileRights rights() const override { return rightsFromStat(stat_); }
+    std::optional<FileIdentity> identity() const override { return identityOf(stat_); }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        if (offset >= size_)
+        if (offset >= size())
             return {};
-        length = static_cast<std::size_t>(std::min<Offset>(length, size_ - offset));
+        length = static_cast<std::size_t>(std::min<Offset>(length, size() - offset));
         if (buffer_.size() < length)
             buffer_.resize(length);
         std::size_t got = 0;
@@ -69,7 +130,7 @@ public:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throwErrno();
+                throwSystem(op::kReadMap, path_);
             }
             if (n == 0)
                 break;  // the file shrank; the caller sees a short view
@@ -80,31 +141,95 @@ public:
 
 private:
     int fd_;
-    Offset size_;
+    struct stat stat_;
+    std::string path_;
     std::vector<std::uint8_t> buffer_;
 };
+
+// The names that hold a private temporary file's bytes for a moment (while
+// it is moved into place), or for a whole conversion where the file system
+// has no unnamed files. A live run holds a lock on each; one nobody holds
+// was left by a run that was killed.
+constexpr const char* kPrivateNamePrefix = ".tymcz-";
+constexpr const char* kPrivateNameSuffix = ".tmp";
+
+bool isPrivateName(std::string_view name) {
+    return name.starts_with(kPrivateNamePrefix) && name.ends_with(kPrivateNameSuffix) &&
+           name.size() > std::string_view(kPrivateNamePrefix).size() +
+                             std::string_view(kPrivateNameSuffix).size();
+}
+
+std::string newPrivateName(const std::string& directoryPrefix) {
+    static std::atomic<unsigned> counter{0};
+    return directoryPrefix + kPrivateNamePrefix + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + kPrivateNameSuffix;
+}
+
+// Removes the private names in `directory` that no live run holds.
+void removeStalePrivateNames(const std::string& directory) {
+    DIR* dir = ::opendir(directoryOrCurrent(directory).c_str());
+    if (!dir)
+        return;
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isPrivateName(entry->d_name))
+            continue;
+        const std::string path = prefix + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // Unlinked only under the lock and only while the name is still this
+        // file, so a run that has just made it sees it gone and makes another.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            nameRefersTo(path, identityOf(st)))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+void removeStalePrivateNamesOnce(const std::string& directory) {
+    static std::mutex mutex;
+    static std::set<std::string> done;
+    std::lock_guard lock(mutex);
+    if (done.insert(directory).second)
+        removeStalePrivateNames(directory);
+}
 
 // Writes sequentially. Spans handed to copyFrom are copied inside the kernel
 // by a background thread, so that the caller can scan the next bytes while
 // the kernel copies the last ones; a write waits for the copies before it.
-class PosixOutputFile final : public OutputFile {
+class PosixTemporaryFile final : public TemporaryFile {
 public:
-    explicit PosixOutputFile(int fd) : fd_(fd) {}
+    enum class Kind {
+        Unnamed,       // no name until it is moved into place
+        PrivateName,   // a name of its own, locked, where unnamed files are refused
+        Shared,        // the fixed name every run uses, locked while this run has it
+    };
 
-    ~PosixOutputFile() override {
-        stopCopier();
-        if (fd_ >= 0)
-            ::close(fd_);
+    PosixTemporaryFile(int fd, Kind kind, std::string path, std::string namePath)
+        : fd_(fd), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)) {
+        struct stat st {};
+        if (::fstat(fd_, &st) == 0)
+            identity_ = identityOf(st);
     }
+
+    ~PosixTemporaryFile() override {
+        stopCopier(true);
+        if (fd_ >= 0)
+            discard();
+    }
+
+    const std::string& path() const override { return path_; }
 
     void write(std::span<const std::uint8_t> bytes) override {
         drain();
-        writeAll(fd_, bytes.data(), bytes.size());
+        writeAll(fd_, bytes.data(), bytes.size(), path_);
     }
 
     bool copyFrom(InputFile& source, Offset offset, Offset length) override {
-        const int in = source.nativeHandle();
-        if (in < 0)
+        if (source.nativeHandle() < 0)
             return false;
         std::unique_lock lock(mutex_);
         rethrowLocked();
@@ -112,28 +237,119 @@ public:
             copier_ = std::thread([this] { copierLoop(); });
         changed_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes || failure_; });
         rethrowLocked();
+        // The copy may run after the caller has closed the source: it reads
+        // through a descriptor of its own.
+        const int in = ::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0);
+        if (in < 0)
+            throwSystem(op::kReadMap, path_);
         jobs_.push_back({in, offset, length});
         queuedBytes_ += length;
         changed_.notify_all();
         return true;
     }
 
-    void sync() override {
-        drain();
-        if (::fsync(fd_) != 0)
-            throwErrno();
-    }
-
     void close() override {
         drain();
         stopCopier();
+    }
+
+    std::unique_ptr<InputFile> openContents() override {
+        const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        struct stat st {};
+        if (copy < 0 || ::fstat(copy, &st) != 0) {
+            const int e = errno;
+            if (copy >= 0)
+                ::close(copy);
+            throw IoError::system(e, op::kPlace, path_);
+        }
+        return std::make_unique<PosixInputFile>(copy, st, path_);
+    }
+
+    void applyRights(const FileRights& rights, RightsUse use) override {
+        mode_t mode = static_cast<mode_t>(rights.permissions & 07777);
+        if (use == RightsUse::NewFile) {
+            mode = static_cast<mode_t>(rights.permissions & 0777) & ~fileCreationMask();
+        } else if (rights.owner || rights.group) {
+            const uid_t owner = rights.owner ? static_cast<uid_t>(*rights.owner) : static_cast<uid_t>(-1);
+            const gid_t group = rights.group ? static_cast<gid_t>(*rights.group) : static_cast<gid_t>(-1);
+            // Only a privileged process may give a file away; any other keeps
+            // the file its own and still copies the permission bits.
+            if (::fchown(fd_, owner, group) != 0 && errno != EPERM && errno != EINVAL)
+                throwSystem(op::kSetRights, path_);
+        }
+        if (::fchmod(fd_, mode) != 0)
+            throwSystem(op::kSetRights, path_);
+    }
+
+    void moveTo(const std::string& target, bool flushFirst) override {
+        if (kind_ == Kind::Unnamed)
+            moveUnnamedTo(target, flushFirst);
+        else
+            moveNamedTo(target, flushFirst);
         const int fd = fd_;
         fd_ = -1;
         if (::close(fd) != 0 && errno != EINTR)
-            throwErrno();
+            throwSystem(op::kPlace, target);
+    }
+
+    void discard() noexcept override {
+        if (fd_ < 0)
+            return;
+        stopCopier(true);
+        // A name is removed only while it is still this file: the shared name
+        // may already stand for another run's file.
+        if (kind_ != Kind::Unnamed && identity_ && nameRefersTo(namePath_, *identity_))
+            ::unlink(namePath_.c_str());
+        ::close(fd_);
+        fd_ = -1;
     }
 
 private:
+    void flush(const std::string& target) {
+        if (::fsync(fd_) != 0)
+            throwSystem(op::kFlush, target);
+    }
+
+    // Gives the file a private name next to the target, then renames that
+    // over the target: a link cannot replace a file, a rename can.
+    void moveUnnamedTo(const std::string& target, bool flushFirst) {
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        std::string named;
+        for (int tries = 0;; ++tries) {
+            named = newPrivateName(directoryPrefixOf(target));
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            if (errno != EEXIST || tries > 1000)
+                throwSystem(op::kPlace, target);
+        }
+        try {
+            if (flushFirst)
+                flush(target);
+            if (::rename(named.c_str(), target.c_str()) != 0)
+                throwSystem(op::kPlace, target);
+        } catch (...) {
+            ::unlink(named.c_str());
+            throw;
+        }
+    }
+
+    void moveNamedTo(const std::string& target, bool flushFirst) {
+        if (!identity_ || !nameRefersTo(namePath_, *identity_))
+            throw IoError::temporaryReplaced(namePath_);
+        // Across file systems the rename would fail after the flush: find
+        // that out before spending it.
+        struct stat here {};
+        struct stat there {};
+        if (::fstat(fd_, &here) == 0 &&
+            ::stat(directoryOrCurrent(directoryPrefixOf(target)).c_str(), &there) == 0 &&
+            here.st_dev != there.st_dev)
+            throw IoError::system(EXDEV, op::kPlace, target);
+        if (flushFirst)
+            flush(target);
+        if (::rename(namePath_.c_str(), target.c_str()) != 0)
+            throwSystem(op::kPlace, target);
+    }
+
     struct Job {
         int in;
         Offset offset;
@@ -154,14 +370,25 @@ private:
         rethrowLocked();
     }
 
-    void stopCopier() {
+    // Ends the copier thread once it has done its queue, or at once with
+    // `dropQueued` (the file is being thrown away).
+    void stopCopier(bool dropQueued = false) {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
+            if (dropQueued)
+                dropJobsLocked();
             changed_.notify_all();
         }
         if (copier_.joinable())
             copier_.join();
+    }
+
+    void dropJobsLocked() {
+        for (const Job& job : jobs_)
+            ::close(job.in);
+        jobs_.clear();
+        queuedBytes_ = 0;
     }
 
     void copierLoop() {
@@ -180,13 +407,13 @@ private:
             } catch (...) {
                 failure = std::current_exception();
             }
+            ::close(job.in);
             lock.lock();
             busy_ = false;
-            queuedBytes_ -= job.length;
+            queuedBytes_ -= std::min(queuedBytes_, job.length);
             if (failure && !failure_) {
                 failure_ = failure;
-                jobs_.clear();
-                queuedBytes_ = 0;
+                dropJobsLocked();
             }
             changed_.notify_all();
         }
@@ -210,7 +437,7 @@ private:
                 errno == EBADF || errno == EPERM || errno == ETXTBSY)
                 kernelCopy_ = false;  // not on these file systems: copy through memory
             else
-                throwErrno();
+                throwSystem(op::kWriteTemporary, path_);
         }
         copyThroughMemory(job.in, static_cast<Offset>(from), left);
     }
@@ -223,17 +450,21 @@ private:
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
-                throwErrno();
+                throwSystem(op::kReadMap, path_);
             }
             if (n == 0)
                 throw IoError::readBeyondEnd();
-            writeAll(fd_, buffer.data(), static_cast<std::size_t>(n));
+            writeAll(fd_, buffer.data(), static_cast<std::size_t>(n), path_);
             from += static_cast<Offset>(n);
             left -= static_cast<Offset>(n);
         }
     }
 
     int fd_;
+    Kind kind_;
+    std::string path_;      // what errors name
+    std::string namePath_;  // the file's own name, when it has one
+    std::optional<FileIdentity> identity_;
     std::atomic<bool> kernelCopy_{true};
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -245,90 +476,72 @@ private:
     std::thread copier_;
 };
 
-std::unique_ptr<OutputFile> createExclusive(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throwErrno();
-    return std::make_unique<PosixOutputFile>(fd);
-}
-
-std::string parentOf(const std::string& path) {
-    const auto cut = path.find_last_of('/');
-    if (cut == std::string::npos)
-        return {};
-    return path.substr(0, cut + 1);
-}
-
 class PosixFileSystem final : public FileSystem {
 public:
+    // An unnamed file is given its name through /proc, which must be there.
+    explicit PosixFileSystem(bool unnamedTemporaries)
+        : unnamedTemporaries_(unnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0) {}
+
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Non-blocking, so that a FIFO under a map's name cannot hang the run.
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        struct stat st {};
         if (fd < 0) {
             const int e = errno;
             // A socket cannot be opened at all: say what stands there.
-            struct stat st {};
             if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-                throw IoError::notRegularFile(describeType(st.st_mode));
-            throw IoError::fromErrno(e);
+                throw notAMap(st, path);
+            throw IoError::system(e, op::kOpenMap, path);
         }
-        struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int e = errno;
             ::close(fd);
-            throw IoError::fromErrno(e);
+            throw IoError::system(e, op::kOpenMap, path);
         }
         if (!S_ISREG(st.st_mode)) {
             ::close(fd);
-            throw IoError::notRegularFile(describeType(st.st_mode));
+            throw notAMap(st, path);
         }
-        return std::make_unique<PosixInputFile>(fd, static_cast<Offset>(st.st_size));
+        return std::make_unique<PosixInputFile>(fd, st, path);
     }
 
-    std::unique_ptr<OutputFile> createFresh(const std::string& path) override {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
-            if (S_ISDIR(st.st_mode))
-                throw IoError::fromErrno(EISDIR);
-            // Remove the name only: a link planted here is never followed.
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-                throwErrno();
-        }
-        return createExclusive(path);
-    }
-
-    std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
-                                                 std::string& createdPath) override {
-        static std::atomic<unsigned> counter{0};
-        const std::string directory = parentOf(target);
-        const std::string stem = ".tymcz-" + std::to_string(::getpid()) + "-";
-        for (int tries = 0;; ++tries) {
-            std::string candidate = directory + stem + std::to_string(counter++) + ".tmp";
-            try {
-                auto file = createExclusive(candidate);
-                createdPath = std::move(candidate);
-                return file;
-            } catch (const IoError& e) {
-                if (e.code() != EEXIST || tries > 1000)
-                    throw;
+    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+                                                          const std::string& forPath) override {
+        removeStalePrivateNamesOnce(directory);
+        if (unnamedTemporaries_) {
+            const int fd = ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (fd >= 0) {
+                // Held for the moment it has a name while it is moved into place.
+                ::flock(fd, LOCK_EX | LOCK_NB);
+                return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::Unnamed,
+                                                            forPath, std::string());
             }
+            // Old kernels and some file systems have no unnamed files.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                throwSystem(op::kCreateTemporary, forPath);
         }
+        return createPrivatelyNamed(directory, forPath);
     }
 
-    EntryType entryType(const std::string& path) override {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            if (errno == ENOENT || errno == ENOTDIR)
-                return EntryType::Missing;
-            throwErrno();
+    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const InputFile& source) override {
+        for (int tries = 0; tries < 100; ++tries) {
+            if (auto file = tryOpenShared(path, source))
+                return file;
         }
-        if (S_ISREG(st.st_mode))
-            return EntryType::RegularFile;
-        if (S_ISDIR(st.st_mode))
-            return EntryType::Directory;
-        if (S_ISLNK(st.st_mode))
-            return EntryType::SymbolicLink;
-        return EntryType::Other;
+        throw IoError::temporaryInUse(path);
+    }
+
+    std::optional<FileRights> rightsOf(const std::string& path) override {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR)
+                return std::nullopt;
+            throwSystem(op::kReadDestination, path);
+        }
+        if (!S_ISREG(st.st_mode))
+            return std::nullopt;
+        return rightsFromStat(st);
     }
 
     bool isDirectory(const std::string& path) override {
@@ -341,29 +554,125 @@ public:
         std::filesystem::create_directories(path, error);
         if (error) {
             // A file standing where a directory should be is "not a directory".
-            if (error.value() == EEXIST)
-                throw IoError::fromErrno(ENOTDIR);
-            throw IoError::fromErrno(error.value());
+            const int e = error.value() == EEXIST ? ENOTDIR : error.value();
+            throw IoError::system(e, op::kCreateDirectory, path);
         }
         if (!isDirectory(path))
-            throw IoError::fromErrno(ENOTDIR);
+            throw IoError::system(ENOTDIR, op::kCreateDirectory, path);
     }
 
-    void remove(const std::string& path) override {
-        if (::unlink(path.c_str()) != 0)
-            throwErrno();
+    void syncDirectory(const std::string& path) override {
+        const int fd = ::open(directoryOrCurrent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throwSystem(op::kSyncDirectory, path);
+        const int result = ::fsync(fd);
+        const int e = errno;
+        ::close(fd);
+        // Some file systems cannot flush a directory; they need not.
+        if (result != 0 && e != EINVAL && e != EROFS && e != ENOTSUP)
+            throw IoError::system(e, op::kSyncDirectory, path);
     }
 
-    void rename(const std::string& from, const std::string& to) override {
-        if (::rename(from.c_str(), to.c_str()) != 0)
-            throwErrno();
+private:
+    static IoError notAMap(const struct stat& st, const std::string& path) {
+        IoError error = IoError::notRegularFile(describeType(st.st_mode));
+        error.locate(op::kOpenMap, path);
+        return error;
     }
+
+    std::unique_ptr<TemporaryFile> createPrivatelyNamed(const std::string& directory,
+                                                        const std::string& forPath) {
+        const std::string prefix =
+            directory.empty() || directory.back() == '/' ? directory : directory + "/";
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::string name = newPrivateName(prefix);
+            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                if (errno == EEXIST)
+                    continue;
+                throwSystem(op::kCreateTemporary, forPath);
+            }
+            struct stat st {};
+            // A sweep of stale names may have taken it between the two calls.
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+                nameRefersTo(name, identityOf(st)))
+                return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::PrivateName,
+                                                            forPath, name);
+            ::close(fd);
+        }
+        throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
+    }
+
+    // One try at taking the shared name: null when the name changed under us
+    // and the caller should look again.
+    std::unique_ptr<TemporaryFile> tryOpenShared(const std::string& path, const InputFile& source) {
+        // Opened without emptying it: it may be another run's until we hold it.
+        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == ELOOP) {
+                // A symbolic link stands there: take the name away, never follow it.
+                if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                    throwSystem(op::kCreateTemporary, path);
+                return nullptr;
+            }
+            throwSystem(op::kCreateTemporary, path);
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0) {
+            const int e = errno;
+            ::close(fd);
+            throw IoError::system(e, op::kCreateTemporary, path);
+        }
+        if (!S_ISREG(st.st_mode)) {
+            ::close(fd);
+            // A FIFO, device or socket: only the name is removed.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                throwSystem(op::kCreateTemporary, path);
+            return nullptr;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const int e = errno;
+            ::close(fd);
+            if (e == EWOULDBLOCK)
+                throw IoError::temporaryInUse(path);
+            throw IoError::system(e, op::kLockTemporary, path);
+        }
+        // Another run may have moved the file we locked into place as its
+        // output just before we got the lock: then the name is someone else's.
+        if (!nameRefersTo(path, identityOf(st))) {
+            ::close(fd);
+            return nullptr;
+        }
+        if (source.identity() == identityOf(st)) {
+            ::close(fd);
+            throw IoError::temporaryIsTheMap(path);
+        }
+        if (st.st_nlink > 1) {
+            // A second name of some other file: emptying it would empty that file.
+            ::close(fd);
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                throwSystem(op::kCreateTemporary, path);
+            return nullptr;
+        }
+        if (::ftruncate(fd, 0) != 0) {
+            const int e = errno;
+            ::close(fd);
+            throw IoError::system(e, op::kCreateTemporary, path);
+        }
+        return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::Shared, path, path);
+    }
+
+    bool unnamedTemporaries_;
 };
 
 }  // namespace
 
+std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries) {
+    return std::make_unique<PosixFileSystem>(unnamedTemporaries);
+}
+
 FileSystem& systemFileSystem() {
-    static PosixFileSystem fileSystem;
+    static PosixFileSystem fileSystem(true);
     return fileSystem;
 }
 

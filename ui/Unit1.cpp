@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
@@ -22,7 +21,6 @@
 #include <algorithm>
 #include <climits>
 
-#include <io_error.h>
 #include <path_names.h>
 
 std::atomic<std::uint8_t> CancelFlag{0};
@@ -41,20 +39,13 @@ QString fromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
 
-void showCriticalBox(QWidget* parent, const QString& text) {
-    QString title = QCoreApplication::applicationName();
-    if (title.isEmpty())
-        title = QString::fromLatin1(qx::ui::kApplicationTitle);
-    QMessageBox::critical(parent, title, text);
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       fileSystem_(&qx::systemFileSystem()),
-      presentError_(showCriticalBox),
+      presentError_(qx::ui::showRunErrorBox),
       relistTimer_(new QTimer(this)) {
     ui->setupUi(this);
     // A fixed single border with a minimise button but no maximise button.
@@ -256,7 +247,7 @@ void TForm1::Button2Click() {
     options.tempDirectory = toBytes(QDir::toNativeSeparators(QDir::currentPath()));
     options.tuning = tuning_;
 
-    runError_.reset();
+    runError_ = nullptr;
     setRunControlsEnabled(false);
     const unsigned generation = ++runGeneration_;
     qx::RunHost* host = runHost_.get();
@@ -264,10 +255,8 @@ void TForm1::Button2Click() {
     runThread_ = QThread::create([this, queue = std::move(queue), options, host, fileSystem] {
         try {
             qx::runConversion(queue, *host, *fileSystem, CancelFlag, options);
-        } catch (const std::exception& error) {
-            runError_ = error.what();
         } catch (...) {
-            runError_ = "Unknown error";
+            runError_ = std::current_exception();
         }
     });
     connect(runThread_, &QThread::finished, this, [this, generation] {
@@ -288,7 +277,7 @@ void TForm1::onRunThreadFinished(bool reportError) {
     relistDestination();
     setRunControlsEnabled(true);
     if (reportError && runError_)
-        presentError_(this, fromBytes(qx::errorBoxText(*runError_)));
+        presentError_(this, qx::ui::describeRunError(runError_));
     emit runFinished();
 }
 

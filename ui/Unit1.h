@@ -6,12 +6,14 @@
 
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 #include <conversion_run.h>
 
+#include "run_error_box.h"
 #include "window_run_host.h"
 
 class QThread;
@@ -30,8 +32,8 @@ extern QString DestDir;
 class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
-    // Shows the text of an error that ended a run.
-    using ErrorPresenter = std::function<void(QWidget* parent, const QString& text)>;
+    // Shows the error that ended a run.
+    using ErrorPresenter = std::function<void(QWidget* parent, const qx::ui::RunErrorReport& report)>;
 
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
@@ -96,7 +98,7 @@ private:
     QThread* runThread_ = nullptr;
     unsigned runGeneration_ = 0;
     std::unique_ptr<qx::ui::WindowRunHost> runHost_;
-    std::optional<std::string> runError_;
+    std::exception_ptr runError_;
     QTimer* relistTimer_;
     bool relistPending_ = false;
 

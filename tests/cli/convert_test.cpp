@@ -69,8 +69,8 @@ TEST_F(ConvertTest, Qx1MapIsRefusedAndNothingIsWritten) {
                   "",
                   doneRule(),
               }));
-    // The output directory is made before the run (the temporary file goes there) but stays empty.
-    EXPECT_EQ(folder.tree(), (std::set<std::string>{"old.map", "out/"}));
+    // Nothing to write, so the output directory is not made either.
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{"old.map"}));
 }
 
 TEST_F(ConvertTest, SeveralFilesGoIntoANewNestedDirectoryInQueueOrder) {
@@ -158,7 +158,7 @@ TEST_F(ConvertTest, QuietStillReportsAnError) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "qx2qx1: File not found.\n");
+    EXPECT_EQ(result.err, "qx2qx1: missing.map: File not found.\n");
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_P(RunEndingErrorTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryF
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, std::string("qx2qx1: ") + c.error + "\n");
+    EXPECT_EQ(result.err, std::string("qx2qx1: ") + c.name + ": " + c.error + "\n");
     // The log holds the first map's lines and stops inside the failing one: no closing lines.
     EXPECT_NE(result.out.find("File saved to: out/first.map\n\n"), std::string::npos) << result.out;
     const std::string tail = std::string("File opened to conversion: \"") + c.name + "\"\n";
@@ -51,7 +51,7 @@ TEST_P(RunEndingErrorTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryF
     std::set<std::string> expected{"first.map", "last.map", "out/", "out/first.map"};
     if (c.content)
         expected.insert(c.name);
-    EXPECT_EQ(folder.tree(), expected) << "nothing else written, no \"tymcz.$$$\" left behind";
+    EXPECT_EQ(folder.tree(), expected) << "nothing else written, no temporary file left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,7 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         return name.substr(0, name.find('.'));
     });
 
-TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunBeforeItStarts) {
+// The directory is made only when the first map is about to be written, so
+// the run gets that far and then names the directory it could not make.
+TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
     ScratchFolder folder;
     folder.write("example.map", ladderExample());
     folder.write("blocker", Bytes{0x01});
@@ -81,8 +83,10 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunBeforeItStarts) {
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "qx2qx1: I/O error 20.\n");  // ENOTDIR: "blocker" is a file
+    EXPECT_EQ(result.out,
+              "Starting conversion file(s).\n\nFile opened to conversion: \"example.map\"\n"
+              "Map bit before conversion: 20\nMap format: QX2.\n");
+    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 20.\n");  // ENOTDIR: "blocker" is a file
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"blocker", "example.map"}));
 }
 

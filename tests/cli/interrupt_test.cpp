@@ -52,12 +52,13 @@ TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
     ChildProcess child({"-o", "out", "big.map", "after.map"},
                        {.workingDirectory = folder.root().string()});
     ASSERT_TRUE(child.readUntilOutputHolds("\nposition = ")) << "the pass never got going";
-    ASSERT_TRUE(folder.exists("out/tymcz.$$$")) << "the temporary file belongs in the output directory";
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{"after.map", "big.map", "out/"}))
+        << "the temporary file is private to the run: no other program may see it in the directory";
     child.sendSignal(GetParam().signalNumber);
     const ChildResult result = child.finish();
 
     ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
-    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.status, 128 + GetParam().signalNumber);
     EXPECT_EQ(result.err, "");
 
     const std::vector<std::string> lines = linesOf(result.out);
@@ -87,12 +88,13 @@ TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
                   "position = " + std::to_string(4 + i * kLadderSpacing + 44));
 
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"after.map", "big.map", "out/"}))
-        << "no output and no \"tymcz.$$$\" may be left";
+        << "no output and no temporary file may be left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                          ::testing::Values(Interruption{"SIGINT", SIGINT},
-                                           Interruption{"SIGTERM", SIGTERM}),
+                                           Interruption{"SIGTERM", SIGTERM},
+                                           Interruption{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"UnknownShortOption", {"-x", "-o", "out", "example.map"}, "-x"},
         UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
         UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
-        UsageCase{"CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"}),
+        UsageCase{"CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"},
+        UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VersionTest, PrintsTheProjectVersion) {
@@ -62,8 +63,8 @@ TEST(HelpTest, ExplainsOptionsExitStatusesAndTheTemporaryFile) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     for (const char* needle : {"-o,--output-dir", "-q,--quiet", "--check", "--version", "--help",
-                               "FILE", "tymcz.$$$", "SIGINT", "SIGTERM", "Exit status", "  0 ",
-                               "  1 ", "  2 ", "  130 "})
+                               "FILE", "temporary file", "SIGINT", "SIGTERM", "SIGHUP", "Exit status",
+                               "  0 ", "  1 ", "  2 ", "  130 ", "PATH: TEXT"})
         EXPECT_NE(result.out.find(needle), std::string::npos) << "missing " << needle << " in\n"
                                                                << result.out;
 }

@@ -75,13 +75,15 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
         ScanOutcome actual;
         {
             auto source = fs.openRead(sourcePath.string());
-            auto output = fs.createFresh(outputPath.string());
+            auto output = fs.createPrivateTemporary(dir.path().string(), outputPath.string());
             try {
                 convertStream(*source, *output, host, tuning.tuning);
-                output->close();
             } catch (const IoError& e) {
                 actual.error = e.what();
             }
+            // What was written up to an error is looked at too.
+            output->close();
+            output->moveTo(outputPath.string(), false);
         }
         actual.output = readFile(outputPath);
         actual.log = host.logLines();

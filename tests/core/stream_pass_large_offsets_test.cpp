@@ -51,7 +51,6 @@ public:
         }
         written_ += bytes.size();
     }
-    void sync() override {}
     void close() override {}
 
     Offset written() const { return written_; }

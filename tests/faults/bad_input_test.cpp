@@ -49,8 +49,7 @@ struct Scene {
     // What the entry made in the output directory that must stay there.
     std::vector<std::string> remainInOut;
     std::vector<std::string> fifos;
-    // The entry planted something under the temporary file's name that the
-    // run must leave alone.
+    // Something stands under the temporary file's name that must stay.
     bool temporaryMustStay = false;
 
     explicit Scene(Front front) {
@@ -84,6 +83,10 @@ struct BadInputRow {
     bool throughQx2qx1 = true;
     // Checks a converted output too large to compare whole.
     std::function<void(const Scene&, const Entry&, const RecordingRunHost&)> checkLargeOutput = {};
+    // The entry plants something under the name "tymcz.$$$". The run meets it
+    // (its error, if any, names it); qx2qx1, whose temporary files have no
+    // name, converts the map and leaves what was planted alone.
+    bool plantsTemporary = false;
 };
 
 void PrintTo(const BadInputRow& row, std::ostream* out) { *out << row.name; }
@@ -280,24 +283,28 @@ const BadInputRow kRows[] = {
          writeFile(s.tempDir + "/" + kTempName, {'s', 't', 'a', 'l', 'e'});
          return mapNamed(s, "fresh.map");
      },
-     nullptr, nullptr},
+     nullptr, nullptr, true, {}, true},
     {"TemporaryIsADirectory",
      [](Scene& s) {
          makeDirectories(s.tempDir + "/" + kTempName);
          s.keep(s.tempDir + "/" + kTempName + "/inside.map", {1, 2, 3, 20});
-         s.temporaryMustStay = true;
-         if (s.tempDir == s.out)
-             s.remainInOut.push_back(kTempName);
          return mapNamed(s, "blocked.map");
      },
-     "I/O error 21", "I/O error 21."},
+     "I/O error 21", "I/O error 21.", true, {}, true},
     {"TemporaryIsALinkToAVictim",
      [](Scene& s) {
          s.keep(s.maps + "/victim.map", {'v', 'i', 'c', 't', 'i', 'm'});
          makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + kTempName);
          return mapNamed(s, "through.map");
      },
-     nullptr, nullptr},
+     nullptr, nullptr, true, {}, true},
+    {"TemporaryIsASecondNameOfAMap",
+     [](Scene& s) {
+         s.keep(s.maps + "/linked.map", {'l', 'i', 'n', 'k', 'e', 'd'});
+         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + kTempName).c_str()), 0);
+         return mapNamed(s, "beside.map");
+     },
+     nullptr, nullptr, true, {}, true},
 };
 
 class BadInputTable : public ::testing::TestWithParam<std::tuple<BadInputRow, Front>> {
@@ -346,14 +353,22 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     }
 
     std::vector<std::string> expectedInOut = scene.remainInOut;
-    if (row().text) {
+    const std::string temporary = scene.tempDir + "/" + kTempName;
+    const bool plantedStays = row().plantsTemporary && front() == Front::Qx2qx1;
+    if (plantedStays) {
+        scene.temporaryMustStay = true;
+        expectedInOut.push_back(kTempName);
+    }
+    if (row().text && !plantedStays) {
+        const std::string named = row().plantsTemporary ? temporary : entry.queued;
         if (front() == Front::Run) {
             ASSERT_TRUE(error) << "the run did not fail";
             EXPECT_EQ(std::string(error->what()), row().text);
             EXPECT_EQ(errorBoxText(error->what()), row().boxText);
+            EXPECT_EQ(error->path(), named) << "the error names the wrong file";
         } else {
             EXPECT_EQ(process.status, 1);
-            EXPECT_EQ(process.err, std::string("qx2qx1: ") + row().boxText + "\n");
+            EXPECT_EQ(process.err, "qx2qx1: " + named + ": " + row().boxText + "\n");
         }
     } else {
         if (front() == Front::Run) {
@@ -384,8 +399,8 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     EXPECT_EQ(listNames(scene.out), expectedInOut) << "something else was left in the output folder";
     for (const auto& [path, bytes] : scene.untouchable)
         EXPECT_EQ(readFile(path), bytes) << path << " changed";
-    if (!scene.temporaryMustStay) {
-        EXPECT_FALSE(pathExists(scene.tempDir + "/" + kTempName)) << "the temporary file was left";
+    if (!scene.temporaryMustStay && !(row().plantsTemporary && row().text)) {
+        EXPECT_FALSE(pathExists(temporary)) << "the temporary file was left";
     }
 }
 

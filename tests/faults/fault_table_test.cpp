@@ -39,6 +39,15 @@ enum class Destination {
     UnderAFile,     // a parent of the directory is a regular file
 };
 
+// The path an error names.
+enum class Where {
+    Nowhere,      // the run succeeds
+    Source,       // the queued map
+    Temporary,    // the temporary file ("tymcz.$$$"; qx2qx1's private one is named for its output)
+    Output,       // the converted map's place in the destination
+    Destination,  // the destination directory
+};
+
 struct FaultRow {
     const char* name;
     MapSize map;
@@ -47,10 +56,15 @@ struct FaultRow {
     bool sourceVanished;        // the queued source is not there when the run comes to it
     const char* text;           // the error's text; nullptr: the run succeeds
     const char* boxText;        // what the error box (and qx2qx1) shows
+    Where where = Where::Nowhere;
     WritePath writePath = WritePath::None;
 
     bool real() const { return faults.empty(); }
 };
+
+// The two kinds of run: the window's, through "tymcz.$$$" in a working
+// directory, and qx2qx1's, through a private file in the output directory.
+enum class Front { Run, Qx2qx1 };
 
 Bytes smallMap() { return qx2Map(700, {100, 300, 500}); }
 
@@ -113,6 +127,21 @@ struct Scene {
     }
 
     std::string output() const { return destination + "/" + kMapName; }
+
+    // The path the error of this row names.
+    std::string named(Front front) const {
+        switch (row.where) {
+        case Where::Nowhere: return {};
+        case Where::Source: return sourcePath;
+        case Where::Temporary: return front == Front::Run ? workDir + "/" + kTempName : output();
+        case Where::Output: return output();
+        case Where::Destination:
+            // The run names DestDir, with its separator; qx2qx1 its directory
+            // for temporary files, which is the same without it.
+            return front == Front::Run ? destination + "/" : destination;
+        }
+        return {};
+    }
 
     // Takes the real fault away.
     void removeFault() {
@@ -185,6 +214,8 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
         ASSERT_TRUE(error) << "the run did not fail";
         EXPECT_EQ(std::string(error->what()), row.text);
         EXPECT_EQ(errorBoxText(error->what()), row.boxText);
+        EXPECT_EQ(error->path(), scene.named(Front::Run)) << "the error names the wrong file";
+        EXPECT_FALSE(error->operation().empty()) << "the error does not say what failed";
     } else {
         EXPECT_FALSE(error) << "the run failed: " << error->what();
     }
@@ -225,7 +256,7 @@ TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     EXPECT_TRUE(failed.exited);
     if (row.text) {
         EXPECT_EQ(failed.status, 1);
-        EXPECT_EQ(failed.err, std::string("qx2qx1: ") + row.boxText + "\n");
+        EXPECT_EQ(failed.err, "qx2qx1: " + scene.named(Front::Qx2qx1) + ": " + row.boxText + "\n");
     } else {
         EXPECT_EQ(failed.status, 0);
         EXPECT_EQ(failed.err, "");
@@ -243,74 +274,78 @@ constexpr Offset kKiB = 1024;
 
 const FaultRow kRows[] = {
     {"WriteEnospcInLargeMapBufferedPart", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Write, ENOSPC, 1, 500 * kKiB}}, false, "Disk full", "Disk full.", WritePath::Write},
+     {{Operation::Write, ENOSPC, 1, 500 * kKiB}}, false, "Disk full", "Disk full.", Where::Temporary,
+     WritePath::Write},
     {"WriteEnospcInLargeMapCopiedPart", MapSize::Large, Destination::WithOldOutput,
      {{Operation::Write, ENOSPC, 1, 2048 * kKiB + 123}}, false, "Disk full", "Disk full.",
-     WritePath::CopyFrom},
+     Where::Temporary, WritePath::CopyFrom},
     {"WriteEnospcInSmallMap", MapSize::Small, Destination::Empty,
-     {{Operation::Write, ENOSPC, 1, 250}}, false, "Disk full", "Disk full.", WritePath::Write},
+     {{Operation::Write, ENOSPC, 1, 250}}, false, "Disk full", "Disk full.", Where::Temporary,
+     WritePath::Write},
     {"OpenReadEaccesAtMapBitCheck", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::OpenRead, EACCES, 1}}, false, "File access denied", "File access denied."},
+     {{Operation::OpenRead, EACCES, 1}}, false, "File access denied", "File access denied.",
+     Where::Source},
     {"OpenReadEnoentAtConversion", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::OpenRead, ENOENT, 2}}, false, "File not found", "File not found."},
+     {{Operation::OpenRead, ENOENT, 2}}, false, "File not found", "File not found.", Where::Source},
     {"SourceVanishedAfterQueuing", MapSize::Small, Destination::WithOldOutput, {}, true,
-     "File not found", "File not found."},
+     "File not found", "File not found.", Where::Source},
     {"CreateTemporaryEacces", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::CreateFresh, EACCES, 1}}, false, "File access denied", "File access denied."},
+     {{Operation::CreateTemporary, EACCES, 1}}, false, "File access denied", "File access denied.",
+     Where::Temporary},
     {"CloseTemporaryEio", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Close, EIO, 1}}, false, "I/O error 5", "I/O error 5."},
+     {{Operation::Close, EIO, 1}}, false, "I/O error 5", "I/O error 5.", Where::Temporary},
+    {"SetRightsEperm", MapSize::Small, Destination::WithOldOutput,
+     {{Operation::SetRights, EPERM, 1}}, false, "File access denied", "File access denied.",
+     Where::Temporary},
+    {"FlushBeforeReplacingEio", MapSize::Large, Destination::WithOldOutput,
+     {{Operation::Sync, EIO, 1}}, false, "I/O error 5", "I/O error 5.", Where::Output},
     {"RenameIntoPlaceEacces", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Rename, EACCES, 1}}, false, "File access denied", "File access denied."},
+     {{Operation::Rename, EACCES, 1}}, false, "File access denied", "File access denied.",
+     Where::Output},
     // ENOTDIR, whether or not the directory is named with a trailing separator.
     {"DestinationIsAFile", MapSize::Small, Destination::IsAFile, {}, false, "I/O error 20",
-     "I/O error 20."},
+     "I/O error 20.", Where::Destination},
     {"DestinationUnderAFile", MapSize::Small, Destination::UnderAFile, {}, false, "I/O error 20",
-     "I/O error 20."},
+     "I/O error 20.", Where::Destination},
     {"CreateDestinationEacces", MapSize::Small, Destination::Missing,
      {{Operation::CreateDirectories, EACCES, 1}}, false, "File access denied",
-     "File access denied."},
+     "File access denied.", Where::Destination},
     {"ExdevStagingCopySucceeds", MapSize::Large, Destination::WithOldOutput,
      {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
     {"ExdevIntoMissingDestinationSucceeds", MapSize::Small, Destination::Missing,
      {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
     {"ExdevStagingFileCannotBeCreated", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::CreateUniqueNear, ENOSPC, 1}}, false,
-     "Disk full", "Disk full."},
+     {{Operation::Rename, EXDEV, 1}, {Operation::CreateTemporary, ENOSPC, 2}}, false, "Disk full",
+     "Disk full.", Where::Output},
     {"ExdevStagingWriteEnospcHalfWay", MapSize::Large, Destination::WithOldOutput,
      {{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 1536 * kKiB}}, false,
-     "Disk full", "Disk full.", WritePath::CopyFrom},
+     "Disk full", "Disk full.", Where::Output, WritePath::CopyFrom},
     {"ExdevStagingSyncFails", MapSize::Large, Destination::WithOldOutput,
      {{Operation::Rename, EXDEV, 1}, {Operation::Sync, EIO, 1}}, false, "I/O error 5",
-     "I/O error 5."},
+     "I/O error 5.", Where::Output},
     {"ExdevStagingCloseEnospc", MapSize::Small, Destination::WithOldOutput,
      {{Operation::Rename, EXDEV, 1}, {Operation::Close, ENOSPC, 2}}, false, "Disk full",
-     "Disk full."},
+     "Disk full.", Where::Output},
     {"ExdevStagingRenameEacces", MapSize::Small, Destination::WithOldOutput,
      {{Operation::Rename, EXDEV, 1}, {Operation::Rename, EACCES, 2}}, false,
-     "File access denied", "File access denied."},
+     "File access denied", "File access denied.", Where::Output},
 };
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows), rowName);
 
-// A temporary file that cannot be removed after the map was copied across
-// file systems: the map is in place all the same, and the next run creates
-// the temporary file afresh over the leftover.
-TEST(FaultTableExtra, LeftoverTemporaryAfterCrossDeviceCopyDoesNotStopTheNextRun) {
+// A "tymcz.$$$" left by a window that was killed does not stop the next run,
+// across file systems too, and is gone after it.
+TEST(FaultTableExtra, LeftoverTemporaryFromAKilledRunDoesNotStopTheNextRun) {
     static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr,
                               nullptr};
     Scene scene(row);
-    FaultyFileSystem fs(systemFileSystem(),
-                        {{Operation::Rename, EXDEV, 1}, {Operation::Remove, EACCES, 1}});
+    writeFile(scene.workDir + "/" + kTempName, Bytes(5000, 0xEE));
+    FaultyFileSystem fs(systemFileSystem(), {{Operation::Rename, EXDEV, 1}});
     const auto error = runOnce(scene, fs);
     EXPECT_FALSE(error) << error->what();
-    EXPECT_EQ(fs.firedCount(), 2);
-    scene.expectConverted();
-    EXPECT_TRUE(pathExists(scene.workDir + "/" + kTempName)) << "the remove did not fail?";
-
-    const auto again = runOnce(scene, systemFileSystem());
-    EXPECT_FALSE(again) << again->what();
+    EXPECT_EQ(fs.firedCount(), 1);
     scene.expectConverted();
     EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
 }

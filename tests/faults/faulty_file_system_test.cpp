@@ -18,12 +18,18 @@ Bytes prefix(const Bytes& bytes, Offset length) {
     return Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
 }
 
+// Gives a temporary file the name `path`, with whatever reached it.
+void keepAs(TemporaryFile& file, const std::string& path) {
+    file.close();
+    file.moveTo(path, false);
+}
+
 TEST(FaultyFileSystem, WriteFaultWritesTheBytesBeforeItsByteThenThrows) {
     ScratchDir dir;
     const Bytes data = qx2Map(400'000);
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, ENOSPC, 1, kFaultByte}});
     {
-        auto out = fs.createFresh(dir / "out");
+        auto out = fs.createPrivateTemporary(dir.path(), dir / "out");
         out->write(std::span(data).first(200'000));
         try {
             out->write(std::span(data).subspan(200'000));
@@ -31,7 +37,9 @@ TEST(FaultyFileSystem, WriteFaultWritesTheBytesBeforeItsByteThenThrows) {
         } catch (const IoError& e) {
             EXPECT_EQ(e.code(), ENOSPC);
             EXPECT_STREQ(e.what(), "Disk full");
+            EXPECT_EQ(e.path(), dir / "out") << "the error names another file than the real one would";
         }
+        keepAs(*out, dir / "out");
     }
     EXPECT_EQ(fs.firedCount(), 1);
     EXPECT_EQ(fs.writeFaultPath(), WritePath::Write);
@@ -45,9 +53,10 @@ TEST(FaultyFileSystem, CopyFromFaultCopiesThePartBeforeItsByteThenThrows) {
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, EIO, 1, kFaultByte}});
     {
         auto in = fs.openRead(dir / "in");
-        auto out = fs.createFresh(dir / "out");
+        auto out = fs.createPrivateTemporary(dir.path(), dir / "out");
         ASSERT_GE(in->nativeHandle(), 0) << "the wrapper must pass the handle on";
         EXPECT_THROW(out->copyFrom(*in, 0, data.size()), IoError);
+        keepAs(*out, dir / "out");
     }
     EXPECT_EQ(fs.writeFaultPath(), WritePath::CopyFrom);
     EXPECT_EQ(readFile(dir / "out"), prefix(data, kFaultByte));
@@ -57,27 +66,33 @@ TEST(FaultyFileSystem, WriteFaultGoesOffOnlyInTheChosenOutputFile) {
     ScratchDir dir;
     const Bytes data = qx2Map(1000);
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, ENOSPC, 2, 10}});
-    fs.createFresh(dir / "first")->write(data);
-    std::string staging;
-    auto second = fs.createUniqueNear(dir / "x", staging);
+    auto first = fs.createPrivateTemporary(dir.path(), dir / "first");
+    first->write(data);
+    keepAs(*first, dir / "first");
+    auto second = fs.createPrivateTemporary(dir.path(), dir / "x");
     EXPECT_THROW(second->write(data), IoError);
     EXPECT_EQ(readFile(dir / "first"), data);
 }
 
 TEST(FaultyFileSystem, CallFaultGoesOffAtItsCallAndOnlyThere) {
     ScratchDir dir;
-    writeFile(dir / "a", {1});
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Rename, EXDEV, 2}});
-    fs.rename(dir / "a", dir / "b");
+    auto first = fs.createPrivateTemporary(dir.path(), dir / "a");
+    first->write({{1}});
+    keepAs(*first, dir / "a");
+    auto second = fs.createPrivateTemporary(dir.path(), dir / "b");
+    second->write({{2}});
+    second->close();
     try {
-        fs.rename(dir / "b", dir / "c");
-        FAIL() << "the second rename succeeded";
+        second->moveTo(dir / "b", false);
+        FAIL() << "the second move succeeded";
     } catch (const IoError& e) {
-        EXPECT_EQ(e.code(), EXDEV);
+        EXPECT_TRUE(e.crossDevice());
+        EXPECT_EQ(e.path(), dir / "b");
     }
-    EXPECT_TRUE(pathExists(dir / "b")) << "a failed rename must not have moved the file";
-    fs.rename(dir / "b", dir / "c");
-    EXPECT_TRUE(pathExists(dir / "c"));
+    EXPECT_FALSE(pathExists(dir / "b")) << "a failed move must not have placed the file";
+    second->moveTo(dir / "b", false);
+    EXPECT_EQ(readFile(dir / "b"), Bytes{2});
     EXPECT_EQ(fs.firedCount(), 1);
 }
 

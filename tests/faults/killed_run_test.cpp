@@ -1,6 +1,7 @@
-// qx2qx1 stopped in the middle of a large map: killed outright, the
-// destination holds no partial map and the next run converts over the stale
-// temporary file; SIGTERM cancels cleanly, as Ctrl-C does.
+// qx2qx1 stopped in the middle of a large map: killed outright, nothing of
+// the map is left anywhere, since its temporary file never had a name;
+// SIGTERM and SIGHUP cancel cleanly, as Ctrl-C does.
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -26,7 +27,6 @@ namespace {
 constexpr std::size_t kBlockSize = 1024 * 1024;
 constexpr std::size_t kBlocks = 300;
 constexpr std::size_t kLadderSpacing = 32 * 1024;
-constexpr const char* kTempName = "tymcz.$$$";
 const Bytes kOldOutput = {'o', 'l', 'd', 19};
 
 // A map of 300 MiB made of one block over and over, with a ladder every
@@ -96,9 +96,27 @@ private:
     Bytes block_, firstBlock_, convertedBlock_, convertedFirst_;
 };
 
-Offset sizeOf(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 ? Offset(st.st_size) : 0;
+// The size of the file that process `pid` has open in `directory` without
+// a name (an unnamed temporary file shows as "DIR/#INODE (deleted)").
+Offset unnamedFileSize(pid_t pid, const std::string& directory) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    DIR* dir = ::opendir(fds.c_str());
+    if (!dir)
+        return 0;
+    Offset size = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string fd = fds + "/" + entry->d_name;
+        char target[4096];
+        const ssize_t n = ::readlink(fd.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            continue;
+        const std::string name(target, static_cast<std::size_t>(n));
+        struct stat st {};
+        if (name.starts_with(directory + "/") && name.ends_with(" (deleted)") && ::stat(fd.c_str(), &st) == 0)
+            size = std::max(size, Offset(st.st_size));
+    }
+    ::closedir(dir);
+    return size;
 }
 
 class KilledRun : public ::testing::Test {
@@ -112,7 +130,6 @@ protected:
     }
 
     std::string output() const { return out_ + "/big.map"; }
-    std::string temporary() const { return out_ + "/" + kTempName; }
 
     // Starts qx2qx1 on the large map and waits until its temporary file
     // holds a good part of it.
@@ -120,14 +137,17 @@ protected:
         auto process = std::make_unique<Qx2qx1Process>(
             std::vector<std::string>{"-o", out_, map_->path()});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (sizeOf(temporary()) < 16 * kBlockSize) {
+        while (unnamedFileSize(process->pid(), out_) < 16 * kBlockSize) {
             if (!process->running() || std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "the temporary file did not grow while qx2qx1 ran";
+                ADD_FAILURE() << "no unnamed temporary file grew in the output directory";
                 return nullptr;
             }
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
-        EXPECT_LT(sizeOf(temporary()), map_->size()) << "the map was done before the signal";
+        EXPECT_LT(unnamedFileSize(process->pid(), out_), map_->size())
+            << "the map was done before the signal";
+        EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"})
+            << "the temporary file must not be visible in the directory";
         return process;
     }
 
@@ -138,16 +158,19 @@ protected:
 
 std::unique_ptr<LargeMap> KilledRun::map_;
 
-TEST_F(KilledRun, SigkillLeavesNoPartialMapAndTheNextRunConvertsOverTheStaleTemporary) {
+// Signals that end the process at once, without a word to it.
+class KilledBySignal : public KilledRun, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledBySignal, LeavesNothingButTheOldMapAndTheNextRunConverts) {
     auto process = startAndWaitForTemporary();
     ASSERT_TRUE(process);
-    process->sendSignal(SIGKILL);
+    process->sendSignal(GetParam());
     const auto killed = process->finish();
     EXPECT_FALSE(killed.exited);
-    EXPECT_EQ(killed.status, SIGKILL);
+    EXPECT_EQ(killed.status, GetParam());
 
-    EXPECT_EQ(listNames(out_), (std::vector<std::string>{"big.map", kTempName}))
-        << "only the old map and the stale temporary file may be there";
+    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"})
+        << "only the old map may be there";
     EXPECT_EQ(readFile(output()), kOldOutput) << "a partial map stands under the map's name";
     EXPECT_TRUE(map_->intact());
 
@@ -158,6 +181,9 @@ TEST_F(KilledRun, SigkillLeavesNoPartialMapAndTheNextRunConvertsOverTheStaleTemp
     EXPECT_TRUE(map_->intact());
 }
 
+INSTANTIATE_TEST_SUITE_P(Signals, KilledBySignal, ::testing::Values(SIGKILL, SIGUSR1, SIGALRM),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
     std::size_t start = 0;
@@ -166,8 +192,8 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
-// SIGTERM is taken like Ctrl-C (SIGINT): the map is reported as not
-// converted, nothing is written and the temporary file is gone.
+// SIGTERM and SIGHUP are taken like Ctrl-C (SIGINT): the map is reported as
+// not converted, nothing is written, and the exit status tells the signal.
 class CancelledRun : public KilledRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
@@ -176,7 +202,7 @@ TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
     process->sendSignal(GetParam());
     const auto cancelled = process->finish();
     EXPECT_TRUE(cancelled.exited);
-    EXPECT_EQ(cancelled.status, 130);
+    EXPECT_EQ(cancelled.status, 128 + GetParam());
     EXPECT_EQ(cancelled.err, "");
 
     const std::string hyphens(127, '-');
@@ -199,10 +225,8 @@ TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
     EXPECT_TRUE(map_->intact());
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, CancelledRun, ::testing::Values(SIGINT, SIGTERM),
-                         [](const auto& info) {
-                             return std::string(info.param == SIGINT ? "Sigint" : "Sigterm");
-                         });
+INSTANTIATE_TEST_SUITE_P(Signals, CancelledRun, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
 }  // namespace qx::faults

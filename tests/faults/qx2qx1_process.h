@@ -25,6 +25,7 @@ public:
     Qx2qx1Process& operator=(const Qx2qx1Process&) = delete;
 
     void sendSignal(int signalNumber);
+    pid_t pid() const { return pid_; }
     bool running();  // has not exited yet (the child is not reaped)
 
     // Reads both outputs to their end and reaps the child; kills it first

@@ -10,14 +10,14 @@ namespace qx::faults {
 const char* operationName(Operation operation) {
     switch (operation) {
     case Operation::OpenRead: return "openRead";
-    case Operation::CreateFresh: return "createFresh";
-    case Operation::CreateUniqueNear: return "createUniqueNear";
+    case Operation::CreateTemporary: return "createTemporary";
     case Operation::Write: return "write";
-    case Operation::Sync: return "sync";
     case Operation::Close: return "close";
+    case Operation::SetRights: return "setRights";
     case Operation::Rename: return "rename";
-    case Operation::Remove: return "remove";
+    case Operation::Sync: return "sync";
     case Operation::CreateDirectories: return "createDirectories";
+    case Operation::SyncDirectory: return "syncDirectory";
     }
     return "?";
 }
@@ -28,17 +28,18 @@ struct FaultyFileSystem::State {
         bool fired = false;
     };
     std::vector<Armed> faults;
-    std::array<int, 9> calls{};
+    std::array<int, 9> calls{};  // one per Operation
     int outputsCreated = 0;
     WritePath writePath = WritePath::None;
 
-    // Counts a call of `operation` and throws when a fault is armed for it.
-    void call(Operation operation) {
+    // Counts a call of `operation` and throws when a fault is armed for it,
+    // naming what the real call would name.
+    void call(Operation operation, std::string_view what, const std::string& path) {
         const int n = ++calls[static_cast<std::size_t>(operation)];
         for (auto& armed : faults) {
             if (!armed.fired && armed.fault.operation == operation && armed.fault.atCall == n) {
                 armed.fired = true;
-                throw IoError::fromErrno(armed.fault.errnoValue);
+                throw IoError::system(armed.fault.errnoValue, what, path);
             }
         }
     }
@@ -66,6 +67,8 @@ public:
         return real_->view(offset, length);
     }
     int nativeHandle() const override { return real_->nativeHandle(); }
+    FileRights rights() const override { return real_->rights(); }
+    std::optional<FileIdentity> identity() const override { return real_->identity(); }
 
     InputFile& real() { return *real_; }
 
@@ -80,11 +83,13 @@ InputFile& unwrap(InputFile& source) {
     return source;
 }
 
-class FaultyOutputFile final : public OutputFile {
+class FaultyTemporaryFile final : public TemporaryFile {
 public:
-    FaultyOutputFile(std::unique_ptr<OutputFile> real, std::shared_ptr<State> state,
-                     State::Armed* writeFault)
+    FaultyTemporaryFile(std::unique_ptr<TemporaryFile> real, std::shared_ptr<State> state,
+                        State::Armed* writeFault)
         : real_(std::move(real)), state_(std::move(state)), writeFault_(writeFault) {}
+
+    const std::string& path() const override { return real_->path(); }
 
     void write(std::span<const std::uint8_t> bytes) override {
         if (const auto cut = faultInside(bytes.size())) {
@@ -114,15 +119,28 @@ public:
         return true;
     }
 
-    void sync() override {
-        state_->call(Operation::Sync);
-        real_->sync();
-    }
-
     void close() override {
-        state_->call(Operation::Close);
+        state_->call(Operation::Close, operation::kWriteTemporary, path());
         real_->close();
     }
+
+    std::unique_ptr<InputFile> openContents() override {
+        return std::make_unique<FaultyInputFile>(real_->openContents());
+    }
+
+    void applyRights(const FileRights& rights, RightsUse use) override {
+        state_->call(Operation::SetRights, operation::kSetRights, path());
+        real_->applyRights(rights, use);
+    }
+
+    void moveTo(const std::string& target, bool flushFirst) override {
+        state_->call(Operation::Rename, operation::kPlace, target);
+        if (flushFirst)
+            state_->call(Operation::Sync, operation::kFlush, target);
+        real_->moveTo(target, flushFirst);
+    }
+
+    void discard() noexcept override { real_->discard(); }
 
 private:
     // How many of the next `length` bytes go out before the fault byte, when
@@ -139,10 +157,10 @@ private:
     [[noreturn]] void fire(WritePath path) {
         writeFault_->fired = true;
         state_->writePath = path;
-        throw IoError::fromErrno(writeFault_->fault.errnoValue);
+        throw IoError::system(writeFault_->fault.errnoValue, operation::kWriteTemporary, this->path());
     }
 
-    std::unique_ptr<OutputFile> real_;
+    std::unique_ptr<TemporaryFile> real_;
     std::shared_ptr<State> state_;
     State::Armed* writeFault_;
     Offset written_ = 0;
@@ -151,7 +169,7 @@ private:
 }  // namespace
 
 FaultyFileSystem::FaultyFileSystem(FileSystem& real, std::vector<Fault> faults)
-    : state_(std::make_shared<State>()), real_(real) {
+    : PassThroughFileSystem(real), state_(std::make_shared<State>()) {
     for (const auto& fault : faults)
         state_->faults.push_back({fault});
 }
@@ -168,40 +186,35 @@ int FaultyFileSystem::firedCount() const {
 WritePath FaultyFileSystem::writeFaultPath() const { return state_->writePath; }
 
 std::unique_ptr<InputFile> FaultyFileSystem::openRead(const std::string& path) {
-    state_->call(Operation::OpenRead);
-    return std::make_unique<FaultyInputFile>(real_.openRead(path));
+    state_->call(Operation::OpenRead, operation::kOpenMap, path);
+    return std::make_unique<FaultyInputFile>(real().openRead(path));
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::createFresh(const std::string& path) {
-    state_->call(Operation::CreateFresh);
-    auto real = real_.createFresh(path);
-    return std::make_unique<FaultyOutputFile>(std::move(real), state_, state_->outputCreated());
+std::unique_ptr<TemporaryFile> FaultyFileSystem::wrap(std::unique_ptr<TemporaryFile> real) {
+    State::Armed* writeFault = state_->outputCreated();
+    return std::make_unique<FaultyTemporaryFile>(std::move(real), state_, writeFault);
 }
 
-std::unique_ptr<OutputFile> FaultyFileSystem::createUniqueNear(const std::string& target,
-                                                               std::string& createdPath) {
-    state_->call(Operation::CreateUniqueNear);
-    auto real = real_.createUniqueNear(target, createdPath);
-    return std::make_unique<FaultyOutputFile>(std::move(real), state_, state_->outputCreated());
+std::unique_ptr<TemporaryFile> FaultyFileSystem::createPrivateTemporary(const std::string& directory,
+                                                                        const std::string& forPath) {
+    state_->call(Operation::CreateTemporary, operation::kCreateTemporary, forPath);
+    return wrap(real().createPrivateTemporary(directory, forPath));
 }
 
-EntryType FaultyFileSystem::entryType(const std::string& path) { return real_.entryType(path); }
-
-bool FaultyFileSystem::isDirectory(const std::string& path) { return real_.isDirectory(path); }
+std::unique_ptr<TemporaryFile> FaultyFileSystem::openSharedTemporary(const std::string& path,
+                                                                     const InputFile& source) {
+    state_->call(Operation::CreateTemporary, operation::kCreateTemporary, path);
+    return wrap(real().openSharedTemporary(path, source));
+}
 
 void FaultyFileSystem::createDirectories(const std::string& path) {
-    state_->call(Operation::CreateDirectories);
-    real_.createDirectories(path);
+    state_->call(Operation::CreateDirectories, operation::kCreateDirectory, path);
+    real().createDirectories(path);
 }
 
-void FaultyFileSystem::remove(const std::string& path) {
-    state_->call(Operation::Remove);
-    real_.remove(path);
-}
-
-void FaultyFileSystem::rename(const std::string& from, const std::string& to) {
-    state_->call(Operation::Rename);
-    real_.rename(from, to);
+void FaultyFileSystem::syncDirectory(const std::string& path) {
+    state_->call(Operation::SyncDirectory, operation::kSyncDirectory, path);
+    real().syncDirectory(path);
 }
 
 }  // namespace qx::faults

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "file_system.h"
+#include "pass_through_file_system.h"
 
 // A file system that passes every call through to a real one, except the
 // faults it was armed with: each makes one operation fail once, at a chosen
@@ -14,14 +15,14 @@ namespace qx::faults {
 
 enum class Operation {
     OpenRead,
-    CreateFresh,
-    CreateUniqueNear,
-    Write,  // write() and copyFrom(), counted in bytes of one output file
-    Sync,
+    CreateTemporary,  // private and shared temporary files alike
+    Write,            // write() and copyFrom(), counted in bytes of one temporary file
     Close,
-    Rename,
-    Remove,
+    SetRights,
+    Rename,           // a temporary file's move into place
+    Sync,             // the flush before a move that replaces a file
     CreateDirectories,
+    SyncDirectory,
 };
 
 const char* operationName(Operation operation);
@@ -29,8 +30,8 @@ const char* operationName(Operation operation);
 struct Fault {
     Operation operation;
     int errnoValue;
-    // The n-th call of the operation (1-based). For Write: the n-th output
-    // file created (createFresh and createUniqueNear count alike).
+    // The n-th call of the operation (1-based). For Write: the n-th
+    // temporary file created.
     int atCall = 1;
     // For Write: the offset in that output of the first byte that does not
     // get written. The bytes before it are written (copied part-way when it
@@ -41,7 +42,7 @@ struct Fault {
 // Where a Write fault went off.
 enum class WritePath { None, Write, CopyFrom };
 
-class FaultyFileSystem final : public FileSystem {
+class FaultyFileSystem final : public qx::testing::PassThroughFileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real, std::vector<Fault> faults = {});
     ~FaultyFileSystem() override;
@@ -52,22 +53,21 @@ public:
     WritePath writeFaultPath() const;
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override;
-    std::unique_ptr<OutputFile> createFresh(const std::string& path) override;
-    std::unique_ptr<OutputFile> createUniqueNear(const std::string& target,
-                                                 std::string& createdPath) override;
-    EntryType entryType(const std::string& path) override;
-    bool isDirectory(const std::string& path) override;
+    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+                                                          const std::string& forPath) override;
+    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const InputFile& source) override;
     void createDirectories(const std::string& path) override;
-    void remove(const std::string& path) override;
-    void rename(const std::string& from, const std::string& to) override;
+    void syncDirectory(const std::string& path) override;
 
     // Shared with the wrapped files, which outlive no run but may outlive
     // a call.
     struct State;
 
 private:
+    std::unique_ptr<TemporaryFile> wrap(std::unique_ptr<TemporaryFile> real);
+
     std::shared_ptr<State> state_;
-    FileSystem& real_;
 };
 
 }  // namespace qx::faults

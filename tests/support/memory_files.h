@@ -38,12 +38,10 @@ public:
     void write(std::span<const std::uint8_t> bytes) override;
     // Copies from a MemoryInputFile that offers direct copies; refuses others.
     bool copyFrom(InputFile& source, Offset offset, Offset length) override;
-    void sync() override { ++syncs_; }
     void close() override { closed_ = true; }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
     bool closed() const { return closed_; }
-    int syncs() const { return syncs_; }
     int directCopies() const { return directCopies_; }
     // Set when something was written after close() or a copy reached past
     // the end of its source: either is a fault of the caller.
@@ -53,7 +51,6 @@ private:
     std::vector<std::uint8_t> bytes_;
     bool closed_ = false;
     bool misused_ = false;
-    int syncs_ = 0;
     int directCopies_ = 0;
 };
 

@@ -14,6 +14,8 @@ public:
         : inner_(std::move(inner)), gate_(gate) {}
 
     qx::Offset size() const override { return inner_->size(); }
+    qx::FileRights rights() const override { return inner_->rights(); }
+    std::optional<qx::FileIdentity> identity() const override { return inner_->identity(); }
     std::span<const std::uint8_t> view(qx::Offset offset, std::size_t length) override {
         if (offset >= gate_.gateOffset())
             gate_.waitAtGate();
@@ -28,7 +30,7 @@ private:
 }  // namespace
 
 GatedFileSystem::GatedFileSystem(const std::atomic<std::uint8_t>& cancelFlag)
-    : system_(qx::systemFileSystem()), cancelFlag_(cancelFlag) {}
+    : PassThroughFileSystem(qx::systemFileSystem()), cancelFlag_(cancelFlag) {}
 
 void GatedFileSystem::holdAtOpen(const QString& path) {
     path_ = QFile::encodeName(path).toStdString();
@@ -62,25 +64,11 @@ void GatedFileSystem::waitAtGate() {
 
 std::unique_ptr<qx::InputFile> GatedFileSystem::openRead(const std::string& path) {
     if (!gateIsOn(path))
-        return system_.openRead(path);
+        return real().openRead(path);
     if (atOpen_) {
         waitAtGate();
-        return system_.openRead(path);
+        return real().openRead(path);
     }
-    return std::make_unique<GatedInput>(system_.openRead(path), *this);
+    return std::make_unique<GatedInput>(real().openRead(path), *this);
 }
 
-std::unique_ptr<qx::OutputFile> GatedFileSystem::createFresh(const std::string& path) {
-    return system_.createFresh(path);
-}
-std::unique_ptr<qx::OutputFile> GatedFileSystem::createUniqueNear(const std::string& near,
-                                                                  std::string& createdPath) {
-    return system_.createUniqueNear(near, createdPath);
-}
-qx::EntryType GatedFileSystem::entryType(const std::string& path) { return system_.entryType(path); }
-bool GatedFileSystem::isDirectory(const std::string& path) { return system_.isDirectory(path); }
-void GatedFileSystem::createDirectories(const std::string& path) { system_.createDirectories(path); }
-void GatedFileSystem::remove(const std::string& path) { system_.remove(path); }
-void GatedFileSystem::rename(const std::string& from, const std::string& to) {
-    system_.rename(from, to);
-}

@@ -9,12 +9,13 @@
 #include <string>
 
 #include <file_system.h>
+#include <pass_through_file_system.h>
 
 // The system's file system with one gate: the run's worker stops at the first
 // open of a chosen map, or at its first read at or past a chosen offset, and
 // waits there until the test releases it or the run's cancel flag is set.
 // While it waits, the test acts on the window at a known point of the run.
-class GatedFileSystem : public QObject, public qx::FileSystem {
+class GatedFileSystem : public QObject, public qx::testing::PassThroughFileSystem {
     Q_OBJECT
 public:
     explicit GatedFileSystem(const std::atomic<std::uint8_t>& cancelFlag);
@@ -24,14 +25,6 @@ public:
     void release();
 
     std::unique_ptr<qx::InputFile> openRead(const std::string& path) override;
-    std::unique_ptr<qx::OutputFile> createFresh(const std::string& path) override;
-    std::unique_ptr<qx::OutputFile> createUniqueNear(const std::string& near,
-                                                     std::string& createdPath) override;
-    qx::EntryType entryType(const std::string& path) override;
-    bool isDirectory(const std::string& path) override;
-    void createDirectories(const std::string& path) override;
-    void remove(const std::string& path) override;
-    void rename(const std::string& from, const std::string& to) override;
 
     // Worker thread: waits at the gate, once.
     void waitAtGate();
@@ -43,7 +36,6 @@ signals:
     void held();
 
 private:
-    qx::FileSystem& system_;
     const std::atomic<std::uint8_t>& cancelFlag_;
     std::string path_;
     bool atOpen_ = false;

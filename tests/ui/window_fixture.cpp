@@ -12,7 +12,10 @@ WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     QDir::setCurrent(sourceDir());
     form = std::make_unique<TForm1>();
     Form1 = form.get();
-    form->setErrorPresenter([this](QWidget*, const QString& text) { errorBoxes << text; });
+    form->setErrorPresenter([this](QWidget*, const qx::ui::RunErrorReport& report) {
+        errorBoxes << report.text;
+        errorDetails << report.details;
+    });
     finished_ = std::make_unique<QSignalSpy>(form.get(), &TForm1::runFinished);
     form->show();
 }

@@ -57,6 +57,7 @@ public:
     GatedFileSystem gate{CancelFlag};
     std::unique_ptr<TForm1> form;
     QStringList errorBoxes;
+    QStringList errorDetails;  // the informative text of each error box
 
 private:
     QString previousWorkingDir_;

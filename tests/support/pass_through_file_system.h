@@ -1,0 +1,38 @@
+#pragma once
+
+#include "file_system.h"
+
+namespace qx::testing {
+
+// A file system that hands every call to a real one. Test file systems
+// derive from it and override only the calls they change.
+class PassThroughFileSystem : public FileSystem {
+public:
+    explicit PassThroughFileSystem(FileSystem& real) : real_(real) {}
+
+    std::unique_ptr<InputFile> openRead(const std::string& path) override {
+        return real_.openRead(path);
+    }
+    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+                                                          const std::string& forPath) override {
+        return real_.createPrivateTemporary(directory, forPath);
+    }
+    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const InputFile& source) override {
+        return real_.openSharedTemporary(path, source);
+    }
+    std::optional<FileRights> rightsOf(const std::string& path) override {
+        return real_.rightsOf(path);
+    }
+    bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
+    void createDirectories(const std::string& path) override { real_.createDirectories(path); }
+    void syncDirectory(const std::string& path) override { real_.syncDirectory(path); }
+
+protected:
+    FileSystem& real() { return real_; }
+
+private:
+    FileSystem& real_;
+};
+
+}  // namespace qx::testing
