@@ -1,12 +1,11 @@
 // The program's start-up: the application and its title, the main window,
 // the event loop until the main window closes.
 #include <QApplication>
-#include <QIcon>
-#include <QPixmap>
 
 #include "About.h"
 #include "Unit1.h"
 #include "application_title.h"
+#include "close_on_signal.h"
 #include "standard_descriptors.h"
 #include "termination_signals.h"
 
@@ -17,20 +16,8 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));
 
     Form1 = new TForm1;
-    // A signal to end the program cancels the run, which removes its
-    // temporary file, and closes the window as "Exit" does.
     qx::ui::TerminationSignals terminationSignals;
-    int signalled = 0;
-    QObject::connect(&terminationSignals, &qx::ui::TerminationSignals::arrived,
-                     [&signalled](int signalNumber) {
-                         if (signalled != 0)
-                             return;
-                         signalled = signalNumber;
-                         if (AboutBox && AboutBox->isVisible())
-                             AboutBox->reject();
-                         Form1->close();
-                         QApplication::exit(128 + signalNumber);
-                     });
+    qx::ui::closeOnTerminationSignal(terminationSignals, *Form1, QApplication::exit);
     Form1->show();
     const int exitCode = QApplication::exec();
 

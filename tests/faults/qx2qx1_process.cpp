@@ -11,12 +11,14 @@
 
 namespace qx::faults {
 
-Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments) {
+Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& launcher) {
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> args{QX2QX1_PATH};
+    std::vector<std::string> args = launcher;
+    args.push_back(QX2QX1_PATH);
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& arg : args)
@@ -31,7 +33,7 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments) {
         ::dup2(err[1], STDERR_FILENO);
         const int devNull = ::open("/dev/null", O_RDONLY);
         ::dup2(devNull, STDIN_FILENO);
-        ::execv(argv[0], argv.data());
+        ::execvp(argv[0], argv.data());
         ::_exit(127);
     }
     ::close(out[1]);
@@ -103,8 +105,9 @@ ProcessResult Qx2qx1Process::finish(std::chrono::milliseconds limit) {
     return result;
 }
 
-ProcessResult runQx2qx1(const std::vector<std::string>& arguments) {
-    Qx2qx1Process process(arguments);
+ProcessResult runQx2qx1(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& launcher) {
+    Qx2qx1Process process(arguments, launcher);
     return process.finish();
 }
 

@@ -19,7 +19,10 @@ struct ProcessResult {
 
 class Qx2qx1Process {
 public:
-    explicit Qx2qx1Process(const std::vector<std::string>& arguments);
+    // `launcher` runs qx2qx1 with its arguments appended: another user
+    // (setpriv ...), or a shell that redirects its standard descriptors.
+    explicit Qx2qx1Process(const std::vector<std::string>& arguments,
+                           const std::vector<std::string>& launcher = {});
     ~Qx2qx1Process();
     Qx2qx1Process(const Qx2qx1Process&) = delete;
     Qx2qx1Process& operator=(const Qx2qx1Process&) = delete;
@@ -41,6 +44,7 @@ private:
 };
 
 // qx2qx1 with these arguments, run to its end.
-ProcessResult runQx2qx1(const std::vector<std::string>& arguments);
+ProcessResult runQx2qx1(const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& launcher = {});
 
 }  // namespace qx::faults

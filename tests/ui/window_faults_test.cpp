@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "faulty_file_system.h"
+#include "memory_files.h"
 #include "window_fixture.h"
 
 using qx::faults::Fault;
@@ -24,6 +25,7 @@ class WindowFaultsTest : public QObject {
 private slots:
     void errorBoxAndRecovery_data();
     void errorBoxAndRecovery();
+    void temporaryFileHeldByAnotherWindow();
 };
 
 namespace {
@@ -100,6 +102,12 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QVERIFY(window.convertAndWait());
 
     QCOMPARE(window.errorBoxes, QStringList{boxText});
+    // The box's informative text says on which file and while doing what.
+    const QStringList details = window.errorDetails.first().split(QLatin1Char('\n'));
+    QVERIFY2(details.size() >= 3, qPrintable(window.errorDetails.first()));
+    QVERIFY2(details[0].startsWith(QStringLiteral("File: /")), qPrintable(details[0]));
+    QVERIFY2(details[1].startsWith(QStringLiteral("While: ")), qPrintable(details[1]));
+    QVERIFY2(details[2].startsWith(QStringLiteral("System error ")), qPrintable(details[2]));
     QCOMPARE(faulty.firedCount(), static_cast<int>(faults.size()));
     QVERIFY(!window.logLines().contains(doneRule()));
     QCOMPARE(window.folder.read("src/a.map"), maps::withOneLadder());
@@ -127,6 +135,41 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QCOMPARE(window.logLines().last(), doneRule());
     QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
     QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});
+    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
+}
+
+// A second window converting in the same working directory holds
+// "tymcz.$$$": this window's run stops with a box that says so, and neither
+// the other window's file nor the maps are touched.
+void WindowFaultsTest::temporaryFileHeldByAnotherWindow() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("a.map", maps::withOneLadder());
+        w.folder.write("out/a.map", kOldOutput);
+    });
+    window.chooseDestination(window.destDir());
+    QDir::setCurrent(window.sourceDir());
+    const QString temporary = window.source(QStringLiteral("tymcz.$$$"));
+    qx::testing::MemoryInputFile otherMap({0, 0, 0, 20});
+    auto held = qx::systemFileSystem().openSharedTemporary(QFile::encodeName(temporary).toStdString(),
+                                                           otherMap);
+    held->write(std::vector<std::uint8_t>{'b', 'u', 's', 'y'});
+    window.enqueue({window.source("a.map")});
+
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.errorBoxes,
+             QStringList{QStringLiteral("The temporary file ") + temporary +
+                         QStringLiteral(" is in use by another conversion.")});
+    QVERIFY2(window.errorDetails.first().startsWith(QStringLiteral("File: ") + temporary),
+             qPrintable(window.errorDetails.first()));
+    QCOMPARE(window.folder.read("src/tymcz.$$$"), QByteArray("busy"));
+    QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
+    QCOMPARE(window.folder.read("src/a.map"), maps::withOneLadder());
+
+    held->discard();
+    QVERIFY(window.convertAndWait());
+    QCOMPARE(window.errorBoxes.size(), 1);
+    QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
     QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
 }
 

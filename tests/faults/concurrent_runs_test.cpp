@@ -1,0 +1,188 @@
+// Two conversions at once never meet: qx2qx1 processes into one directory
+// each place their own map, and the window's "tymcz.$$$" is held by one run
+// at a time; the other stops with a clear error and touches nothing.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "conversion_run.h"
+#include "io_error.h"
+#include "memory_files.h"
+#include "qx2qx1_process.h"
+#include "recording_hosts.h"
+#include "scratch_dir.h"
+#include "test_maps.h"
+
+namespace qx::faults {
+namespace {
+
+constexpr const char* kTempName = "tymcz.$$$";
+
+// Maps of their own bytes: a mix-up shows.
+Bytes mapNumbered(std::size_t i) {
+    Bytes map = qx2Map(2000 + 37 * i, {100 + i, 900});
+    map[10] = static_cast<std::uint8_t>(i);
+    map[11] = static_cast<std::uint8_t>(i >> 8);
+    return map;
+}
+
+TEST(ConcurrentQx2qx1, TwoProcessesIntoOneDirectoryEachPlaceTheirOwnMap) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        ScratchDir dir;
+        const Bytes a = qx2Map(300'000, {1000, 200'000});
+        const Bytes b = qx2Map(280'000, {5000});
+        writeFile(dir / "a.map", a);
+        writeFile(dir / "b.map", b);
+        Qx2qx1Process first({"-q", "-o", dir / "out", dir / "a.map"});
+        Qx2qx1Process second({"-q", "-o", dir / "out", dir / "b.map"});
+        const ProcessResult one = first.finish();
+        const ProcessResult two = second.finish();
+        ASSERT_EQ(one.status, 0) << one.err;
+        ASSERT_EQ(two.status, 0) << two.err;
+        ASSERT_EQ(listNames(dir / "out"), (std::vector<std::string>{"a.map", "b.map"}));
+        ASSERT_EQ(readFile(dir / "out/a.map"), expectedConversion(a)) << "attempt " << attempt;
+        ASSERT_EQ(readFile(dir / "out/b.map"), expectedConversion(b)) << "attempt " << attempt;
+    }
+}
+
+TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
+    ScratchDir dir;
+    std::vector<std::string> batches[2];
+    std::vector<Bytes> maps;
+    for (std::size_t i = 0; i < 100; ++i) {
+        maps.push_back(mapNumbered(i));
+        const std::string path = dir / ("m" + std::to_string(i) + ".map");
+        writeFile(path, maps.back());
+        batches[i % 2].push_back(path);
+    }
+    std::vector<std::string> arguments[2];
+    for (int k = 0; k < 2; ++k) {
+        arguments[k] = {"-q", "-o", dir / "out"};
+        arguments[k].insert(arguments[k].end(), batches[k].begin(), batches[k].end());
+    }
+    Qx2qx1Process first(arguments[0]);
+    Qx2qx1Process second(arguments[1]);
+    EXPECT_EQ(first.finish().status, 0);
+    EXPECT_EQ(second.finish().status, 0);
+    EXPECT_EQ(listNames(dir / "out").size(), maps.size()) << "maps are missing, or something else was left";
+    for (std::size_t i = 0; i < maps.size(); ++i)
+        EXPECT_EQ(readFile(dir / ("out/m" + std::to_string(i) + ".map")), expectedConversion(maps[i]))
+            << "map " << i;
+}
+
+std::optional<IoError> runSharedOnce(const std::vector<std::string>& queue, const std::string& work,
+                                     const std::string& destination) {
+    qx::testing::RecordingRunHost host(destination + "/");
+    std::atomic<std::uint8_t> cancelFlag{0};
+    RunOptions options;
+    options.tempDirectory = work;
+    try {
+        runConversion(queue, host, systemFileSystem(), cancelFlag, options);
+    } catch (const IoError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+// Another conversion (a second window in the same working directory) holds
+// the temporary file: this run stops with an error that says so, and the
+// other run's file, the source and the destination are as they were.
+TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
+    ScratchDir dir;
+    makeDirectories(dir / "work");
+    makeDirectories(dir / "out");
+    const Bytes map = qx2Map(5000, {100});
+    writeFile(dir / "a.map", map);
+    writeFile(dir / "out/a.map", {'o', 'l', 'd'});
+
+    const std::string temporary = dir / "work/" + kTempName;
+    qx::testing::MemoryInputFile otherSource(Bytes(10, 1));
+    const auto held = systemFileSystem().openSharedTemporary(temporary, otherSource);
+    const Bytes othersBytes = {'o', 't', 'h', 'e', 'r', 's'};
+    held->write(othersBytes);
+
+    const auto error = runSharedOnce({dir / "a.map"}, dir / "work", dir / "out");
+    ASSERT_TRUE(error) << "the run went on through a temporary file another run holds";
+    EXPECT_EQ(std::string(error->what()),
+              "The temporary file " + temporary + " is in use by another conversion.");
+    EXPECT_EQ(errorBoxText(error->what()), error->what()) << "the text ends in a full stop already";
+    EXPECT_EQ(error->path(), temporary);
+    EXPECT_EQ(readFile(temporary), othersBytes) << "the other run's file was emptied or written";
+    EXPECT_EQ(readFile(dir / "a.map"), map);
+    EXPECT_EQ(readFile(dir / "out/a.map"), (Bytes{'o', 'l', 'd'}));
+
+    held->discard();
+    EXPECT_FALSE(runSharedOnce({dir / "a.map"}, dir / "work", dir / "out"));
+    EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
+    EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{});
+}
+
+// A map that is itself the temporary file is refused, not emptied.
+TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
+    ScratchDir dir;
+    makeDirectories(dir / "work");
+    const Bytes map = qx2Map(3000, {100});
+    const std::string path = dir / "work/" + kTempName;
+    writeFile(path, map);
+
+    const auto error = runSharedOnce({path}, dir / "work", dir / "out");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(std::string(error->what()),
+              "The map " + path + " has the name of the temporary file; rename it before converting it.");
+    EXPECT_EQ(readFile(path), map);
+    EXPECT_FALSE(pathExists(dir / "out"));
+}
+
+// Several processes convert through one "tymcz.$$$" over and over, as
+// windows in one working directory would. A run may be refused because
+// another holds the file; a run that succeeds placed its own map, exactly.
+TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
+    ScratchDir dir;
+    makeDirectories(dir / "work");
+    constexpr int kProcesses = 4;
+    constexpr int kRuns = 25;
+    std::vector<Bytes> maps;
+    for (int p = 0; p < kProcesses; ++p) {
+        maps.push_back(mapNumbered(static_cast<std::size_t>(p) * 7 + 3));
+        writeFile(dir / ("p" + std::to_string(p) + ".map"), maps.back());
+    }
+    std::vector<pid_t> children;
+    for (int p = 0; p < kProcesses; ++p) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Exit status: 0, or 1 for a wrong or missing map, 2 for an unexpected error.
+            int status = 0;
+            const std::string name = "p" + std::to_string(p) + ".map";
+            const std::string out = dir / ("out" + std::to_string(p));
+            for (int run = 0; run < kRuns && status == 0; ++run) {
+                const auto error = runSharedOnce({dir / name}, dir / "work", out);
+                if (error && error->kind() != IoError::Kind::TemporaryFile)
+                    status = 2;
+                else if (!error && readFile(out + "/" + name) != expectedConversion(maps[static_cast<std::size_t>(p)]))
+                    status = 1;
+            }
+            ::_exit(status);
+        }
+        children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another run's map was placed; 2: an unexpected error";
+    }
+    for (int p = 0; p < kProcesses; ++p)
+        EXPECT_EQ(readFile(dir / ("p" + std::to_string(p) + ".map")), maps[static_cast<std::size_t>(p)]);
+    EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{}) << "a temporary file was left";
+}
+
+}  // namespace
+}  // namespace qx::faults
