@@ -7,6 +7,8 @@
 //   signatures  nothing but ladder signatures, one every eight bytes
 //   near-miss   signatures broken at their last byte: every attempt reads 8 bytes
 //   all-02      every byte 02: an attempt at every other byte
+//   missed      02 02 00 00 8B FF FF FF FF over and over: each signature's first
+//               byte is eaten by the attempt before it, a warning every 9 bytes
 
 #include <array>
 #include <cstdint>
@@ -17,8 +19,8 @@
 
 namespace qx::bench {
 
-inline constexpr std::array<std::string_view, 5> kMapKinds = {"random", "ladders", "signatures",
-                                                              "near-miss", "all-02"};
+inline constexpr std::array<std::string_view, 6> kMapKinds = {
+    "random", "ladders", "signatures", "near-miss", "all-02", "missed"};
 
 class MapMaker {
 public:
@@ -45,6 +47,10 @@ public:
                     std::memcpy(block.data() + i, kSignature, 8);
         } else if (kind_ == "all-02") {
             std::memset(block.data(), 0x02, block.size());
+        } else if (kind_ == "missed") {
+            static constexpr std::uint8_t kMissed[9] = {0x02, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
+            for (std::size_t i = 0; i < block.size(); ++i)
+                block[i] = kMissed[(offset_ + i) % 9];
         } else {
             const std::uint8_t* pattern = kind_ == "signatures" ? kSignature : kNearMiss;
             for (std::size_t i = 0; i < block.size(); ++i)
@@ -57,12 +63,14 @@ public:
             block[3] = 20;
         }
         first_ = false;
+        offset_ += block.size();
     }
 
 private:
     std::string_view kind_;
     std::mt19937_64 random_{12345};
     bool first_ = true;
+    std::uint64_t offset_ = 0;
 };
 
 }  // namespace qx::bench
