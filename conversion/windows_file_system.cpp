@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,7 @@ std::wstring widen(const std::string& utf8) {
 
 // The common system errors get the same texts as elsewhere; any other keeps
 // the system's own number.
-IoError lastError() {
-    const DWORD code = GetLastError();
+IoError errorFromCode(DWORD code) {
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
@@ -51,12 +51,30 @@ IoError lastError() {
     }
 }
 
+IoError lastError(std::string_view operation, const std::string& path) {
+    IoError error = errorFromCode(GetLastError());
+    error.locate(operation, path);
+    return error;
+}
+
+namespace op = operation;
+
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber,
+                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 class WindowsInputFile final : public InputFile {
 public:
-    WindowsInputFile(HANDLE handle, Offset size) : handle_(handle), size_(size) {}
+    WindowsInputFile(HANDLE handle, Offset size, std::string path)
+        : handle_(handle), size_(size), path_(std::move(path)), identity_(identityOf(handle)) {}
     ~WindowsInputFile() override { CloseHandle(handle_); }
 
     Offset size() const override { return size_; }
+    std::optional<FileIdentity> identity() const override { return identity_; }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
         if (offset >= size_)
@@ -75,7 +93,7 @@ public:
             if (!ReadFile(handle_, buffer_.data() + got, chunk, &n, &at)) {
                 if (GetLastError() == ERROR_HANDLE_EOF)
                     break;
-                throw lastError();
+                throw lastError(op::kReadMap, path_);
             }
             if (n == 0)
                 break;
@@ -87,16 +105,29 @@ public:
 private:
     HANDLE handle_;
     Offset size_;
+    std::string path_;
+    std::optional<FileIdentity> identity_;
     std::vector<std::uint8_t> buffer_;
 };
 
-class WindowsOutputFile final : public OutputFile {
+// Marks an open file to be deleted when its last handle closes, or takes
+// that mark away again.
+bool setDeleteOnClose(HANDLE handle, bool remove) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+// A temporary file held open without sharing: no other program can open,
+// rename or remove it while this run has it. A private one is marked to be
+// deleted when it closes, so that a killed run leaves nothing.
+class WindowsTemporaryFile final : public TemporaryFile {
 public:
-    explicit WindowsOutputFile(HANDLE handle) : handle_(handle) {}
-    ~WindowsOutputFile() override {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
+    WindowsTemporaryFile(HANDLE handle, std::string path, bool deleteOnClose)
+        : handle_(handle), path_(std::move(path)), deleteOnClose_(deleteOnClose) {}
+    ~WindowsTemporaryFile() override { discard(); }
+
+    const std::string& path() const override { return path_; }
 
     void write(std::span<const std::uint8_t> bytes) override {
         const std::uint8_t* data = bytes.data();
@@ -105,37 +136,69 @@ public:
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
             if (!WriteFile(handle_, data, chunk, &n, nullptr))
-                throw lastError();
+                throw lastError(op::kWriteTemporary, path_);
             if (n == 0)
-                throw IoError::fromErrno(ENOSPC);
+                throw IoError::system(ENOSPC, op::kWriteTemporary, path_);
             data += n;
             left -= n;
+            written_ += n;
         }
     }
 
-    void sync() override {
-        if (!FlushFileBuffers(handle_))
-            throw lastError();
+    void close() override {}
+
+    std::unique_ptr<InputFile> openContents() override {
+        HANDLE copy = INVALID_HANDLE_VALUE;
+        if (!DuplicateHandle(GetCurrentProcess(), handle_, GetCurrentProcess(), &copy, 0, FALSE,
+                             DUPLICATE_SAME_ACCESS))
+            throw lastError(op::kPlace, path_);
+        return std::make_unique<WindowsInputFile>(copy, written_, path_);
     }
 
-    void close() override {
+    // Access rights on Windows come from the destination folder's inherited
+    // permissions; there are no permission bits to copy.
+    void applyRights(const FileRights&, RightsUse) override {}
+
+    void moveTo(const std::string& target, bool flushFirst) override {
+        if (flushFirst && !FlushFileBuffers(handle_))
+            throw lastError(op::kFlush, target);
+        if (deleteOnClose_ && !setDeleteOnClose(handle_, false))
+            throw lastError(op::kPlace, target);
+        const std::wstring wide = widen(target);
+        std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        rename->ReplaceIfExists = TRUE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+        std::copy(wide.begin(), wide.end(), rename->FileName);
+        if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+            const IoError error = lastError(op::kPlace, target);
+            if (deleteOnClose_)
+                setDeleteOnClose(handle_, true);
+            throw error;
+        }
         const HANDLE handle = handle_;
         handle_ = INVALID_HANDLE_VALUE;
         if (!CloseHandle(handle))
-            throw lastError();
+            throw lastError(op::kPlace, target);
+    }
+
+    void discard() noexcept override {
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return;
+        setDeleteOnClose(handle_, true);
+        CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
     }
 
 private:
     HANDLE handle_;
+    std::string path_;
+    bool deleteOnClose_;
+    Offset written_ = 0;
 };
 
-std::unique_ptr<OutputFile> createNew(const std::string& path) {
-    const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        throw lastError();
-    return std::make_unique<WindowsOutputFile>(handle);
-}
+constexpr DWORD kTemporaryAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
 
 class WindowsFileSystem final : public FileSystem {
 public:
@@ -143,60 +206,81 @@ public:
         const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
-            throw lastError();
+            throw lastError(op::kOpenMap, path);
         if (GetFileType(handle) != FILE_TYPE_DISK) {
             CloseHandle(handle);
-            throw IoError::notRegularFile("a device");
+            IoError error = IoError::notRegularFile("a device");
+            error.locate(op::kOpenMap, path);
+            throw error;
         }
         LARGE_INTEGER size{};
         if (!GetFileSizeEx(handle, &size)) {
-            const IoError error = lastError();
+            const IoError error = lastError(op::kOpenMap, path);
             CloseHandle(handle);
             throw error;
         }
-        return std::make_unique<WindowsInputFile>(handle, static_cast<Offset>(size.QuadPart));
+        return std::make_unique<WindowsInputFile>(handle, static_cast<Offset>(size.QuadPart), path);
     }
 
-    std::unique_ptr<OutputFile> createFresh(const std::string& path) override {
+    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+                                                          const std::string& forPath) override {
+        static std::atomic<unsigned> counter{0};
+        std::string prefix = directory;
+        if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/')
+            prefix += '\\';
+        for (int tries = 0; tries < 1000; ++tries) {
+            const std::string candidate = prefix + ".tymcz-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                          std::to_string(counter++) + ".tmp";
+            const HANDLE handle = CreateFileW(widen(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
+            if (handle == INVALID_HANDLE_VALUE) {
+                if (GetLastError() == ERROR_FILE_EXISTS)
+                    continue;
+                throw lastError(op::kCreateTemporary, forPath);
+            }
+            if (!setDeleteOnClose(handle, true)) {
+                const IoError error = lastError(op::kCreateTemporary, forPath);
+                CloseHandle(handle);
+                throw error;
+            }
+            return std::make_unique<WindowsTemporaryFile>(handle, forPath, true);
+        }
+        throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
+    }
+
+    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const InputFile& source) override {
         const std::wstring wide = widen(path);
         const DWORD attributes = GetFileAttributesW(wide.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                throw IoError(IoError::Kind::System, ERROR_DIRECTORY, systemErrorText(ERROR_DIRECTORY));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             // A link planted under this name is removed, not followed.
             if (!DeleteFileW(wide.c_str()) && !RemoveDirectoryW(wide.c_str()))
-                throw lastError();
+                throw lastError(op::kCreateTemporary, path);
         }
-        return createNew(path);
-    }
-
-    std::unique_ptr<OutputFile> createUniqueNear(const std::string& target, std::string& createdPath) override {
-        static std::atomic<unsigned> counter{0};
-        const auto cut = target.find_last_of("\\/:");
-        const std::string directory = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
-        for (int tries = 0;; ++tries) {
-            std::string candidate = directory + ".tymcz-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                    std::to_string(counter++) + ".tmp";
-            try {
-                auto file = createNew(candidate);
-                createdPath = std::move(candidate);
-                return file;
-            } catch (const IoError& e) {
-                if (e.code() != EEXIST || tries > 1000)
-                    throw;
+        // Opened without sharing: this handle is the lock.
+        const HANDLE handle = CreateFileW(wide.c_str(), kTemporaryAccess, 0, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (GetLastError() == ERROR_SHARING_VIOLATION) {
+                if (isTheSource(wide, source))
+                    throw IoError::temporaryIsTheMap(path);
+                throw IoError::temporaryInUse(path);
             }
+            throw lastError(op::kCreateTemporary, path);
         }
+        if (!SetEndOfFile(handle)) {
+            const IoError error = lastError(op::kCreateTemporary, path);
+            CloseHandle(handle);
+            throw error;
+        }
+        return std::make_unique<WindowsTemporaryFile>(handle, path, false);
     }
 
-    EntryType entryType(const std::string& path) override {
+    std::optional<FileRights> rightsOf(const std::string& path) override {
         const DWORD attributes = GetFileAttributesW(widen(path).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            return EntryType::Missing;
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return EntryType::SymbolicLink;
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            return EntryType::Directory;
-        return EntryType::RegularFile;
+        if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return std::nullopt;
+        return FileRights{};
     }
 
     bool isDirectory(const std::string& path) override {
@@ -208,22 +292,24 @@ public:
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(widen(path)), error);
         if (error)
-            throw IoError(IoError::Kind::System, error.value(), systemErrorText(error.value()));
+            throw IoError::system(error.value(), op::kCreateDirectory, path);
         if (!isDirectory(path))
-            throw IoError(IoError::Kind::System, ERROR_DIRECTORY, systemErrorText(ERROR_DIRECTORY));
+            throw IoError::system(ENOTDIR, op::kCreateDirectory, path);
     }
 
-    void remove(const std::string& path) override {
-        if (!DeleteFileW(widen(path).c_str()))
-            throw lastError();
-    }
+    // NTFS keeps a rename in its journal; there is no directory to flush.
+    void syncDirectory(const std::string&) override {}
 
-    void rename(const std::string& from, const std::string& to) override {
-        // Without MOVEFILE_COPY_ALLOWED: across volumes this fails, and the
-        // caller copies through a staging file instead.
-        if (!MoveFileExW(widen(from).c_str(), widen(to).c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw lastError();
+private:
+    // True when the file under `wide` is the map being converted.
+    static bool isTheSource(const std::wstring& wide, const InputFile& source) {
+        const HANDLE probe = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (probe == INVALID_HANDLE_VALUE)
+            return false;
+        const auto identity = identityOf(probe);
+        CloseHandle(probe);
+        return identity && source.identity() == identity;
     }
 };
 
