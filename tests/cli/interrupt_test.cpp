@@ -1,4 +1,5 @@
-// SIGINT and SIGTERM during a large map: the run cancels, logs it and exits 130.
+// SIGINT, SIGTERM and SIGHUP during a large map: the run cancels, logs it and
+// exits with 128 plus the signal's number; --check likewise.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -96,6 +97,33 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                                            Interruption{"SIGTERM", SIGTERM},
                                            Interruption{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The report comes as the check reads: a signal in the middle of the map
+// ends it there, with what was found so far already printed.
+TEST(CheckInterruptTest, ReportsAsItGoesAndEndsWhereTheSignalCame) {
+    ScratchFolder folder;
+    writeLargeMap(folder.path("big.map"));
+
+    ChildProcess child({"--check", "big.map"}, {.workingDirectory = folder.root().string()});
+    ASSERT_TRUE(child.readUntilOutputHolds("\n  drop: ")) << "nothing reported while the check ran";
+    child.sendSignal(SIGINT);
+    const ChildResult result = child.finish();
+
+    ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
+    EXPECT_EQ(result.status, 130);
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::string> lines = linesOf(result.out);
+    const std::vector<std::string> head{"big.map", "  map bit: 20", "  action: convert (map bit 20 becomes 19)"};
+    const std::vector<std::string> tail{"  result: check interrupted", "", "0 file(s) checked, 0 would fail."};
+    ASSERT_GT(lines.size(), head.size() + tail.size()) << result.out;
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
+    EXPECT_EQ(std::vector<std::string>(lines.end() - tail.size(), lines.end()), tail);
+    const std::size_t drops = lines.size() - head.size() - tail.size();
+    EXPECT_LT(drops, kLadderCount) << "the check went on to the end of the map";
+    for (std::size_t i = 0; i < drops; ++i)
+        ASSERT_EQ(lines[head.size() + i],
+                  "  drop: 4 bytes at offset " + std::to_string(4 + i * kLadderSpacing + 44));
+}
 
 }  // namespace
 }  // namespace qx::cli_test

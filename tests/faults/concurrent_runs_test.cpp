@@ -140,6 +140,30 @@ TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
     EXPECT_FALSE(pathExists(dir / "out"));
 }
 
+// A program that does not take the lock puts another file under the name
+// while this run converts: the run places nothing and leaves that file be.
+TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
+    ScratchDir dir;
+    const std::string temporary = dir / kTempName;
+    qx::testing::MemoryInputFile source(Bytes(10, 1));
+    const auto file = systemFileSystem().openSharedTemporary(temporary, source);
+    file->write({{'m', 'i', 'n', 'e'}});
+    file->close();
+    writeFile(dir / "intruder", {'t', 'h', 'e', 'i', 'r', 's'});
+    ASSERT_EQ(::rename((dir / "intruder").c_str(), temporary.c_str()), 0);
+
+    try {
+        file->moveTo(dir / "out.map", false);
+        FAIL() << "a file that is not the run's was moved into place";
+    } catch (const IoError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "The temporary file " + temporary + " was replaced by another program; the map was not saved.");
+    }
+    file->discard();
+    EXPECT_FALSE(pathExists(dir / "out.map"));
+    EXPECT_EQ(readFile(temporary), (Bytes{'t', 'h', 'e', 'i', 'r', 's'})) << "the other program's file was removed";
+}
+
 // Several processes convert through one "tymcz.$$$" over and over, as
 // windows in one working directory would. A run may be refused because
 // another holds the file; a run that succeeds placed its own map, exactly.
