@@ -8,18 +8,24 @@ namespace qx {
 IoError::IoError(Kind kind, int code, const std::string& text)
     : std::runtime_error(text), kind_(kind), code_(code) {}
 
-IoError IoError::fromErrno(int errnoValue) {
-    return IoError(Kind::System, errnoValue, systemErrorText(errnoValue));
-}
-
-IoError IoError::system(int errnoValue, std::string_view operation, const std::string& path) {
-    IoError error = fromErrno(errnoValue);
+IoError IoError::system(Reason reason, int systemCode, std::string_view operation,
+                        const std::string& path) {
+    IoError error(Kind::System, systemCode, systemErrorText(reason, systemCode));
+    error.reason_ = reason;
     error.locate(operation, path);
     return error;
 }
 
+IoError IoError::fromErrno(int errnoValue) { return system(errnoValue, {}, {}); }
+
+IoError IoError::system(int errnoValue, std::string_view operation, const std::string& path) {
+    return system(reasonOfErrno(errnoValue), errnoValue, operation, path);
+}
+
 IoError IoError::readBeyondEnd() {
-    return IoError(Kind::ReadBeyondEnd, 0, "Read beyond end of file");
+    IoError error(Kind::ReadBeyondEnd, 0, systemErrorText(Reason::ReadPastEnd, 0));
+    error.reason_ = Reason::ReadPastEnd;
+    return error;
 }
 
 IoError IoError::gaugeRange() {
@@ -56,8 +62,6 @@ IoError IoError::temporaryReplaced(const std::string& path) {
     return error;
 }
 
-bool IoError::crossDevice() const noexcept { return kind_ == Kind::System && code_ == EXDEV; }
-
 void IoError::locate(std::string_view operation, const std::string& path) {
     if (!path_.empty() || !operation_.empty())
         return;
@@ -71,21 +75,50 @@ std::string IoError::systemDescription() const {
     return std::strerror(code_);
 }
 
-std::string systemErrorText(int errnoValue) {
+IoError::Reason reasonOfErrno(int errnoValue) {
+    using Reason = IoError::Reason;
     switch (errnoValue) {
     case ENOENT:
-        return "File not found";
+        return Reason::NotFound;
     case EACCES:
     case EPERM:
-        return "File access denied";
+        return Reason::AccessDenied;
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-        return "Disk full";
+        return Reason::DiskFull;
+    case EXDEV:
+        return Reason::CrossDevice;
+    case EEXIST:
+        return Reason::Exists;
+    case EISDIR:
+        return Reason::IsADirectory;
+    case ENOTDIR:
+        return Reason::NotADirectory;
     default:
-        return "I/O error " + std::to_string(errnoValue);
+        return Reason::Other;
     }
+}
+
+std::string systemErrorText(IoError::Reason reason, int systemCode) {
+    using Reason = IoError::Reason;
+    switch (reason) {
+    case Reason::NotFound:
+        return "File not found";
+    case Reason::AccessDenied:
+        return "File access denied";
+    case Reason::DiskFull:
+        return "Disk full";
+    case Reason::ReadPastEnd:
+        return "Read beyond end of file";
+    default:
+        return "I/O error " + std::to_string(systemCode);
+    }
+}
+
+std::string systemErrorText(int errnoValue) {
+    return systemErrorText(reasonOfErrno(errnoValue), errnoValue);
 }
 
 std::string errorBoxText(std::string_view text) {

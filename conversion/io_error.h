@@ -13,18 +13,34 @@ namespace qx {
 class IoError : public std::runtime_error {
 public:
     enum class Kind {
-        System,          // a failed system call; code() is its errno
+        System,          // a failed system call: reason() and the system's own code()
         ReadBeyondEnd,   // the map ended in the middle of something the scan reads
         GaugeRange,      // an empty map: no byte for the file gauge to count
         NotRegularFile,  // a directory, FIFO, device or socket under a map's name
         TemporaryFile,   // the temporary file is another run's, or not ours any more
     };
 
+    // Why a system call failed, in words every platform has; the text the
+    // user sees is made from it.
+    enum class Reason {
+        NotFound,
+        AccessDenied,
+        DiskFull,
+        CrossDevice,
+        Exists,
+        IsADirectory,
+        NotADirectory,
+        ReadPastEnd,
+        Other,
+    };
+
     IoError(Kind kind, int code, const std::string& text);
 
-    // Builds the error for a failed system call from its errno.
+    // A failed system call: its reason and the system's own error number.
+    static IoError system(Reason reason, int systemCode, std::string_view operation,
+                          const std::string& path);
+    // The same from an errno value.
     static IoError fromErrno(int errnoValue);
-    // The same, saying what failed on which path.
     static IoError system(int errnoValue, std::string_view operation, const std::string& path);
     static IoError readBeyondEnd();
     static IoError gaugeRange();
@@ -34,8 +50,9 @@ public:
     static IoError temporaryReplaced(const std::string& path);
 
     Kind kind() const noexcept { return kind_; }
-    int code() const noexcept { return code_; }
-    bool crossDevice() const noexcept;
+    Reason reason() const noexcept { return reason_; }
+    int code() const noexcept { return code_; }  // the system's own number, 0 when none
+    bool crossDevice() const noexcept { return reason_ == Reason::CrossDevice; }
 
     // What the program was doing ("moving the converted map into place") and
     // the path it was doing it on; empty until someone says.
@@ -50,13 +67,18 @@ public:
 
 private:
     Kind kind_;
+    Reason reason_ = Reason::Other;
     int code_;
     std::string operation_;
     std::string path_;
 };
 
-// The text for a system error number: "File not found", "File access denied",
-// "Disk full", otherwise "I/O error <n>".
+// The reason for an errno value.
+IoError::Reason reasonOfErrno(int errnoValue);
+
+// The text for a failed system call: "File not found", "File access denied",
+// "Disk full", otherwise "I/O error <n>" with the system's own number.
+std::string systemErrorText(IoError::Reason reason, int systemCode);
 std::string systemErrorText(int errnoValue);
 
 // The text of the error box: a "." is appended when the last character comes

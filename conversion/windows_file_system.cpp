@@ -27,34 +27,38 @@ std::wstring widen(const std::string& utf8) {
     return wide;
 }
 
-// The common system errors get the same texts as elsewhere; any other keeps
-// the system's own number.
-IoError errorFromCode(DWORD code) {
+// Windows' error codes in the core's words; the code itself is kept for
+// "I/O error %d".
+IoError::Reason reasonOfWindowsError(DWORD code) {
+    using Reason = IoError::Reason;
     switch (code) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-        return IoError::fromErrno(ENOENT);
+        return Reason::NotFound;
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
-        return IoError::fromErrno(EACCES);
+        return Reason::AccessDenied;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-        return IoError::fromErrno(ENOSPC);
+        return Reason::DiskFull;
     case ERROR_NOT_SAME_DEVICE:
-        return IoError(IoError::Kind::System, EXDEV, systemErrorText(static_cast<int>(code)));
+        return Reason::CrossDevice;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
-        return IoError(IoError::Kind::System, EEXIST, systemErrorText(static_cast<int>(code)));
+        return Reason::Exists;
+    case ERROR_DIRECTORY:
+        return Reason::NotADirectory;
     default:
-        return IoError(IoError::Kind::System, static_cast<int>(code),
-                       systemErrorText(static_cast<int>(code)));
+        return Reason::Other;
     }
 }
 
+IoError windowsError(DWORD code, std::string_view operation, const std::string& path) {
+    return IoError::system(reasonOfWindowsError(code), static_cast<int>(code), operation, path);
+}
+
 IoError lastError(std::string_view operation, const std::string& path) {
-    IoError error = errorFromCode(GetLastError());
-    error.locate(operation, path);
-    return error;
+    return windowsError(GetLastError(), operation, path);
 }
 
 namespace op = operation;
@@ -138,7 +142,7 @@ public:
             if (!WriteFile(handle_, data, chunk, &n, nullptr))
                 throw lastError(op::kWriteTemporary, path_);
             if (n == 0)
-                throw IoError::system(ENOSPC, op::kWriteTemporary, path_);
+                throw windowsError(ERROR_DISK_FULL, op::kWriteTemporary, path_);
             data += n;
             left -= n;
             written_ += n;
@@ -245,7 +249,7 @@ public:
             }
             return std::make_unique<WindowsTemporaryFile>(handle, forPath, true);
         }
-        throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
+        throw windowsError(ERROR_FILE_EXISTS, op::kCreateTemporary, forPath);
     }
 
     std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
@@ -291,10 +295,13 @@ public:
     void createDirectories(const std::string& path) override {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(widen(path)), error);
-        if (error)
-            throw IoError::system(error.value(), op::kCreateDirectory, path);
+        if (error) {
+            if (error.category() == std::generic_category())
+                throw IoError::system(error.value(), op::kCreateDirectory, path);
+            throw windowsError(static_cast<DWORD>(error.value()), op::kCreateDirectory, path);
+        }
         if (!isDirectory(path))
-            throw IoError::system(ENOTDIR, op::kCreateDirectory, path);
+            throw windowsError(ERROR_DIRECTORY, op::kCreateDirectory, path);
     }
 
     // NTFS keeps a rename in its journal; there is no directory to flush.

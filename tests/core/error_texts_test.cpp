@@ -31,24 +31,54 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
 }
 
 TEST(SystemErrorText, NamesTheCommonErrorsAndNumbersTheRest) {
+    using Reason = IoError::Reason;
     const struct {
         int errnoValue;
+        Reason reason;
         std::string text;
     } cases[] = {
-        {ENOENT, "File not found"},
-        {EACCES, "File access denied"},
-        {ENOSPC, "Disk full"},
-        {EIO, "I/O error " + std::to_string(EIO)},
-        {EXDEV, "I/O error " + std::to_string(EXDEV)},
-        {EISDIR, "I/O error " + std::to_string(EISDIR)},
+        {ENOENT, Reason::NotFound, "File not found"},
+        {EACCES, Reason::AccessDenied, "File access denied"},
+        {EPERM, Reason::AccessDenied, "File access denied"},
+        {ENOSPC, Reason::DiskFull, "Disk full"},
+        {EIO, Reason::Other, "I/O error " + std::to_string(EIO)},
+        {EXDEV, Reason::CrossDevice, "I/O error " + std::to_string(EXDEV)},
+        {EISDIR, Reason::IsADirectory, "I/O error " + std::to_string(EISDIR)},
+        {ENOTDIR, Reason::NotADirectory, "I/O error " + std::to_string(ENOTDIR)},
+        {EEXIST, Reason::Exists, "I/O error " + std::to_string(EEXIST)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(systemErrorText(c.errnoValue), c.text) << "errno " << c.errnoValue;
         const IoError error = IoError::fromErrno(c.errnoValue);
         EXPECT_EQ(std::string(error.what()), c.text);
         EXPECT_EQ(error.code(), c.errnoValue);
+        EXPECT_EQ(error.reason(), c.reason) << "errno " << c.errnoValue;
+        EXPECT_EQ(error.crossDevice(), c.reason == Reason::CrossDevice);
         EXPECT_EQ(error.kind(), IoError::Kind::System);
     }
+}
+
+// The text comes from the reason; the number shown is the system's own,
+// whatever system it is (a Windows code is not an errno value).
+TEST(SystemErrorText, ShowsTheSystemsOwnNumberForOtherReasons) {
+    using Reason = IoError::Reason;
+    EXPECT_EQ(IoError::system(Reason::AccessDenied, 5, "x", "p").what(), std::string("File access denied"));
+    EXPECT_EQ(IoError::system(Reason::Other, 13, "x", "p").what(), std::string("I/O error 13"));
+    EXPECT_EQ(IoError::system(Reason::CrossDevice, 17, "x", "p").what(), std::string("I/O error 17"));
+    EXPECT_TRUE(IoError::system(Reason::CrossDevice, 17, "x", "p").crossDevice());
+    EXPECT_FALSE(IoError::system(Reason::Other, EXDEV, "x", "p").crossDevice());
+}
+
+// Where an error happened is said once: the first who knows says it.
+TEST(IoErrorLocation, KeepsTheFirstPlaceItWasLocated) {
+    IoError error = IoError::readBeyondEnd();
+    EXPECT_EQ(error.path(), "");
+    error.locate("reading the map", "/maps/a.map");
+    error.locate("converting", "/elsewhere");
+    EXPECT_EQ(error.path(), "/maps/a.map");
+    EXPECT_EQ(error.operation(), "reading the map");
+    EXPECT_EQ(error.systemDescription(), "") << "not a system call's error";
+    EXPECT_NE(IoError::system(EACCES, "opening the map", "a.map").systemDescription(), "");
 }
 
 TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
