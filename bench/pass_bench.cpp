@@ -49,6 +49,7 @@ public:
     explicit QuietHost(bool keepsLog) : keepsLog_(keepsLog) {}
     bool keepsLog() const override { return keepsLog_; }
     void log(const std::string&) override {}
+    void warning(qx::PassWarning, qx::Offset) override {}
     void setGaugePosition(qx::Offset) override {}
     bool cancelRequested() override { return false; }
 

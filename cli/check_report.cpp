@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "log_texts.h"
+#include "map_format.h"
+
 namespace qx::cli {
 namespace {
 
@@ -27,15 +30,19 @@ void CheckReportPrinter::mapBitRead(const MapCheck& check) {
     if (check.action == MapCheck::Action::Refuse)
         line(out_, "  action: refuse (already in QX1 format)");
     else
-        line(out_, check.mapBit == 20u ? "  action: convert (map bit 20 becomes 19)"
-                                       : "  action: convert (map bit left as it is)");
+        line(out_, check.mapBit == qx::map_format::kQx2MapBit
+                       ? "  action: convert (map bit " + std::to_string(qx::map_format::kQx2MapBit) +
+                             " becomes " + std::to_string(qx::map_format::kQx1MapBit) + ")"
+                       : "  action: convert (map bit left as it is)");
 }
 
 void CheckReportPrinter::dropFound(qx::Offset offset) {
     line(out_, "  drop: 4 bytes at offset " + std::to_string(offset));
 }
 
-void CheckReportPrinter::warningFound(const std::string& warning) { line(out_, "  " + warning); }
+void CheckReportPrinter::warningFound(qx::PassWarning kind, qx::Offset offset) {
+    line(out_, "  " + qx::text::passWarning(kind, offset));
+}
 
 void CheckReportPrinter::mapFinished(const MapCheck& check) {
     if (check.outputSize)

@@ -16,7 +16,7 @@ public:
     void mapStarted(const std::string& path);
     void mapBitRead(const MapCheck& check) override;
     void dropFound(qx::Offset offset) override;
-    void warningFound(const std::string& line) override;
+    void warningFound(qx::PassWarning kind, qx::Offset offset) override;
     // The size of the converted map, the verdict and a blank line.
     void mapFinished(const MapCheck& check);
 

@@ -1,6 +1,5 @@
 #include "console_run_host.h"
 
-#include "interrupt.h"
 
 namespace qx::cli {
 
@@ -45,11 +44,6 @@ void ConsoleRunHost::setGaugePosition(std::int64_t position) {
         return;
     progress_->setGaugePosition(position);
     progress_->refresh();
-}
-
-void ConsoleRunHost::processEvents() {
-    if (interruptRequested())
-        runCancelFlag().store(1, std::memory_order_relaxed);
 }
 
 }  // namespace qx::cli

@@ -29,10 +29,6 @@ public:
     void setGaugeMaximum(std::int64_t maximum) override;
     void setGaugePosition(std::int64_t position) override;
 
-    // Takes a cancelling signal: the run clears the cancel flag when it
-    // starts, so it is set again here for as long as the signal stands.
-    void processEvents() override;
-
     // Called once for each map put into place.
     void relistDestination() override { ++placed_; }
     std::string destDir() override { return destDir_; }

@@ -35,7 +35,7 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
 
     std::optional<qx::IoError> failure;
     try {
-        qx::runConversion(invocation.files, host, fs, runCancelFlag(), options);
+        qx::runConversion(invocation.files, host, fs, signalCancelSource(), options);
     } catch (const qx::IoError& e) {
         failure = e;
     }

@@ -6,10 +6,8 @@ namespace qx::cli {
 namespace {
 
 // A signal handler may only touch lock-free atomics.
-static_assert(std::atomic<std::uint8_t>::is_always_lock_free);
 static_assert(std::atomic<int>::is_always_lock_free);
 
-std::atomic<std::uint8_t> cancelFlag{0};
 std::atomic<int> signalNumber{0};
 
 constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
@@ -17,12 +15,20 @@ constexpr int kCancellingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 extern "C" void onInterrupt(int signal) {
     int none = 0;
     signalNumber.compare_exchange_strong(none, signal, std::memory_order_relaxed);
-    cancelFlag.store(1, std::memory_order_relaxed);
 }
+
+class SignalCancelSource final : public qx::CancelSource {
+public:
+    void runStarted() override {}
+    bool requested() const override { return interruptRequested(); }
+};
 
 }  // namespace
 
-std::atomic<std::uint8_t>& runCancelFlag() { return cancelFlag; }
+qx::CancelSource& signalCancelSource() {
+    static SignalCancelSource source;
+    return source;
+}
 
 void installInterruptHandlers() {
     struct sigaction action {};

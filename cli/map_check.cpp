@@ -1,16 +1,12 @@
 #include "map_check.h"
 
-#include <string_view>
-
 #include "discarding_output.h"
 #include "io_error.h"
+#include "map_bit.h"
+#include "map_format.h"
 
 namespace qx::cli {
 namespace {
-
-constexpr unsigned kQx1MapBit = 19;
-constexpr qx::Offset kMapBitOffset = 3;
-constexpr std::string_view kWarningPrefix = "Warning:";
 
 // Hands what the pass reports to the listener instead of showing it.
 class ListeningPassHost : public qx::PassHost {
@@ -18,9 +14,9 @@ public:
     ListeningPassHost(CheckListener& listener, const std::function<bool()>& cancelRequested)
         : listener_(listener), cancelRequested_(cancelRequested) {}
 
-    void log(const std::string& line) override {
-        if (line.starts_with(kWarningPrefix))
-            listener_.warningFound(line);
+    void log(const std::string&) override {}  // the drops come through dropMade()
+    void warning(qx::PassWarning kind, qx::Offset offset) override {
+        listener_.warningFound(kind, offset);
     }
     void setGaugePosition(qx::Offset) override {}
     bool cancelRequested() override { return cancelRequested_ && cancelRequested_(); }
@@ -33,14 +29,10 @@ private:
 
 // The run's pre-check: an empty map has no range for the file gauge, a map
 // of one to three bytes ends before its map bit.
-unsigned readMapBit(const std::string& path, qx::FileSystem& fs) {
-    auto source = fs.openRead(path);
-    if (source->size() == 0)
-        throw qx::IoError::gaugeRange();
-    const auto bytes = source->view(kMapBitOffset, 1);
-    if (bytes.empty())
-        throw qx::IoError::readBeyondEnd();
-    return bytes[0];
+unsigned preCheck(const std::string& path, qx::FileSystem& fs) {
+    const auto source = fs.openRead(path);
+    qx::gaugeMaximumOf(*source);
+    return qx::readMapBit(*source);
 }
 
 }  // namespace
@@ -51,8 +43,9 @@ MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
     MapCheck check;
     check.path = path;
     try {
-        check.mapBit = readMapBit(path, fs);
-        check.action = *check.mapBit == kQx1MapBit ? MapCheck::Action::Refuse : MapCheck::Action::Convert;
+        check.mapBit = preCheck(path, fs);
+        check.action = *check.mapBit == qx::map_format::kQx1MapBit ? MapCheck::Action::Refuse
+                                                                     : MapCheck::Action::Convert;
         listener.mapBitRead(check);
         if (check.action == MapCheck::Action::Refuse)
             return check;

@@ -28,7 +28,7 @@ public:
     virtual ~CheckListener() = default;
     virtual void mapBitRead(const MapCheck& /*check*/) {}       // mapBit and action are set
     virtual void dropFound(qx::Offset /*offset*/) {}            // four bytes left out here
-    virtual void warningFound(const std::string& /*line*/) {}   // one of the pass's "Warning:" lines
+    virtual void warningFound(qx::PassWarning /*kind*/, qx::Offset /*offset*/) {}
 };
 
 // Reads the map as a run would: the map bit first, then, unless the map is

@@ -4,41 +4,45 @@
 
 #include "io_error.h"
 #include "log_texts.h"
+#include "map_bit.h"
+#include "map_format.h"
 #include "output_placement.h"
 #include "path_names.h"
 
 namespace qx {
 namespace {
 
-constexpr std::uint8_t kQx1MapBit = 19;
-constexpr Offset kMapBitOffset = 3;
+using map_format::kMapBitOffset;
+using map_format::kQx1MapBit;
 
 // Hands the pass's reports to the run's host.
 class RunPassHost final : public PassHost {
 public:
-    RunPassHost(RunHost& host, std::atomic<std::uint8_t>& cancelFlag)
-        : host_(host), cancelFlag_(cancelFlag) {}
+    RunPassHost(RunHost& host, CancelSource& cancel) : host_(host), cancel_(cancel) {}
 
     void log(const std::string& line) override { host_.appendLog(line); }
+    void warning(PassWarning kind, Offset offset) override {
+        host_.appendLog(text::passWarning(kind, offset));
+    }
     void setGaugePosition(Offset position) override {
         host_.setGaugePosition(static_cast<std::int64_t>(position));
     }
     bool keepsLog() const override { return host_.keepsLog(); }
     bool cancelRequested() override {
         host_.processEvents();
-        return cancelFlag_.load() == 1;
+        return cancel_.requested();
     }
 
 private:
     RunHost& host_;
-    std::atomic<std::uint8_t>& cancelFlag_;
+    CancelSource& cancel_;
 };
 
 class Run {
 public:
-    Run(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
-        std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options)
-        : queue_(queue), host_(host), fs_(fs), cancelFlag_(cancelFlag), options_(options),
+    Run(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs, CancelSource& cancel,
+        const RunOptions& options)
+        : queue_(queue), host_(host), fs_(fs), cancel_(cancel), options_(options),
           sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)) {}
 
     void execute() {
@@ -48,7 +52,7 @@ public:
         host_.setGaugeMinimum(0);
         host_.setGaugeMaximum(0);
         host_.setGaugePosition(0);
-        cancelFlag_.store(0);
+        cancel_.runStarted();
 
         if (queue_.empty()) {
             host_.appendLog(std::string(text::kNoFileSelected));
@@ -62,7 +66,7 @@ public:
         for (std::int64_t i = 1; i <= count; ++i) {
             host_.processEvents();
             host_.setRunProgressPosition(i);
-            if (cancelFlag_.load() == 1) {
+            if (cancel_.requested()) {
                 host_.appendLog(std::string(text::kCancelledByUser));
                 host_.appendLog(std::string(text::kSingleSpace));
                 break;
@@ -110,9 +114,11 @@ private:
         host_.appendLog(std::string(text::kMapFormatQx2));
         FileRights sourceRights;
         // Discarded by its destructor unless it is placed.
-        const std::unique_ptr<TemporaryFile> temporary = convertToTemporary(path, name, sourceRights);
+        std::unique_ptr<TemporaryFile> temporary;
+        const PassResult result = convertToTemporary(path, name, temporary, sourceRights);
 
-        if (cancelFlag_.load() == 1) {
+        // A cancel that came after the pass's last look counts too.
+        if (result == PassResult::Cancelled || cancel_.requested()) {
             temporary->discard();
             host_.appendLog("");
             host_.appendLog(text::hyphenRule());
@@ -134,29 +140,25 @@ private:
     // Opens the map just long enough to read the byte at offset 3.
     unsigned readMapBit(const std::string& path) {
         const auto source = fs_.openRead(path);
-        if (source->size() == 0)
-            throw IoError::gaugeRange();
-        const auto maximum = static_cast<std::int64_t>(source->size() - 1);
+        const std::int64_t maximum = gaugeMaximumOf(*source);
         host_.setGaugeMaximum(maximum);
         host_.setGaugePosition(static_cast<std::int64_t>(kMapBitOffset));
-        const auto byte = source->view(kMapBitOffset, 1);
-        if (byte.empty())
-            throw IoError::readBeyondEnd();
+        const unsigned mapBit = qx::readMapBit(*source);
         host_.setGaugePosition(maximum);
-        return byte[0];
+        return mapBit;
     }
 
     // Runs the pass from the map into a new temporary file; the map is closed
     // again, the temporary file closed for writing but still the run's.
-    std::unique_ptr<TemporaryFile> convertToTemporary(const std::string& path, const std::string& name,
-                                                      FileRights& sourceRights) {
+    PassResult convertToTemporary(const std::string& path, const std::string& name,
+                                  std::unique_ptr<TemporaryFile>& temporary, FileRights& sourceRights) {
         const auto source = fs_.openRead(path);
         sourceRights = source->rights();
-        auto temporary = createTemporary(*source, name);
-        RunPassHost passHost(host_, cancelFlag_);
-        convertStream(*source, *temporary, passHost, options_.tuning);
+        temporary = createTemporary(*source, name);
+        RunPassHost passHost(host_, cancel_);
+        const PassResult result = convertStream(*source, *temporary, passHost, options_.tuning);
         temporary->close();
-        return temporary;
+        return result;
     }
 
     std::unique_ptr<TemporaryFile> createTemporary(const InputFile& source, const std::string& name) {
@@ -171,7 +173,7 @@ private:
     const std::vector<std::string>& queue_;
     RunHost& host_;
     FileSystem& fs_;
-    std::atomic<std::uint8_t>& cancelFlag_;
+    CancelSource& cancel_;
     const RunOptions& options_;
     const std::string sharedTempPath_;
 };
@@ -179,8 +181,14 @@ private:
 }  // namespace
 
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
+                   CancelSource& cancel, const RunOptions& options) {
+    Run(queue, host, fs, cancel, options).execute();
+}
+
+void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options) {
-    Run(queue, host, fs, cancelFlag, options).execute();
+    FlagCancelSource cancel(cancelFlag);
+    runConversion(queue, host, fs, cancel, options);
 }
 
 }  // namespace qx

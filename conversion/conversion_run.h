@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cancel_source.h"
 #include "file_system.h"
 #include "stream_pass.h"
 
@@ -66,11 +67,15 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 
 // Works through the queue from first entry to last: refuses QX1 maps,
 // converts the others through the temporary file and puts each result into
-// the destination directory under the source's file name. `cancelFlag` is
-// cleared at the start and read before each entry and each checkpoint.
+// the destination directory under the source's file name. `cancel` is told
+// that the run starts and asked before each entry and each checkpoint.
 // An I/O error ends the run: the temporary file is removed, sources and
 // earlier outputs stay as they are, and the IoError is rethrown, naming the
 // path it happened on.
+void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
+                   CancelSource& cancel, const RunOptions& options = {});
+
+// The same with the window's cancel flag, cleared when the run starts.
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options = {});
 

@@ -21,6 +21,11 @@ std::string passedDropWarning(std::uint64_t offset) {
            " were not left out (they fell inside a ladder check); the map may need checking.";
 }
 
+std::string passWarning(PassWarning kind, std::uint64_t offset) {
+    return kind == PassWarning::SignatureMissed ? missedSignatureWarning(offset)
+                                                : passedDropWarning(offset);
+}
+
 std::string quoted(std::string_view fileName) {
     std::string s;
     s.reserve(fileName.size() + 2);

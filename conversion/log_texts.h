@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "stream_pass.h"
+
 // The texts of the log and the status line, shared by the pass, the run and
 // the command line's report.
 namespace qx::text {
@@ -14,6 +16,7 @@ inline constexpr std::string_view kPositionPrefix = "position = ";
 std::string dropPosition(std::uint64_t offset);      // "position = 48"
 std::string missedSignatureWarning(std::uint64_t offset);
 std::string passedDropWarning(std::uint64_t offset);
+std::string passWarning(PassWarning kind, std::uint64_t offset);  // one of the two above
 
 inline constexpr std::string_view kNoFileSelected = "No file selected to conversion.";
 inline constexpr std::string_view kStarting = "Starting conversion file(s).";

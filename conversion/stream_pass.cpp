@@ -7,25 +7,24 @@
 
 #include "io_error.h"
 #include "log_texts.h"
-#include "ladder_signature.h"
+#include "map_format.h"
 
 namespace qx {
 namespace {
 
-constexpr Offset kMapBitOffset = 3;
-constexpr std::uint8_t kQx2MapBit = 20;
-constexpr std::uint8_t kQx1MapBit = 19;
-constexpr std::uint8_t kSignatureStart = 0x02;
-// From the end of a signature to the four bytes left out of its record.
-constexpr Offset kDropDistance = 36;
-constexpr Offset kDropLength = 4;
-// A scan step that starts inside a window reads at most this far past the
+using namespace map_format;
+
+// A scan step that starts inside a window reads at most 19 bytes past the
 // window's end: a drop (4), its byte (1), the rest of an attempt (7) and
-// the look at a signature inside it (7).
+// the look at a signature inside it (7). The window carries more than that.
 constexpr std::size_t kLookahead = 64;
+static_assert(kLookahead >= kDropLength + 1 + 2 * (kSignatureLength - 1));
 // The fast loop takes a step only when its attempt and the look at the
 // signatures inside it (15 bytes from its start) lie in the window.
-constexpr Offset kSafetyMargin = 16;
+constexpr Offset kSafetyMargin = 2 * kSignatureLength;
+// A pending drop of 0: none. A real one lies at least a signature and the
+// drop distance into the map.
+constexpr Offset kNoDrop = 0;
 
 // Produces the output: the source itself, except the replaced map bit and
 // the dropped bytes. Unchanged source bytes are not touched until a change
@@ -160,29 +159,38 @@ private:
         log(std::string(text::kSearchingForLadders));
     }
 
+    bool dropPending() const { return pending_ != kNoDrop; }
+
     void step() {
         lastStepStart_ = position_;
-        if (pending_ > 5 && pending_ == position_) {
+        if (dropPending() && pending_ == position_) {
             if (size_ - position_ < kDropLength)
                 throw IoError::readBeyondEnd();
             writer_.emitUpTo(position_, window_, windowStart_);
             writer_.skip(kDropLength);
             host_.dropMade(position_);
             position_ += kDropLength;
-            pending_ = 0;
+            pending_ = kNoDrop;
         }
-        const Offset offset = position_;
-        const std::uint8_t byte = read();
-        if (byte == kSignatureStart)
-            attempt(offset);
-        skipPlainSteps();
+        const Offset start = position_;
+        if (read() == kSignatureStart) {
+            // The attempt's bytes, as far as the map has them; reading them
+            // one by one takes the map bit and meets the end of the map.
+            const auto available = window_.subspan(static_cast<std::size_t>(start - windowStart_));
+            const AttemptShape shape = classifyAttempt(available.first(std::min(available.size(), kSignatureLength)));
+            for (std::size_t k = 1; k < shape.length; ++k)
+                read();
+            finishAttempt(start, shape);
+        }
+        scanPlainStepsAndAttempts();
     }
 
     // Takes the following steps in a tight loop for as long as nothing but
-    // plain bytes and signature attempts can come: it stops before a pending
-    // drop, a checkpoint, the end of the window and the last bytes of the
-    // source, which the careful step() takes one by one.
-    void skipPlainSteps() {
+    // plain bytes and signature attempts can come, planning drops and warning
+    // as the careful step() does: it stops before a pending drop, a
+    // checkpoint, the end of the window and the last bytes of the source,
+    // which step() takes one by one.
+    void scanPlainStepsAndAttempts() {
         if (position_ <= kMapBitOffset || window_.size() < kSafetyMargin)
             return;
         const Offset stopAt = std::min(
@@ -217,37 +225,15 @@ private:
                 i += 8;
             }
             lastStart = i;
-            const std::size_t length = signatureAttemptLength(w + i);
-            const std::size_t last = i + length - 1;
-            const bool found = length == kSignatureLength && w[i + 7] == 0xFF;
-            const Offset absoluteStart = windowStart_ + i;
-            const Offset absoluteLast = windowStart_ + last;
-            if (pending_ != 0 && pending_ > absoluteStart && pending_ <= absoluteLast)
-                log(text::passedDropWarning(pending_));
-            if (found) {
-                pending_ = absoluteLast + 1 + kDropDistance;
-                if (keepsLog_)
-                    logDropPosition();
+            const AttemptShape shape =
+                classifyAttempt(std::span<const std::uint8_t>(w + i, kSignatureLength));
+            finishAttempt(windowStart_ + i, shape);
+            if (shape.found)
                 limit = std::min(stop, static_cast<std::size_t>(pending_ - windowStart_));
-            } else {
-                // Only these bytes of a failed attempt can begin a signature:
-                // its third byte (when 02) and the byte it failed on.
-                if (length >= 4 && w[i + 2] == kSignatureStart)
-                    warnIfSignature(w, i + 2);
-                if (last != i + 2 && w[last] == kSignatureStart)
-                    warnIfSignature(w, last);
-            }
-            i = last + 1;
+            i += shape.length;
         }
         lastStepStart_ = windowStart_ + lastStart;
         position_ = windowStart_ + i;
-    }
-
-    // For the fast loop: a signature at window offset r, all of whose bytes
-    // lie in the window, was missed.
-    void warnIfSignature(const std::uint8_t* w, std::size_t r) {
-        if (isLadderSignature(std::span<const std::uint8_t>(w + r, kSignatureLength)))
-            log(text::missedSignatureWarning(windowStart_ + r));
     }
 
     static std::uint64_t load64(const std::uint8_t* p) {
@@ -258,67 +244,36 @@ private:
 
     static constexpr std::uint64_t kAll02 = 0x0202020202020202ULL;
 
-    // How many bytes the attempt at `s` (a 02) reads, itself included: 8
-    // when it reads a whole signature's length (a signature when the last
-    // of them is FF too). All eight bytes must be readable.
-    static std::size_t signatureAttemptLength(const std::uint8_t* s) {
-        if (s[1] != 0x00)
-            return 2;
-        if (s[2] == 0x00) {
-            if (!isIdentifierEnd00(s[3]))
-                return 4;
-        } else if (s[2] == 0x02) {
-            if (!isIdentifierEnd02(s[3]))
-                return 4;
-        } else {
-            return 3;
-        }
-        for (std::size_t i = 4; i < 7; ++i)
-            if (s[i] != 0xFF)
-                return i + 1;
-        return 8;
-    }
-
-    // The rest of a step whose byte 02 at `start` may begin a signature.
-    void attempt(Offset start) {
-        const bool found = readSignatureTail();
-        endAttempt(start, position_ - 1, found);
-    }
-
-    bool readSignatureTail() {
-        if (read() != 0x00)
-            return false;
-        const std::uint8_t c2 = read();
-        if (c2 == 0x00) {
-            if (!isIdentifierEnd00(read()))
-                return false;
-        } else if (c2 == 0x02) {
-            if (!isIdentifierEnd02(read()))
-                return false;
-        } else {
-            return false;
-        }
-        for (int i = 0; i < 4; ++i)
-            if (read() != 0xFF)
-                return false;
-        return true;
-    }
-
-    // `last` is the offset of the last byte the attempt read.
-    void endAttempt(Offset start, Offset last, bool found) {
-        if (pending_ != 0 && pending_ > start && pending_ <= last)
-            log(text::passedDropWarning(pending_));
-        if (found) {
+    // What an attempt that began at `start` leaves behind: a warning when a
+    // pending drop fell inside it; a signature found plans its drop; a failed
+    // one warns of a signature that began inside it and so went unseen.
+    void finishAttempt(Offset start, const AttemptShape& shape) {
+        const Offset last = start + shape.length - 1;
+        if (dropPending() && pending_ > start && pending_ <= last)
+            warn(PassWarning::DropPassed, pending_);
+        if (shape.found) {
             pending_ = last + 1 + kDropDistance;
             if (keepsLog_)
                 logDropPosition();
             return;
         }
-        for (Offset r = start + 1; r <= last; ++r) {
-            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ && at(r + 1) == 0x00 &&
-                isLadderSignature(window_.subspan(r - windowStart_, kSignatureLength)))
-                log(text::missedSignatureWarning(r));
-        }
+        // Only two bytes of a failed attempt can be a 02: its third (an
+        // identifier's third byte may be 02) and the byte it failed on.
+        if (shape.length >= 3 && at(start + 2) == kSignatureStart)
+            warnIfSignature(start + 2);
+        if (last != start + 2 && at(last) == kSignatureStart)
+            warnIfSignature(last);
+    }
+
+    void warnIfSignature(Offset r) {
+        const auto bytes = window_.subspan(static_cast<std::size_t>(r - windowStart_));
+        if (isLadderSignature(bytes))
+            warn(PassWarning::SignatureMissed, r);
+    }
+
+    void warn(PassWarning kind, Offset offset) {
+        if (keepsLog_)
+            host_.warning(kind, offset);
     }
 
     void log(const std::string& line) {

@@ -8,6 +8,14 @@
 
 namespace qx {
 
+// The two things the pass does not treat, which it reports instead.
+enum class PassWarning {
+    // A ladder signature whose first byte an attempt before it had read.
+    SignatureMissed,
+    // A pending drop that fell inside an attempt: its four bytes stay.
+    DropPassed,
+};
+
 // What the pass needs from whoever runs it.
 class PassHost {
 public:
@@ -25,6 +33,9 @@ public:
 
     // Four bytes at this source offset are left out of the output.
     virtual void dropMade(Offset /*offset*/) {}
+
+    // Something at this source offset may need checking; the host words it.
+    virtual void warning(PassWarning kind, Offset offset) = 0;
 
     // False when nobody reads the log (a quiet command line): the pass then
     // does not build its lines. A map of nothing but ladders has one every
@@ -50,7 +61,7 @@ struct PassTuning {
 // offset 3 goes from 20 to 19 and four bytes are left out of every ladder
 // record the scan recognises. Throws IoError on a read past the end of the
 // source or a failed write; `output` is neither closed nor flushed to disk.
-PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
-                         const PassTuning& tuning = {});
+[[nodiscard]] PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
+                                       const PassTuning& tuning = {});
 
 }  // namespace qx

@@ -1,5 +1,7 @@
 #include "recording_hosts.h"
 
+#include "log_texts.h"
+
 namespace qx::testing {
 
 void RecordingPassHost::log(const std::string& line) {
@@ -22,6 +24,8 @@ void RecordingPassHost::dropMade(Offset offset) {
     calls_.push_back("drop:" + std::to_string(offset));
     drops_.push_back(offset);
 }
+
+void RecordingPassHost::warning(PassWarning kind, Offset offset) { log(text::passWarning(kind, offset)); }
 
 void RecordingRunHost::record(std::string call) {
     if (call != "events" || recordEvents)

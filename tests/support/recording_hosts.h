@@ -21,6 +21,8 @@ public:
     void setGaugePosition(Offset position) override;
     bool cancelRequested() override;
     void dropMade(Offset offset) override;
+    // Written down as a log line, worded as the run words it.
+    void warning(PassWarning kind, Offset offset) override;
 
     const std::vector<std::string>& calls() const { return calls_; }
     const std::vector<std::string>& logLines() const { return logLines_; }
