@@ -1,0 +1,37 @@
+#include "error_box.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
+
+#include "application_title.h"
+
+namespace qx::ui {
+namespace {
+
+// Room in a title bar beside its text: the icon and the close button.
+constexpr int kTitleBarAllowance = 96;
+
+}  // namespace
+
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const QString& text) {
+    QString title = QCoreApplication::applicationName();
+    if (title.isEmpty())
+        title = QString::fromLatin1(kApplicationTitle);
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, text, QMessageBox::Ok,
+                                             parent);
+    // A message box sizes itself to its text alone; a short text would cut
+    // the caption. A spacer across the box's grid keeps the caption whole.
+    const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                           .horizontalAdvance(title) +
+                       kTitleBarAllowance;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+void showErrorBox(QWidget* parent, const QString& text) { makeErrorBox(parent, text)->exec(); }
+
+}  // namespace qx::ui
