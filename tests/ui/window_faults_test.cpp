@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "application_title.h"
+#include "error_box.h"
 #include "faulty_file_system.h"
 #include "window_fixture.h"
 
@@ -24,6 +26,7 @@ class WindowFaultsTest : public QObject {
 private slots:
     void errorBoxAndRecovery_data();
     void errorBoxAndRecovery();
+    void errorBoxShowsItsWholeTitle();
 };
 
 namespace {
@@ -128,6 +131,17 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
     QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});
     QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
+}
+
+void WindowFaultsTest::errorBoxShowsItsWholeTitle() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));  // as at start-up
+    const std::unique_ptr<QMessageBox> box = qx::ui::makeErrorBox(nullptr, QStringLiteral("Disk full."));
+    box->show();
+    QCOMPARE(box->windowTitle(), QStringLiteral("QX2 to QX1 map converter"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    // The caption's text beside a title bar's icon and buttons.
+    const int caption = box->fontMetrics().horizontalAdvance(box->windowTitle());
+    QVERIFY2(box->width() >= caption + 80, qPrintable(QString::number(box->width())));
 }
 
 QTEST_MAIN(WindowFaultsTest)
