@@ -3,7 +3,8 @@
 // "Convert". Prints how long the run took, the longest time the window's
 // event loop went without serving a 5 ms timer, and the process's peak
 // memory. Run it offscreen (QT_QPA_PLATFORM=offscreen); bench/window_run.sh
-// sets up the maps and the comparison with qx2qx1.
+// sets up the maps and the comparison with qx2qx1. With QX_BENCH_LINGER_MS
+// set, the window stays that long after the run, to be looked at.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     const int logLines = form.findChild<QPlainTextEdit*>("Memo3")->document()->blockCount();
+    if (const int linger = qEnvironmentVariableIntValue("QX_BENCH_LINGER_MS"); linger > 0) {
+        QTimer::singleShot(linger, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     std::printf("run %lld ms, longest event-loop gap %lld ms, peak memory %.1f MiB, %d log lines\n",
                 static_cast<long long>(elapsed), static_cast<long long>(longestGap),
                 static_cast<double>(usage.ru_maxrss) / 1024.0, logLines);
