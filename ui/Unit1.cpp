@@ -68,9 +68,8 @@ TForm1::TForm1(QWidget* parent)
     qx::ui::RunDisplay& display = *this;
     run_ = std::make_unique<qx::ui::WindowRun>(
         display,
-        [this](std::function<void()> task) {
-            QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-        },
+        // A queued call by name carries nothing made on the worker's side.
+        [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); },
         CancelFlag);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);

@@ -68,6 +68,10 @@ signals:
     // window shows its last state.
     void runFinished();
 
+private slots:
+    // The run's worker has reports for the window.
+    void serveRunReports() { run_->serveReports(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -5,7 +5,6 @@
 #include <QtTest>
 
 #include <chrono>
-#include <deque>
 #include <fstream>
 #include <thread>
 
@@ -64,8 +63,8 @@ bool waitUntilWorkerWaits(const std::atomic<bool>& done) {
     return !done.load();
 }
 
-// A display that records what it is shown; posted tasks wait in a list
-// until the test runs them, as a window's event loop would.
+// A display that records what it is shown; a wake is noted until the test
+// serves it, as a window's event loop would.
 class RecordingDisplay : public qx::ui::RunDisplay {
 public:
     void clearLog() override { log.clear(); }
@@ -82,26 +81,16 @@ public:
         endError = std::move(error);
     }
 
-    qx::ui::WindowRun::PostToWindow poster() {
-        return [this](std::function<void()> task) {
-            std::lock_guard lock(mutex);
-            tasks.push_back(std::move(task));
-        };
+    qx::ui::WindowRun::WakeWindow waker() {
+        return [this] { woken = true; };
     }
-    // Runs posted tasks until the run has ended or `patience` has passed.
-    void serveUntilEnded(std::chrono::seconds patience = std::chrono::seconds(30)) {
+    // Serves the wakes until the run has ended or `patience` has passed.
+    void serveUntilEnded(qx::ui::WindowRun& run,
+                         std::chrono::seconds patience = std::chrono::seconds(30)) {
         const auto deadline = std::chrono::steady_clock::now() + patience;
         while (!ended && std::chrono::steady_clock::now() < deadline) {
-            std::function<void()> task;
-            {
-                std::lock_guard lock(mutex);
-                if (!tasks.empty()) {
-                    task = std::move(tasks.front());
-                    tasks.pop_front();
-                }
-            }
-            if (task)
-                task();
+            if (woken.exchange(false))
+                run.serveReports();
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -112,8 +101,7 @@ public:
     int relists = 0;
     bool ended = false;
     std::exception_ptr endError;
-    std::mutex mutex;
-    std::deque<std::function<void()>> tasks;
+    std::atomic<bool> woken{false};
 };
 
 std::string writeMap(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
@@ -253,12 +241,12 @@ void HandOverTest::runEndsWithItsError() {
     const std::string broken = writeMap(dir, "broken.map", std::string(3, '\0'));
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
-    qx::ui::WindowRun run(display, display.poster(), cancel);
+    qx::ui::WindowRun run(display, display.waker(), cancel);
     qx::RunOptions options;
     options.tempDirectory = dir.path().toStdString();
     run.start({good, broken, good}, qx::systemFileSystem(), options, dir.path().toStdString() + "/out/");
     QVERIFY(run.going());
-    display.serveUntilEnded();
+    display.serveUntilEnded(run);
 
     QVERIFY(display.ended);
     QVERIFY(!run.going());
@@ -282,7 +270,7 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     const std::string map = writeMap(dir, "dense.map", dense);
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
-    qx::ui::WindowRun run(display, display.poster(), cancel);
+    qx::ui::WindowRun run(display, display.waker(), cancel);
     qx::RunOptions options;
     options.tempDirectory = dir.path().toStdString();
     run.start({map, map}, qx::systemFileSystem(), options, dir.path().toStdString() + "/");
@@ -291,11 +279,7 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     run.abandon();
     QVERIFY(!run.going());
-    {
-        std::lock_guard lock(display.mutex);
-        for (auto& task : display.tasks)
-            task();
-    }
+    run.serveReports();  // a wake that comes after
     QVERIFY(!display.ended);
     QVERIFY(display.log.empty());
     QVERIFY(!QFile::exists(dir.filePath("tymcz.$$$")));

@@ -24,12 +24,9 @@ constexpr int kRelistShare = 10;
 }  // namespace
 
 struct WindowRun::Run {
-    // The worker wakes the window while the run lives; the task it posts
-    // holds the run weakly and finds nothing to serve once it was abandoned.
-    Run(WindowRun& owner, const std::atomic<std::uint8_t>& cancelFlag)
-        : host([this, &owner] { owner.postServe(self); }, cancelFlag) {}
+    Run(const WakeWindow& wake, const std::atomic<std::uint8_t>& cancelFlag)
+        : host(wake, cancelFlag) {}
 
-    std::weak_ptr<Run> self;
     HandOverHost host;
     std::thread worker;
 
@@ -40,8 +37,8 @@ struct WindowRun::Run {
     Clock::time_point nextRelist{};
 };
 
-WindowRun::WindowRun(RunDisplay& display, PostToWindow post, std::atomic<std::uint8_t>& cancelFlag)
-    : display_(display), post_(std::move(post)), cancelFlag_(cancelFlag) {}
+WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag)
+    : display_(display), wake_(std::move(wake)), cancelFlag_(cancelFlag) {}
 
 WindowRun::~WindowRun() { abandon(); }
 
@@ -49,12 +46,11 @@ void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, Ru
                       std::string destDir) {
     if (current_)
         return;
-    auto run = std::make_shared<Run>(*this, cancelFlag_);
-    run->self = run;
+    auto run = std::make_unique<Run>(wake_, cancelFlag_);
     run->host.setDestDir(std::move(destDir));
-    current_ = run;
     Run* raw = run.get();
-    run->worker = std::thread([raw, queue = std::move(queue), &fileSystem, options, this] {
+    current_ = std::move(run);
+    raw->worker = std::thread([raw, queue = std::move(queue), &fileSystem, options, this] {
         std::exception_ptr error;
         try {
             runConversion(queue, raw->host, fileSystem, cancelFlag_, options);
@@ -84,14 +80,11 @@ void WindowRun::abandon() {
     current_.reset();
 }
 
-void WindowRun::postServe(std::weak_ptr<Run> handle) {
-    post_([this, handle = std::move(handle)] {
-        if (std::shared_ptr<Run> run = handle.lock(); run && run == current_)
-            serve(run);
-    });
-}
-
-void WindowRun::serve(const std::shared_ptr<Run>& run) {
+void WindowRun::serveReports() {
+    // A wake can outlive its run; it then finds nothing, or the next run.
+    if (!current_)
+        return;
+    Run* const run = current_.get();
     using Kind = RunReport::Kind;
     const Clock::time_point deadline = Clock::now() + kSliceBudget;
     std::vector<RunReport> slice;
@@ -182,7 +175,7 @@ void WindowRun::serve(const std::shared_ptr<Run>& run) {
             return;
         if (Clock::now() >= deadline) {
             // The rest waits for the next turn, after the window's own events.
-            postServe(run);
+            wake_();
             return;
         }
     }

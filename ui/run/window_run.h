@@ -17,16 +17,16 @@ namespace qx::ui {
 
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its
-// reports are handed to the window's thread through `post` and shown on a
-// RunDisplay a slice at a time, so that no turn of the window's event loop
-// spends more than a few milliseconds on them, whatever the map.
+// reports are handed over to the window's thread and shown on a RunDisplay
+// a slice at a time, so that no turn of the window's event loop spends more
+// than a few milliseconds on them, whatever the map.
 class WindowRun {
 public:
-    // Runs a task on the window's thread, later, from its event loop. It may
-    // be called from any thread.
-    using PostToWindow = std::function<void(std::function<void()>)>;
+    // Given by the window: makes its thread call serveReports() soon, from
+    // its event loop (a posted event or message). Called from any thread.
+    using WakeWindow = std::function<void()>;
 
-    WindowRun(RunDisplay& display, PostToWindow post, std::atomic<std::uint8_t>& cancelFlag);
+    WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag);
     ~WindowRun();  // abandons a run still going
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
@@ -46,16 +46,18 @@ public:
     // still had to show, runEnded included.
     void abandon();
 
+    // Window thread, when woken: shows the next slice of the run's reports
+    // and asks for another turn if some are left.
+    void serveReports();
+
 private:
     struct Run;
-    void postServe(std::weak_ptr<Run> handle);
-    void serve(const std::shared_ptr<Run>& run);
     void finish(std::exception_ptr error);
 
     RunDisplay& display_;
-    PostToWindow post_;
+    WakeWindow wake_;
     std::atomic<std::uint8_t>& cancelFlag_;
-    std::shared_ptr<Run> current_;
+    std::unique_ptr<Run> current_;
 };
 
 }  // namespace qx::ui
