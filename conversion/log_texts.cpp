@@ -11,13 +11,13 @@ std::string dropPosition(std::uint64_t offset) {
 }
 
 std::string missedSignatureWarning(std::uint64_t offset) {
-    return "Warning: a ladder signature at offset " + std::to_string(offset) +
+    return std::string(kWarningPrefix) + "a ladder signature at offset " + std::to_string(offset) +
            " was not recognised (its first byte was read by the check before it); "
            "the map may need checking.";
 }
 
 std::string passedDropWarning(std::uint64_t offset) {
-    return "Warning: the four bytes at offset " + std::to_string(offset) +
+    return std::string(kWarningPrefix) + "the four bytes at offset " + std::to_string(offset) +
            " were not left out (they fell inside a ladder check); the map may need checking.";
 }
 

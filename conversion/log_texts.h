@@ -13,6 +13,7 @@ namespace qx::text {
 std::string mapBitChanged(unsigned newBit);          // "Map bit changed to QX1 format: 19"
 inline constexpr std::string_view kSearchingForLadders = "Searching for ladders...";
 inline constexpr std::string_view kPositionPrefix = "position = ";
+inline constexpr std::string_view kWarningPrefix = "Warning: ";
 std::string dropPosition(std::uint64_t offset);      // "position = 48"
 std::string missedSignatureWarning(std::uint64_t offset);
 std::string passedDropWarning(std::uint64_t offset);

@@ -1,26 +1,24 @@
 #include "Unit1.h"
 
 #include "About.h"
-#include "application_title.h"
 #include "classic_fonts.h"
+#include "error_box.h"
 #include "file_version.h"
 #include "gauge_scale.h"
 #include "ui_Unit1.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
-#include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
 
+#include <io_error.h>
 #include <path_names.h>
 
 std::atomic<std::uint8_t> CancelFlag{0};
@@ -29,14 +27,22 @@ TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr QChar kSeparator = QLatin1Char(qx::kPathSeparator);
-// Relisting the destination views at most this often keeps a run of many
-// files linear; the last relist after a run shows the final state.
-constexpr int kRelistIntervalMs = 250;
+constexpr char kSeparator = qx::kPathSeparator;
+// A queue entry keeps the exact bytes of its path beside the text it shows.
+constexpr int kPathBytesRole = Qt::UserRole;
 
 std::string toBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
 QString fromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
+}
+
+std::string entryPathBytes(const QListWidgetItem* item) {
+    const QVariant bytes = item->data(kPathBytesRole);
+    return bytes.isValid() ? bytes.toByteArray().toStdString() : toBytes(item->text());
+}
+
+bool isEnter(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
 }
 
 }  // namespace
@@ -45,8 +51,7 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       fileSystem_(&qx::systemFileSystem()),
-      presentError_(qx::ui::showRunErrorBox),
-      relistTimer_(new QTimer(this)) {
+      presentError_(qx::ui::showErrorBox) {
     ui->setupUi(this);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -60,15 +65,12 @@ TForm1::TForm1(QWidget* parent)
         "QProgressBar { background: white; color: black; border: 1px solid #808080; }"
         "QProgressBar::chunk { background: #00a000; }"));
 
-    relistTimer_->setSingleShot(true);
-    relistTimer_->setInterval(kRelistIntervalMs);
-    connect(relistTimer_, &QTimer::timeout, this, [this] {
-        if (!relistPending_)
-            return;
-        relistPending_ = false;
-        relistDestination();
-        relistTimer_->start();
-    });
+    qx::ui::RunDisplay& display = *this;
+    run_ = std::make_unique<qx::ui::WindowRun>(
+        display,
+        // A queued call by name carries nothing made on the worker's side.
+        [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); },
+        CancelFlag);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -78,11 +80,12 @@ TForm1::TForm1(QWidget* parent)
     connect(ui->Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
     connect(ui->Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(ui->About2, &QAction::triggered, this, &TForm1::About2Click);
+    setUpKeys();
     linkViews();
     FormCreate();
 }
 
-TForm1::~TForm1() { waitForRunToEnd(); }
+TForm1::~TForm1() { endRunNow(); }
 
 void TForm1::applyFonts() {
     setFont(qx::ui::msSansSerifFont(11));
@@ -104,16 +107,19 @@ void TForm1::applyFonts() {
 void TForm1::linkViews() {
     using qx::ui::DirectoryListBox;
     using qx::ui::DriveComboBox;
+    using qx::ui::FileListBox;
     connect(ui->DriveComboBox1, &DriveComboBox::driveChosen, ui->DirectoryListBox1,
             &DirectoryListBox::setDirectory);
     connect(ui->DirectoryListBox1, &DirectoryListBox::directoryChanged, ui->FileListBox1,
-            &qx::ui::FileListBox::setDirectory);
+            &FileListBox::setDirectory);
     connect(ui->DriveComboBox2, &DriveComboBox::driveChosen, ui->DirectoryListBox2,
             &DirectoryListBox::setDirectory);
     connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, ui->FileListBox2,
-            &qx::ui::FileListBox::setDirectory);
+            &FileListBox::setDirectory);
     connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
             &TForm1::DirectoryListBox2Change);
+    for (FileListBox* view : {ui->FileListBox1, ui->FileListBox2})
+        connect(view, &FileListBox::listed, this, &TForm1::makeWorkingDirectory);
 
     // Every view starts at the working directory.
     const QString start = QDir::currentPath();
@@ -121,6 +127,65 @@ void TForm1::linkViews() {
     ui->DriveComboBox2->showVolumeOf(start);
     ui->DirectoryListBox1->setDirectory(start);
     ui->DirectoryListBox2->setDirectory(start);
+}
+
+void TForm1::setUpKeys() {
+    // Tab leaves the log like any other control.
+    ui->Memo3->setTabChangesFocus(true);
+    // The log of a long run must not be kept a second time as undo steps.
+    ui->Memo3->setUndoRedoEnabled(false);
+    // A focused button takes Enter and shows itself as the default button;
+    // elsewhere "Convert" is the default (keyPressEvent).
+    for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button5,
+                                ui->Button6})
+        button->installEventFilter(this);
+    showAsDefault(ui->Button2);
+    ui->ListBox1->installEventFilter(this);
+    // A double click or Enter on a source file adds it, as "Add" does.
+    connect(ui->FileListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        if (runGoing())
+            return;
+        ui->FileListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+        Button1Click();
+    });
+}
+
+void TForm1::showAsDefault(QPushButton* button) {
+    for (QPushButton* each : {ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button5,
+                              ui->Button6})
+        each->setDefault(each == button);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        // The queue is the run's; its keys wait for the run's end.
+        if (key->key() == Qt::Key_Delete) {
+            if (!runGoing())
+                Button4Click();
+            return true;
+        }
+        if (key->matches(QKeySequence::SelectAll)) {
+            if (!runGoing())
+                ui->ListBox1->selectAll();
+            return true;
+        }
+    } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
+        if (event->type() == QEvent::FocusIn)
+            showAsDefault(button);
+        else if (event->type() == QEvent::FocusOut)
+            showAsDefault(ui->Button2);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event) {
+    // Enter that the focused control has no use for presses "Convert".
+    if (isEnter(event) && ui->Button2->isEnabled()) {
+        ui->Button2->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 QString TForm1::GetFileVersionText(const QString& fileName) const {
@@ -152,45 +217,50 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    waitForRunToEnd();
+    endRunNow();
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    // "Convert" is the default button: Enter presses it where the focused
-    // control has no use for the key.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        ui->Button2->isEnabled()) {
-        ui->Button2->click();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
+void TForm1::makeWorkingDirectory(const QString& directory) {
+    // The temporary file of a run is made in the working directory.
+    QDir::setCurrent(directory);
+}
+
+void TForm1::setDestDir(const QString& destDir) {
+    DestDir = destDir;
+    run_->setDestDir(toBytes(DestDir));
 }
 
 void TForm1::resetDisplays() {
     gaugePosition_ = 0;
-    showGauge();
+    updateGauge();
     runPosition_ = 0;
-    showRunProgress();
+    updateRunProgress();
     setStatusText(QString());
 }
 
+void TForm1::addFileToQueue(const QByteArray& directory, const QByteArray& name) {
+    const QByteArray path = directory + name;
+    auto* entry = new QListWidgetItem(QFile::decodeName(path), ui->ListBox1);
+    entry->setData(kPathBytesRole, path);
+}
+
 void TForm1::Button1Click() {
-    const QStringList selected = ui->FileListBox1->selectedFileNames();
+    const QList<QByteArray> selected = ui->FileListBox1->selectedFileNameBytes();
     if (!selected.isEmpty()) {
-        QString path = ui->FileListBox1->directory();
-        if (!path.endsWith(kSeparator))
-            path += kSeparator;
-        ui->ListBox1->addItem(path + selected.first());
+        QByteArray directory = QFile::encodeName(ui->FileListBox1->directory());
+        if (!directory.endsWith(kSeparator))
+            directory += kSeparator;
+        addFileToQueue(directory, selected.first());
     }
     resetDisplays();
 }
 
 void TForm1::Button3Click() {
     // The separator goes in whatever the directory ends with.
-    const QString directory = ui->FileListBox1->directory();
-    for (const QString& name : ui->FileListBox1->fileNames())
-        ui->ListBox1->addItem(directory + kSeparator + name);
+    const QByteArray directory = QFile::encodeName(ui->FileListBox1->directory()) + kSeparator;
+    for (const QByteArray& name : ui->FileListBox1->fileNameBytes())
+        addFileToQueue(directory, name);
     resetDisplays();
 }
 
@@ -203,12 +273,10 @@ void TForm1::Button6Click() {
     setCounterText(QString());
 }
 
-void TForm1::Button5Click() { CancelFlag = 1; }
+void TForm1::Button5Click() { run_->cancel(); }
 
 void TForm1::DirectoryListBox2Change() {
-    DestDir = ui->DirectoryListBox2->directory() + kSeparator;
-    if (runHost_)
-        runHost_->setDestDir(toBytes(DestDir));
+    setDestDir(ui->DirectoryListBox2->directory() + QLatin1Char(kSeparator));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -233,12 +301,7 @@ void TForm1::Button2Click() {
     std::vector<std::string> queue;
     queue.reserve(static_cast<std::size_t>(ui->ListBox1->count()));
     for (int row = 0; row < ui->ListBox1->count(); ++row)
-        queue.push_back(toBytes(ui->ListBox1->item(row)->text()));
-
-    runHost_ = std::make_unique<qx::ui::WindowRunHost>([this] {
-        QMetaObject::invokeMethod(this, &TForm1::drainRunEvents, Qt::QueuedConnection);
-    });
-    runHost_->setDestDir(toBytes(DestDir));
+        queue.push_back(entryPathBytes(ui->ListBox1->item(row)));
 
     qx::RunOptions options;
     // The working directory as the run starts, named in full: the views move
@@ -247,108 +310,32 @@ void TForm1::Button2Click() {
     options.tempDirectory = toBytes(QDir::toNativeSeparators(QDir::currentPath()));
     options.tuning = tuning_;
 
-    runError_ = nullptr;
+    // The focus waits on "Cancel operation", so that keys typed during the
+    // run reach neither the disabled controls nor the log.
+    focusBeforeRun_ = focusWidget();
+    ui->Button5->setFocus(Qt::OtherFocusReason);
     setRunControlsEnabled(false);
-    const unsigned generation = ++runGeneration_;
-    qx::RunHost* host = runHost_.get();
-    qx::FileSystem* fileSystem = fileSystem_;
-    runThread_ = QThread::create([this, queue = std::move(queue), options, host, fileSystem] {
-        try {
-            qx::runConversion(queue, *host, *fileSystem, CancelFlag, options);
-        } catch (...) {
-            runError_ = std::current_exception();
-        }
-    });
-    connect(runThread_, &QThread::finished, this, [this, generation] {
-        if (generation == runGeneration_ && runThread_)
-            onRunThreadFinished(true);
-    });
-    runThread_->start();
+    run_->start(std::move(queue), *fileSystem_, std::move(options), toBytes(DestDir));
 }
 
-void TForm1::onRunThreadFinished(bool reportError) {
-    runThread_->wait();
-    delete runThread_;
-    runThread_ = nullptr;
-    drainRunEvents();
-    runHost_.reset();
-    relistTimer_->stop();
-    relistPending_ = false;
-    relistDestination();
+void TForm1::runEnded(std::exception_ptr error) {
     setRunControlsEnabled(true);
-    if (reportError && runError_)
-        presentError_(this, qx::ui::describeRunError(runError_));
+    QWidget* back = focusBeforeRun_ && focusBeforeRun_->isEnabled() ? focusBeforeRun_.data()
+                                                                     : ui->Button2;
+    back->setFocus(Qt::OtherFocusReason);
+    if (error)
+        presentError_(this, qx::ui::describeRunError(error));
     emit runFinished();
 }
 
-void TForm1::waitForRunToEnd() {
-    if (!runThread_)
+void TForm1::endRunNow() {
+    if (!runGoing())
         return;
     // Cancelling makes the run drop its temporary file and stop at its next
     // checkpoint; the window then closes on a finished run.
-    CancelFlag = 1;
-    runThread_->wait();
-    onRunThreadFinished(false);
-}
-
-void TForm1::drainRunEvents() {
-    if (!runHost_)
-        return;
-    qx::ui::RunEventBatch batch = runHost_->takeEvents();
-    QStringList lines;
-    bool gaugeChanged = false;
-    bool runChanged = false;
-    using Kind = qx::ui::RunEvent::Kind;
-    for (const qx::ui::RunEvent& event : batch.events) {
-        switch (event.kind) {
-        case Kind::ClearLog:
-            lines.clear();
-            clearLog();
-            break;
-        case Kind::AppendLog:
-            lines << fromBytes(event.text);
-            break;
-        case Kind::SetStatus:
-            setStatusText(fromBytes(event.text));
-            break;
-        case Kind::SetCounter:
-            setCounterText(fromBytes(event.text));
-            break;
-        case Kind::SetRunMaximum:
-            runMaximum_ = event.value;
-            runChanged = true;
-            break;
-        case Kind::SetRunPosition:
-            runPosition_ = event.value;
-            runChanged = true;
-            break;
-        case Kind::SetGaugeMinimum:
-            gaugeMinimum_ = event.value;
-            gaugeChanged = true;
-            break;
-        case Kind::SetGaugeMaximum:
-            gaugeMaximum_ = event.value;
-            gaugeChanged = true;
-            break;
-        case Kind::SetGaugePosition:
-            gaugePosition_ = event.value;
-            gaugeChanged = true;
-            break;
-        }
-    }
-    appendLogLines(lines);
-    if (gaugeChanged)
-        showGauge();
-    if (runChanged)
-        showRunProgress();
-    if (batch.relistDestination) {
-        if (relistTimer_->isActive()) {
-            relistPending_ = true;
-        } else {
-            relistDestination();
-            relistTimer_->start();
-        }
-    }
+    run_->abandon();
+    setRunControlsEnabled(true);
+    emit runFinished();
 }
 
 void TForm1::relistDestination() {
@@ -356,14 +343,30 @@ void TForm1::relistDestination() {
     ui->DirectoryListBox2->relist();
 }
 
-void TForm1::showGauge() {
+void TForm1::setStatus(const std::string& text) { setStatusText(fromBytes(text)); }
+void TForm1::setCounter(const std::string& text) { setCounterText(fromBytes(text)); }
+
+void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
+    runMaximum_ = maximum;
+    runPosition_ = position;
+    updateRunProgress();
+}
+
+void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
+    gaugeMinimum_ = minimum;
+    gaugeMaximum_ = maximum;
+    gaugePosition_ = position;
+    updateGauge();
+}
+
+void TForm1::updateGauge() {
     const qx::ui::GaugeReading reading =
         qx::ui::readGauge(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
     ui->Gauge1->setValue(reading.step);
     ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
 }
 
-void TForm1::showRunProgress() {
+void TForm1::updateRunProgress() {
     // A Qt bar with an empty range turns into a busy indicator; the classic
     // bar just stands empty.
     const auto clampToInt = [](std::int64_t v) {
@@ -389,16 +392,22 @@ void TForm1::clearLog() {
     logHasLines_ = false;
 }
 
-void TForm1::appendLogLines(const QStringList& lines) {
-    if (lines.isEmpty())
+void TForm1::appendLog(const std::vector<std::string>& lines) {
+    if (lines.empty())
         return;
+    QByteArray joined;
+    for (const std::string& line : lines) {
+        joined += QByteArray::fromStdString(line);
+        joined += '\n';
+    }
+    joined.chop(1);
     QTextCursor cursor(ui->Memo3->document());
     cursor.movePosition(QTextCursor::End);
     // The first line goes into the empty document's only block; each further
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
-    cursor.insertText(lines.join(QLatin1Char('\n')));
+    cursor.insertText(QFile::decodeName(joined));
     logHasLines_ = true;
     ui->Memo3->verticalScrollBar()->setValue(ui->Memo3->verticalScrollBar()->maximum());
 }

@@ -9,15 +9,15 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 
 #include <conversion_run.h>
+#include <run_display.h>
+#include <window_run.h>
 
-#include "run_error_box.h"
-#include "window_run_host.h"
+#include "error_box.h"
 
-class QThread;
-class QTimer;
+class QListWidgetItem;
+class QPushButton;
 namespace Ui { class TForm1; }
 
 // Set by "Cancel operation", cleared by the window's creation and by the start
@@ -27,9 +27,10 @@ extern std::atomic<std::uint8_t> CancelFlag;
 extern QString DestDir;
 
 // The main window: source and destination views, the conversion queue, the
-// log and the progress displays. A run executes on a worker thread; while it
-// goes, the controls that feed it are disabled.
-class TForm1 : public QMainWindow {
+// log and the progress displays. A run executes on a worker thread (a
+// WindowRun) and shows itself here; while it goes, the controls that feed it
+// are disabled and the focus waits on "Cancel operation".
+class TForm1 : public QMainWindow, private qx::ui::RunDisplay {
     Q_OBJECT
 public:
     // Shows the error that ended a run.
@@ -40,7 +41,7 @@ public:
 
     QString GetFileVersionText(const QString& fileName) const;
 
-    bool runGoing() const { return runThread_ != nullptr; }
+    bool runGoing() const { return run_->going(); }
 
     // Seams for tests: where runs read and write, how they are tuned, and who
     // shows the error box.
@@ -66,26 +67,41 @@ signals:
     // window shows its last state.
     void runFinished();
 
+private slots:
+    // The run's worker has reports for the window.
+    void serveRunReports() { run_->serveReports(); }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // RunDisplay: the run's reports, on the window's thread.
+    void clearLog() override;
+    void appendLog(const std::vector<std::string>& lines) override;
+    void setStatus(const std::string& text) override;
+    void setCounter(const std::string& text) override;
+    void showRunProgress(std::int64_t maximum, std::int64_t position) override;
+    void showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) override;
+    void relistDestination() override;
+    void runEnded(std::exception_ptr error) override;
+
     void applyFonts();
     void linkViews();
+    void setUpKeys();
+    void setDestDir(const QString& destDir);
+    void makeWorkingDirectory(const QString& directory);
+    void addFileToQueue(const QByteArray& directory, const QByteArray& name);
+    void showAsDefault(QPushButton* button);
     void setRunControlsEnabled(bool enabled);
     void resetDisplays();
     void setStatusText(const QString& text);
     void setCounterText(const QString& text);
-    void appendLogLines(const QStringList& lines);
-    void clearLog();
-    void showGauge();
-    void drainRunEvents();
-    void relistDestination();
-    void onRunThreadFinished(bool reportError);
-    void showRunProgress();
-    void waitForRunToEnd();
+    void updateGauge();
+    void updateRunProgress();
+    void endRunNow();
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
@@ -94,13 +110,8 @@ private:
     qx::FileSystem* fileSystem_;
     qx::PassTuning tuning_;
     ErrorPresenter presentError_;
-
-    QThread* runThread_ = nullptr;
-    unsigned runGeneration_ = 0;
-    std::unique_ptr<qx::ui::WindowRunHost> runHost_;
-    std::exception_ptr runError_;
-    QTimer* relistTimer_;
-    bool relistPending_ = false;
+    std::unique_ptr<qx::ui::WindowRun> run_;
+    QPointer<QWidget> focusBeforeRun_;
 
     std::int64_t runMaximum_ = 0;
     std::int64_t runPosition_ = 0;

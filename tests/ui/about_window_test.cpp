@@ -26,6 +26,7 @@ private slots:
     void opensANewWindowEachTime();
     void iconIsA32By32PictureIn16Colours();
     void linkOpensTheAuthorsAddress();
+    void panelHasALoweredOuterAndARaisedInnerBevel();
 
 private:
     QList<QUrl> openedUrls;
@@ -99,6 +100,24 @@ void AboutWindowTest::iconIsA32By32PictureIn16Colours() {
             colours.insert(image.pixel(x, y));
     QVERIFY(colours.size() > 2);
     QVERIFY(colours.size() <= 16);
+}
+
+void AboutWindowTest::panelHasALoweredOuterAndARaisedInnerBevel() {
+    TAboutBox box;
+    box.show();
+    auto* panel = box.findChild<QWidget*>("Panel1");
+    const QImage image = panel->grab().toImage();
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    const auto lightness = [&](int x, int y) { return QColor(image.pixel(x, y)).lightness(); };
+    // Lowered outside: dark at the top left, light at the bottom right;
+    // raised inside: the other way round.
+    const int across = image.height() / 2;
+    QVERIFY(lightness(0, across) < lightness(1, across));
+    QVERIFY(lightness(right, across) > lightness(right - 1, across));
+    const int middle = image.width() / 2;
+    QVERIFY(lightness(middle, 0) < lightness(middle, 1));
+    QVERIFY(lightness(middle, bottom) > lightness(middle, bottom - 1));
 }
 
 void AboutWindowTest::linkOpensTheAuthorsAddress() {

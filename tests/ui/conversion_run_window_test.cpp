@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
+
 #include "gated_file_system.h"
 #include "window_fixture.h"
 
@@ -22,6 +25,8 @@ private slots:
     void errorEndsTheRun_data();
     void errorEndsTheRun();
     void closingDuringARunCancelsIt();
+    void nameThatIsNotText();
+    void destinationListedAfterPlacedMapsOnly();
 };
 
 namespace {
@@ -293,6 +298,56 @@ void ConversionRunWindowTest::closingDuringARunCancelsIt() {
     QVERIFY(!window.folder.exists("out/big.map"));
     QVERIFY(!temporaryFileLeft(window));
     QVERIFY(window.errorBoxes.isEmpty());
+}
+
+void ConversionRunWindowTest::nameThatIsNotText() {
+    const std::string name = "bad\xff\xfe name.map";
+    const auto bytePath = [&](const QString& directory) {
+        return std::filesystem::path(QFile::encodeName(directory).toStdString()) / name;
+    };
+    const QByteArray map = maps::withOneLadder();
+    WindowFixture window([&](WindowFixture& w) {
+        std::ofstream(bytePath(w.sourceDir()), std::ios::binary).write(map.constData(), map.size());
+        w.writeSource("plain.map", maps::plain(19));
+    });
+    // Shown with replacement characters, queued with its own bytes.
+    const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
+    auto* files = window.control<qx::ui::FileListBox>("FileListBox1");
+    QCOMPARE(files->fileNames(), (QStringList{shown, "plain.map"}));
+    files->setCurrentRow(0);
+    window.control<QPushButton>("Button1")->click();
+    window.control<QPushButton>("Button3")->click();
+    QCOMPARE(window.queue().size(), 3);
+    window.chooseDestination(window.destDir());
+    QVERIFY(window.convertAndWait());
+
+    QVERIFY(window.errorBoxes.isEmpty());
+    std::ifstream converted(bytePath(window.destDir()), std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(converted), {}};
+    const QByteArray expected = maps::withOneLadderConverted();
+    QCOMPARE(QByteArray::fromStdString(bytes), expected);
+    const QStringList log = window.logLines();
+    QCOMPARE(log.count("File opened to conversion: \"" + shown + "\""), 2);
+    QCOMPARE(log.count("File saved to: " + window.destDir() + "/" + shown), 2);
+    QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{shown});
+}
+
+void ConversionRunWindowTest::destinationListedAfterPlacedMapsOnly() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("old.map", maps::plain(19));
+        w.writeSource("ladder.map", maps::withOneLadder());
+    });
+    window.chooseDestination(window.destDir());
+    QSignalSpy listed(window.control<qx::ui::FileListBox>("FileListBox2"), &qx::ui::FileListBox::listed);
+
+    window.enqueue({window.source("old.map")});
+    QVERIFY(window.convertAndWait());
+    QCOMPARE(listed.count(), 0);  // nothing was placed
+
+    window.enqueue({window.source("ladder.map")});
+    QVERIFY(window.convertAndWait());
+    QCOMPARE(listed.count(), 1);
+    QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{"ladder.map"});
 }
 
 QTEST_MAIN(ConversionRunWindowTest)

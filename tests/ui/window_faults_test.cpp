@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "application_title.h"
+#include "error_box.h"
 #include "faulty_file_system.h"
 #include "memory_files.h"
 #include "window_fixture.h"
@@ -25,6 +27,7 @@ class WindowFaultsTest : public QObject {
 private slots:
     void errorBoxAndRecovery_data();
     void errorBoxAndRecovery();
+    void errorBoxShowsItsWholeTitle();
     void temporaryFileHeldByAnotherWindow();
 };
 
@@ -136,6 +139,20 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
     QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});
     QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
+}
+
+void WindowFaultsTest::errorBoxShowsItsWholeTitle() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));  // as at start-up
+    const std::unique_ptr<QMessageBox> box =
+        qx::ui::makeErrorBox(nullptr, {QStringLiteral("Disk full."), QStringLiteral("File: /a.map")});
+    box->show();
+    QCOMPARE(box->windowTitle(), QStringLiteral("QX2 to QX1 map converter"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    // The caption's text beside a title bar's icon and buttons.
+    const int caption = box->fontMetrics().horizontalAdvance(box->windowTitle());
+    QVERIFY2(box->width() >= caption + 80, qPrintable(QString::number(box->width())));
+    QCOMPARE(box->text(), QStringLiteral("Disk full."));
+    QCOMPARE(box->informativeText(), QStringLiteral("File: /a.map"));
 }
 
 // A second window converting in the same working directory holds

@@ -1,8 +1,10 @@
-#include "run_error_box.h"
+#include "error_box.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QSpacerItem>
 
 #include <io_error.h>
 
@@ -10,6 +12,9 @@
 
 namespace qx::ui {
 namespace {
+
+// Room in a title bar beside its text: the icon and the close button.
+constexpr int kTitleBarAllowance = 96;
 
 QString fromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
@@ -38,17 +43,30 @@ RunErrorReport describeRunError(const std::exception_ptr& error) {
     } catch (const std::exception& e) {
         return {fromBytes(qx::errorBoxText(e.what())), QString()};
     } catch (...) {
-        return {QStringLiteral("Unknown error."), QString()};
+        return {fromBytes(qx::errorBoxText("Unknown error")), QString()};
     }
 }
 
-void showRunErrorBox(QWidget* parent, const RunErrorReport& report) {
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport& report) {
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty())
         title = QString::fromLatin1(kApplicationTitle);
-    QMessageBox box(QMessageBox::Critical, title, report.text, QMessageBox::Ok, parent);
-    box.setInformativeText(report.details);
-    box.exec();
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, report.text,
+                                             QMessageBox::Ok, parent);
+    box->setInformativeText(report.details);
+    // A message box sizes itself to its text alone; a short text would cut
+    // the caption. A spacer across the box's grid keeps the caption whole.
+    const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
+                           .horizontalAdvance(title) +
+                       kTitleBarAllowance;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+void showErrorBox(QWidget* parent, const RunErrorReport& report) {
+    makeErrorBox(parent, report)->exec();
 }
 
 }  // namespace qx::ui

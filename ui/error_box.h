@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 #include <exception>
-
-class QWidget;
+#include <memory>
 
 namespace qx::ui {
 
@@ -18,7 +18,11 @@ struct RunErrorReport {
 
 RunErrorReport describeRunError(const std::exception_ptr& error);
 
-// The error box: a stop icon, titled with the application title.
-void showRunErrorBox(QWidget* parent, const RunErrorReport& report);
+// The box that shows it: a stop icon, the application title as its caption,
+// and wide enough for that caption.
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport& report);
+
+// Shows it and waits until the user closes it.
+void showErrorBox(QWidget* parent, const RunErrorReport& report);
 
 }  // namespace qx::ui

@@ -1,0 +1,151 @@
+// The window over a map of nothing but ladder signatures (a log line every
+// eight bytes): the log stays bounded and in order, the event loop keeps
+// serving timers, and a cancel or a close acts at once.
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include "log_bound.h"
+#include "window_fixture.h"
+
+class DenseMapWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logIsBoundedAndTheWindowStaysLive();
+    void cancelDuringTheFlood();
+    void closeDuringTheFlood();
+};
+
+namespace {
+
+constexpr int kSignatures = 256 * 1024;  // 2 MiB
+// What the event loop may go without serving a timer; a window that builds
+// the whole log in one turn stands still for seconds.
+constexpr qint64 kLongestGapMs = 250;
+
+QByteArray denseMap() {
+    QByteArray bytes = maps::plain(20, 0);
+    const QByteArray signature = QByteArray::fromHex("0200008bffffffff");
+    bytes.reserve(bytes.size() + kSignatures * signature.size());
+    for (int i = 0; i < kSignatures; ++i)
+        bytes += signature;
+    return bytes;
+}
+
+QString doneRule() {
+    return QString(86, QLatin1Char('-')) + QStringLiteral("   DONE   ") + QString(86, QLatin1Char('-'));
+}
+
+// The longest stretch without a tick of a 5 ms timer while it runs.
+class GapMeter {
+public:
+    GapMeter() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(5);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
+        clock_.start();
+        timer_.start();
+    }
+    qint64 longestMs() {
+        tick();
+        return longest_;
+    }
+
+private:
+    void tick() {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+int countStartingWith(const QStringList& lines, const QString& prefix) {
+    int n = 0;
+    for (const QString& line : lines)
+        n += line.startsWith(prefix) ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+void DenseMapWindowTest::logIsBoundedAndTheWindowStaysLive() {
+    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("dense.map"), window.source("dense.map")});
+
+    GapMeter gaps;
+    QVERIFY(window.convertAndWait());
+    const qint64 longestGap = gaps.longestMs();
+    QVERIFY2(longestGap <= kLongestGapMs, qPrintable(QString::number(longestGap) + " ms"));
+
+    // The pass writes a position for every signature of this map.
+    const QString omitted = QString::fromStdString(
+        qx::ui::LogBound::omittedLine(kSignatures - qx::ui::LogBound::kDefaultPerMap));
+    const QString saved = "File saved to: " + window.destDir() + "/dense.map";
+    const QStringList tail{omitted, "Map converted to QX1 format successfully.", saved, ""};
+
+    const QStringList lines = window.logLines();
+    const int perMap = qx::ui::LogBound::kDefaultPerMap;
+    QCOMPARE(countStartingWith(lines, "position = "), 2 * perMap);
+    // Each map: its opening lines, the first positions, the line in place of
+    // the rest, and its closing lines, in order.
+    const int block = 5 + perMap + 4;
+    QCOMPARE(lines.size(), 2 + 2 * block + 2);
+    for (int map = 0; map < 2; ++map) {
+        const QStringList mine = lines.mid(2 + map * block, block);
+        QCOMPARE(mine.first(), QStringLiteral("File opened to conversion: \"dense.map\""));
+        QCOMPARE(mine[4], QStringLiteral("Searching for ladders..."));
+        QCOMPARE(mine[5], QStringLiteral("position = 48"));
+        QCOMPARE(mine.mid(block - 4), tail);
+    }
+    QCOMPARE(lines.last(), doneRule());
+    QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
+}
+
+void DenseMapWindowTest::cancelDuringTheFlood() {
+    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("dense.map"), window.source("dense.map")});
+
+    GapMeter gaps;
+    window.startConversion();
+    // The window takes nothing meanwhile: the worker runs up to its bound and
+    // waits there. The cancel must reach it all the same.
+    QTest::qSleep(100);
+    window.control<QPushButton>("Button5")->click();
+    QVERIFY(window.waitForRunEnd());
+    QVERIFY(gaps.longestMs() >= 100);  // the sleep, seen by the meter
+
+    const QStringList lines = window.logLines();
+    QVERIFY(countStartingWith(lines, "position = ") <= int(qx::ui::LogBound::kDefaultPerMap));
+    const QStringList end = lines.mid(lines.size() - 6);
+    QCOMPARE(end.first(), QStringLiteral(" File processing is breaking by user. The file \"dense.map\" "
+                                         "was not converted."));
+    QCOMPARE(end.mid(2), (QStringList{" >>> Operation cancelled by user... <<<", " ", "", doneRule()}));
+    QVERIFY(!window.folder.exists("out/dense.map"));
+    QVERIFY(!window.folder.exists("src/tymcz.$$$"));
+}
+
+void DenseMapWindowTest::closeDuringTheFlood() {
+    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("dense.map")});
+
+    window.startConversion();
+    QTest::qSleep(100);  // the worker is waiting for the window
+    // Returns once the worker has ended, which needs the cancel to wake it.
+    QVERIFY(window.form->close());
+    QVERIFY(!window.form->runGoing());
+    QVERIFY(!window.folder.exists("out/dense.map"));
+    QVERIFY(!window.folder.exists("src/tymcz.$$$"));
+    QVERIFY(window.errorBoxes.isEmpty());
+}
+
+QTEST_MAIN(DenseMapWindowTest)
+#include "dense_map_window_test.moc"

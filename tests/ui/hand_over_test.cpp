@@ -1,0 +1,318 @@
+// The pieces between a run's worker and its window: the bound on the log,
+// the bounded hand-over of reports, the run object's lifecycle and the
+// scaling of the file gauge.
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include <io_error.h>
+
+#include "gauge_scale.h"
+#include "hand_over_host.h"
+#include "log_bound.h"
+#include "window_run.h"
+
+using qx::ui::HandOverHost;
+using qx::ui::LogBound;
+using qx::ui::RunReport;
+using Kind = RunReport::Kind;
+
+class HandOverTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void logBound_data();
+    void logBound();
+    void reportsArriveInOrderWithGaugeRunsCollapsed();
+    void workerWaitsForTheWindow();
+    void cancelWakesAWaitingWorker();
+    void runEndsWithItsError();
+    void abandonedRunReportsNothingMore();
+    void gaugeReading_data();
+    void gaugeReading();
+};
+
+namespace {
+
+std::vector<std::string> takeAll(HandOverHost& host, std::vector<Kind>* kinds = nullptr) {
+    std::vector<RunReport> slice;
+    host.takeSlice(1 << 30, slice);
+    std::vector<std::string> lines;
+    for (const RunReport& report : slice) {
+        if (kinds)
+            kinds->push_back(report.kind);
+        if (report.kind == Kind::AppendLog)
+            lines.push_back(report.text);
+    }
+    return lines;
+}
+
+std::size_t queuedLines(HandOverHost& host, std::vector<std::string>& into) {
+    const std::vector<std::string> taken = takeAll(host);
+    into.insert(into.end(), taken.begin(), taken.end());
+    return taken.size();
+}
+
+// Gives the worker time to run up to the bound without taking anything;
+// true when it has not got through all its lines.
+bool waitUntilWorkerWaits(const std::atomic<bool>& done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return !done.load();
+}
+
+// A display that records what it is shown; a wake is noted until the test
+// serves it, as a window's event loop would.
+class RecordingDisplay : public qx::ui::RunDisplay {
+public:
+    void clearLog() override { log.clear(); }
+    void appendLog(const std::vector<std::string>& lines) override {
+        log.insert(log.end(), lines.begin(), lines.end());
+    }
+    void setStatus(const std::string& text) override { status = text; }
+    void setCounter(const std::string& text) override { counter = text; }
+    void showRunProgress(std::int64_t, std::int64_t) override {}
+    void showGauge(std::int64_t, std::int64_t, std::int64_t) override {}
+    void relistDestination() override { ++relists; }
+    void runEnded(std::exception_ptr error) override {
+        ended = true;
+        endError = std::move(error);
+    }
+
+    qx::ui::WindowRun::WakeWindow waker() {
+        return [this] { woken = true; };
+    }
+    // Serves the wakes until the run has ended or `patience` has passed.
+    void serveUntilEnded(qx::ui::WindowRun& run,
+                         std::chrono::seconds patience = std::chrono::seconds(30)) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!ended && std::chrono::steady_clock::now() < deadline) {
+            if (woken.exchange(false))
+                run.serveReports();
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::vector<std::string> log;
+    std::string status, counter;
+    int relists = 0;
+    bool ended = false;
+    std::exception_ptr endError;
+    std::atomic<bool> woken{false};
+};
+
+std::string writeMap(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
+    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+const std::string kSignature("\x02\x00\x00\x8b\xff\xff\xff\xff", 8);
+const std::string kHeader("\x00\x00\x00\x14", 4);
+
+}  // namespace
+
+void HandOverTest::logBound_data() {
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString omittedTwo = QString::fromStdString(LogBound::omittedLine(2));
+    QTest::newRow("an ordinary map keeps every line")
+        << QStringList{"Searching for ladders...", "position = 8", "position = 16",
+                       "Warning: w", "Map converted to QX1 format successfully."}
+        << QStringList{"Searching for ladders...", "position = 8", "position = 16",
+                       "Warning: w", "Map converted to QX1 format successfully."};
+    QTest::newRow("past the bound, one line in place of the rest")
+        << QStringList{"Searching for ladders...", "position = 8", "Warning: w", "position = 16",
+                       "position = 24", "Warning: x", "", "File saved to: x"}
+        << QStringList{"Searching for ladders...", "position = 8", "Warning: w", "position = 16",
+                       omittedTwo, "", "File saved to: x"};
+    QTest::newRow("each map has a bound of its own")
+        << QStringList{"position = 1", "position = 2", "position = 3", "position = 4",
+                       "position = 5", "File opened to conversion: \"b.map\"", "position = 1",
+                       "position = 2", "position = 3", "Map converted to QX1 format successfully."}
+        << QStringList{"position = 1", "position = 2", "position = 3", omittedTwo,
+                       "File opened to conversion: \"b.map\"", "position = 1", "position = 2",
+                       "position = 3", "Map converted to QX1 format successfully."};
+    QTest::newRow("the end of the run closes the stretch")
+        << QStringList{"position = 1", "position = 2", "position = 3", "position = 4",
+                       "position = 5"}
+        << QStringList{"position = 1", "position = 2", "position = 3", omittedTwo};
+}
+
+void HandOverTest::logBound() {
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, shown);
+    LogBound bound(3);
+    QStringList got;
+    for (const QString& line : lines) {
+        const LogBound::Verdict verdict = bound.take(line.toStdString());
+        if (verdict.omitted)
+            got << QString::fromStdString(*verdict.omitted);
+        if (verdict.keep)
+            got << line;
+    }
+    if (const auto omitted = bound.finish())
+        got << QString::fromStdString(*omitted);
+    QCOMPARE(got, shown);
+}
+
+void HandOverTest::reportsArriveInOrderWithGaugeRunsCollapsed() {
+    std::atomic<std::uint8_t> cancel{0};
+    int wakes = 0;
+    HandOverHost host([&] { ++wakes; }, cancel);
+    host.clearLog();
+    host.appendLog("a");
+    host.setGaugePosition(1);
+    host.setGaugePosition(2);
+    host.setGaugePosition(3);
+    host.appendLog("");
+    host.relistDestination();
+    host.setGaugeMaximum(9);
+    host.setGaugePosition(4);
+    host.setStatus("s");
+    QCOMPARE(wakes, 1);  // once until the window has taken everything
+
+    std::vector<RunReport> slice;
+    QVERIFY(!host.takeSlice(4, slice));
+    QVERIFY(host.takeSlice(100, slice));
+    const QList<QPair<Kind, std::int64_t>> expected{
+        {Kind::ClearLog, 0},          {Kind::AppendLog, 0},       {Kind::SetGaugePosition, 3},
+        {Kind::AppendLog, 0},         {Kind::RelistDestination, 0}, {Kind::SetGaugeMaximum, 9},
+        {Kind::SetGaugePosition, 4},  {Kind::SetStatus, 0}};
+    QList<QPair<Kind, std::int64_t>> got;
+    for (const RunReport& report : slice)
+        got.append({report.kind, report.value});
+    QCOMPARE(got, expected);
+    QCOMPARE(slice[1].text, std::string("a"));
+    QCOMPARE(slice[7].text, std::string("s"));
+
+    host.setCounter("c");
+    QCOMPARE(wakes, 2);
+}
+
+void HandOverTest::workerWaitsForTheWindow() {
+    constexpr std::size_t kAhead = 8;
+    constexpr int kLines = 1000;
+    std::atomic<std::uint8_t> cancel{0};
+    HandOverHost host([] {}, cancel, kAhead);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kLines; ++i)
+            host.appendLog(std::to_string(i));
+        done = true;
+    });
+
+    std::vector<std::string> lines;
+    QVERIFY(waitUntilWorkerWaits(done));
+    QCOMPARE(queuedLines(host, lines), kAhead);
+    // From then on it never runs more than the bound ahead.
+    while (lines.size() < static_cast<std::size_t>(kLines)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        QVERIFY(queuedLines(host, lines) <= kAhead);
+    }
+    worker.join();
+    for (int i = 0; i < kLines; ++i)
+        QCOMPARE(lines[static_cast<std::size_t>(i)], std::to_string(i));
+}
+
+void HandOverTest::cancelWakesAWaitingWorker() {
+    std::atomic<std::uint8_t> cancel{0};
+    HandOverHost host([] {}, cancel, 4);
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < 100; ++i)
+            host.appendLog(std::to_string(i));
+        done = true;
+    });
+    QVERIFY(waitUntilWorkerWaits(done));
+    cancel = 1;
+    host.wakeWorker();
+    worker.join();  // without the window taking anything
+    QCOMPARE(takeAll(host).size(), std::size_t{100});
+}
+
+void HandOverTest::runEndsWithItsError() {
+    QTemporaryDir dir;
+    const std::string good = writeMap(dir, "good.map", kHeader + kSignature + std::string(8, '\0'));
+    const std::string broken = writeMap(dir, "broken.map", std::string(3, '\0'));
+    std::atomic<std::uint8_t> cancel{0};
+    RecordingDisplay display;
+    qx::ui::WindowRun run(display, display.waker(), cancel);
+    qx::RunOptions options;
+    options.tempDirectory = dir.path().toStdString();
+    run.start({good, broken, good}, qx::systemFileSystem(), options, dir.path().toStdString() + "/out/");
+    QVERIFY(run.going());
+    display.serveUntilEnded(run);
+
+    QVERIFY(display.ended);
+    QVERIFY(!run.going());
+    QCOMPARE(display.relists, 1);
+    QCOMPARE(display.log.back(), std::string("File opened to conversion: \"broken.map\""));
+    QVERIFY(display.endError);
+    try {
+        std::rethrow_exception(display.endError);
+    } catch (const qx::IoError& error) {
+        QCOMPARE(error.kind(), qx::IoError::Kind::ReadBeyondEnd);
+    } catch (...) {
+        QFAIL("the run ended with another error than the IoError it met");
+    }
+}
+
+void HandOverTest::abandonedRunReportsNothingMore() {
+    QTemporaryDir dir;
+    std::string dense = kHeader;
+    for (int i = 0; i < 512 * 1024; ++i)
+        dense += kSignature;
+    const std::string map = writeMap(dir, "dense.map", dense);
+    std::atomic<std::uint8_t> cancel{0};
+    RecordingDisplay display;
+    qx::ui::WindowRun run(display, display.waker(), cancel);
+    qx::RunOptions options;
+    options.tempDirectory = dir.path().toStdString();
+    run.start({map, map}, qx::systemFileSystem(), options, dir.path().toStdString() + "/");
+    // Nothing is taken, so the worker soon waits for the window; abandoning
+    // wakes it and waits for it to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    run.abandon();
+    QVERIFY(!run.going());
+    run.serveReports();  // a wake that comes after
+    QVERIFY(!display.ended);
+    QVERIFY(display.log.empty());
+    QVERIFY(!QFile::exists(dir.filePath("tymcz.$$$")));
+}
+
+void HandOverTest::gaugeReading_data() {
+    QTest::addColumn<qint64>("minimum");
+    QTest::addColumn<qint64>("maximum");
+    QTest::addColumn<qint64>("position");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("step");
+
+    const qint64 sixGiB = 6LL * 1024 * 1024 * 1024;
+    QTest::newRow("empty range") << 0LL << 0LL << 0LL << 0 << 0;
+    QTest::newRow("start") << 0LL << 99LL << 0LL << 0 << 0;
+    QTest::newRow("end") << 0LL << 99LL << 99LL << 100 << qx::ui::kGaugeSteps;
+    QTest::newRow("map bit of a small map") << 0LL << 55LL << 3LL << 5 << 545;
+    QTest::newRow("half of a map past 4 GiB") << 0LL << sixGiB << sixGiB / 2 << 50 << 5000;
+    QTest::newRow("end of a map past 4 GiB") << 0LL << sixGiB << sixGiB << 100 << qx::ui::kGaugeSteps;
+    QTest::newRow("past the maximum") << 0LL << 10LL << 20LL << 100 << qx::ui::kGaugeSteps;
+    QTest::newRow("below the minimum") << 5LL << 10LL << 0LL << 0 << 0;
+}
+
+void HandOverTest::gaugeReading() {
+    QFETCH(qint64, minimum);
+    QFETCH(qint64, maximum);
+    QFETCH(qint64, position);
+    QFETCH(int, percent);
+    QFETCH(int, step);
+    const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
+    QCOMPARE(reading.percent, percent);
+    QCOMPARE(reading.step, step);
+}
+
+QTEST_GUILESS_MAIN(HandOverTest)
+#include "hand_over_test.moc"

@@ -1,0 +1,190 @@
+#include "window_run.h"
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "hand_over_host.h"
+
+namespace qx::ui {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// Time the window gives the reports in one turn of its event loop.
+constexpr auto kSliceBudget = std::chrono::milliseconds(10);
+// Reports taken from the worker at a time, between two looks at the clock.
+constexpr std::size_t kReportsPerTake = 2048;
+// While a run places maps, the destination views are listed again at most
+// this often, and for at most a tenth of the time: a relist grows with the
+// destination, and a run of many small maps must stay linear.
+constexpr auto kRelistInterval = std::chrono::milliseconds(250);
+constexpr int kRelistShare = 10;
+
+}  // namespace
+
+struct WindowRun::Run {
+    Run(const WakeWindow& wake, const std::atomic<std::uint8_t>& cancelFlag)
+        : host(wake, cancelFlag) {}
+
+    HandOverHost host;
+    std::thread worker;
+
+    // What the displays show, kept here so that each slice shows it once.
+    std::int64_t runMaximum = 0, runPosition = 0;
+    std::int64_t gaugeMinimum = 0, gaugeMaximum = 0, gaugePosition = 0;
+    bool relistOwed = false;
+    Clock::time_point nextRelist{};
+};
+
+WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag)
+    : display_(display), wake_(std::move(wake)), cancelFlag_(cancelFlag) {}
+
+WindowRun::~WindowRun() { abandon(); }
+
+void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, RunOptions options,
+                      std::string destDir) {
+    if (current_)
+        return;
+    auto run = std::make_unique<Run>(wake_, cancelFlag_);
+    run->host.setDestDir(std::move(destDir));
+    Run* raw = run.get();
+    current_ = std::move(run);
+    raw->worker = std::thread([raw, queue = std::move(queue), &fileSystem, options, this] {
+        std::exception_ptr error;
+        try {
+            runConversion(queue, raw->host, fileSystem, cancelFlag_, options);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        raw->host.end(std::move(error));
+    });
+}
+
+void WindowRun::setDestDir(std::string destDir) {
+    if (current_)
+        current_->host.setDestDir(std::move(destDir));
+}
+
+void WindowRun::cancel() {
+    cancelFlag_.store(1);
+    if (current_)
+        current_->host.wakeWorker();
+}
+
+void WindowRun::abandon() {
+    if (!current_)
+        return;
+    cancel();
+    current_->worker.join();
+    current_.reset();
+}
+
+void WindowRun::serveReports() {
+    // A wake can outlive its run; it then finds nothing, or the next run.
+    if (!current_)
+        return;
+    Run* const run = current_.get();
+    using Kind = RunReport::Kind;
+    const Clock::time_point deadline = Clock::now() + kSliceBudget;
+    std::vector<RunReport> slice;
+    std::vector<std::string> lines;
+    // Only the last status and counter of a slice are worth showing.
+    std::optional<std::string> status, counter;
+    bool runChanged = false, gaugeChanged = false;
+    const auto flushLines = [&] {
+        if (!lines.empty())
+            display_.appendLog(lines);
+        lines.clear();
+    };
+    const auto showProgress = [&] {
+        if (status)
+            display_.setStatus(*status);
+        if (counter)
+            display_.setCounter(*counter);
+        status.reset();
+        counter.reset();
+        if (runChanged)
+            display_.showRunProgress(run->runMaximum, run->runPosition);
+        if (gaugeChanged)
+            display_.showGauge(run->gaugeMinimum, run->gaugeMaximum, run->gaugePosition);
+        runChanged = gaugeChanged = false;
+    };
+
+    for (;;) {
+        slice.clear();
+        const bool drained = run->host.takeSlice(kReportsPerTake, slice);
+        for (RunReport& report : slice) {
+            switch (report.kind) {
+            case Kind::ClearLog:
+                lines.clear();
+                display_.clearLog();
+                break;
+            case Kind::AppendLog:
+                lines.push_back(std::move(report.text));
+                break;
+            case Kind::SetStatus:
+                status = std::move(report.text);
+                break;
+            case Kind::SetCounter:
+                counter = std::move(report.text);
+                break;
+            case Kind::SetRunMaximum:
+                run->runMaximum = report.value;
+                runChanged = true;
+                break;
+            case Kind::SetRunPosition:
+                run->runPosition = report.value;
+                runChanged = true;
+                break;
+            case Kind::SetGaugeMinimum:
+                run->gaugeMinimum = report.value;
+                gaugeChanged = true;
+                break;
+            case Kind::SetGaugeMaximum:
+                run->gaugeMaximum = report.value;
+                gaugeChanged = true;
+                break;
+            case Kind::SetGaugePosition:
+                run->gaugePosition = report.value;
+                gaugeChanged = true;
+                break;
+            case Kind::RelistDestination:
+                run->relistOwed = true;
+                break;
+            case Kind::End:
+                flushLines();
+                showProgress();
+                if (run->relistOwed)
+                    display_.relistDestination();
+                finish(std::move(report.error));
+                return;
+            }
+        }
+        flushLines();
+        showProgress();
+        if (run->relistOwed && Clock::now() >= run->nextRelist) {
+            run->relistOwed = false;
+            const Clock::time_point start = Clock::now();
+            display_.relistDestination();
+            const Clock::time_point end = Clock::now();
+            run->nextRelist = end + std::max<Clock::duration>(kRelistInterval,
+                                                              (end - start) * (kRelistShare - 1));
+        }
+        if (drained)
+            return;
+        if (Clock::now() >= deadline) {
+            // The rest waits for the next turn, after the window's own events.
+            wake_();
+            return;
+        }
+    }
+}
+
+void WindowRun::finish(std::exception_ptr error) {
+    current_->worker.join();
+    current_.reset();
+    display_.runEnded(std::move(error));
+}
+
+}  // namespace qx::ui

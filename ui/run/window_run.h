@@ -1,0 +1,63 @@
+#pragma once
+
+#include <conversion_run.h>
+#include <file_system.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "run_display.h"
+
+namespace qx::ui {
+
+// The lifecycle of a window's conversion runs, in standard C++ so that any
+// window toolkit can use it: a run goes on a worker thread of its own, its
+// reports are handed over to the window's thread and shown on a RunDisplay
+// a slice at a time, so that no turn of the window's event loop spends more
+// than a few milliseconds on them, whatever the map.
+class WindowRun {
+public:
+    // Given by the window: makes its thread call serveReports() soon, from
+    // its event loop (a posted event or message). Called from any thread.
+    using WakeWindow = std::function<void()>;
+
+    WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag);
+    ~WindowRun();  // abandons a run still going
+    WindowRun(const WindowRun&) = delete;
+    WindowRun& operator=(const WindowRun&) = delete;
+
+    // Starts a run over the queue (paths as the file system takes them);
+    // ignored while one goes. Its reports arrive on the display; the last is
+    // runEnded.
+    void start(std::vector<std::string> queue, FileSystem& fileSystem, RunOptions options,
+               std::string destDir);
+    bool going() const { return current_ != nullptr; }
+
+    // The destination for the maps placed from now on.
+    void setDestDir(std::string destDir);
+    // Sets the cancel flag; a worker waiting for the window goes on at once.
+    void cancel();
+    // For closing: cancels the run, waits for its worker and drops what it
+    // still had to show, runEnded included.
+    void abandon();
+
+    // Window thread, when woken: shows the next slice of the run's reports
+    // and asks for another turn if some are left.
+    void serveReports();
+
+private:
+    struct Run;
+    void finish(std::exception_ptr error);
+
+    RunDisplay& display_;
+    WakeWindow wake_;
+    std::atomic<std::uint8_t>& cancelFlag_;
+    std::unique_ptr<Run> current_;
+};
+
+}  // namespace qx::ui
