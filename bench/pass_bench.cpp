@@ -82,7 +82,7 @@ void BM_Pass(benchmark::State& state) {
     QuietHost host(state.range(1) != 0);
     for (auto _ : state) {
         output.rewind();
-        qx::convertStream(input, output, host);
+        benchmark::DoNotOptimize(qx::convertStream(input, output, host));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
     state.SetLabel(std::string(kind) + (state.range(1) != 0 ? ", log lines built" : ", no log"));

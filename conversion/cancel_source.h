@@ -18,15 +18,24 @@ public:
 };
 
 // The window's: the flag that "Cancel operation" sets, cleared when a run
-// starts.
+// starts. A window that runs the run on a thread of its own clears the flag
+// itself before it starts that thread (`Keep`): cleared by the thread, a
+// cancel given in between would be lost.
 class FlagCancelSource final : public CancelSource {
 public:
-    explicit FlagCancelSource(std::atomic<std::uint8_t>& flag) : flag_(flag) {}
-    void runStarted() override { flag_.store(0); }
+    enum class AtRunStart { Clear, Keep };
+
+    explicit FlagCancelSource(std::atomic<std::uint8_t>& flag, AtRunStart atStart = AtRunStart::Clear)
+        : flag_(flag), atStart_(atStart) {}
+    void runStarted() override {
+        if (atStart_ == AtRunStart::Clear)
+            flag_.store(0);
+    }
     bool requested() const override { return flag_.load() == 1; }
 
 private:
     std::atomic<std::uint8_t>& flag_;
+    AtRunStart atStart_;
 };
 
 }  // namespace qx

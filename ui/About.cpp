@@ -1,5 +1,8 @@
 #include "About.h"
 
+#include "application_title.h"
+#include "window_centring.h"
+
 #include "Unit1.h"
 #include "author_link.h"
 #include "classic_fonts.h"
@@ -7,7 +10,6 @@
 #include "ui_About.h"
 
 #include <QDesktopServices>
-#include <QScreen>
 #include <QUrl>
 
 TAboutBox* AboutBox = nullptr;
@@ -21,7 +23,6 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    setFixedSize(298, 213);
     setFont(qx::ui::msSansSerifFont(11));
     QFont bold = font();
     bold.setBold(true);
@@ -37,11 +38,7 @@ TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::showEvent(QShowEvent* event) {
     FormActivate();
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    qx::ui::centreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
@@ -53,9 +50,9 @@ bool TAboutBox::event(QEvent* event) {
 
 void TAboutBox::FormActivate() {
     const QString versionText =
-        Form1 ? Form1->GetFileVersionText(QStringLiteral("QX2QX1_map_converter.exe"))
-              : qx::ui::readFileVersionText(QStringLiteral("QX2QX1_map_converter.exe"));
-    ui->ProductName->setText(QStringLiteral("QX2 to QX1 map converter"));
+        Form1 ? Form1->GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName))
+              : qx::ui::readFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName));
+    ui->ProductName->setText(QString::fromLatin1(qx::ui::kApplicationTitle));
     ui->Version->setText(QStringLiteral("22th September 2011, ver.") + versionText);
     ui->Comments->setText(
         QStringLiteral("Converter for maps edited in ORV mapper to QX1 map format."));

@@ -1,17 +1,19 @@
 #include "Unit1.h"
 
 #include "About.h"
+#include "application_title.h"
 #include "classic_fonts.h"
 #include "error_box.h"
 #include "file_version.h"
 #include "gauge_scale.h"
 #include "ui_Unit1.h"
+#include "window_centring.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QScreen>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -58,8 +60,8 @@ TForm1::TForm1(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     applyFonts();
-    ui->centralwidget->setFixedSize(857, 729);
-    setFixedSize(857, 729 + ui->MainMenu1->sizeHint().height());
+    // The client area's size is the form's; the window takes it and the menu.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     ui->Gauge1->setStyleSheet(QStringLiteral(
         "QProgressBar { background: white; color: black; border: 1px solid #808080; }"
@@ -194,7 +196,7 @@ QString TForm1::GetFileVersionText(const QString& fileName) const {
 
 void TForm1::FormCreate() {
     setWindowTitle(QStringLiteral("QX2 to QX1 map converter by vorlin  ver.") +
-                   GetFileVersionText(QStringLiteral("QX2QX1_map_converter.exe")));
+                   GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName)));
     CancelFlag = 0;
     DirectoryListBox2Change();
     setStatusText(QString());
@@ -208,11 +210,7 @@ void TForm1::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    if (QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    qx::ui::centreOnScreen(*this);
     FormActivate();
 }
 

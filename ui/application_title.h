@@ -2,7 +2,11 @@
 
 namespace qx::ui {
 
-// Shows in the task bar and heads the error box.
+// Shows in the task bar, heads the error box, and names the product in the
+// About window.
 inline constexpr const char* kApplicationTitle = "QX2 to QX1 map converter";
+
+// The file whose version record the caption and the About window read.
+inline constexpr const char* kExecutableFileName = "QX2QX1_map_converter.exe";
 
 }  // namespace qx::ui

@@ -44,6 +44,5 @@ void DriveComboBox::showVolumeOf(const QString& path) {
     setCurrentIndex(index);
 }
 
-QString DriveComboBox::currentRoot() const { return currentData().toString(); }
 
 }  // namespace qx::ui

@@ -13,7 +13,6 @@ public:
 
     // Lists the volumes again and selects the one holding `path`.
     void showVolumeOf(const QString& path);
-    QString currentRoot() const;
 
 signals:
     void driveChosen(const QString& rootDirectory);

@@ -3,25 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "sample_maps.h"
 #include "scratch_folder.h"
 
 // Map files for the end-to-end tests and the log lines a run gives for them.
 namespace qx::cli_test {
 
-// 00 00 00 14, one ladder signature at offset 4, then 44 bytes 00: 56 bytes.
-inline Bytes ladderExample() {
-    Bytes map{0x00, 0x00, 0x00, 0x14, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
-    map.resize(56, 0x00);
-    return map;
-}
-
-// What the example becomes: map bit 19, offsets 48 to 51 left out.
-inline Bytes ladderExampleConverted() {
-    Bytes map = ladderExample();
-    map[3] = 0x13;
-    map.erase(map.begin() + 48, map.begin() + 52);
-    return map;
-}
+using qx::testing::ladderExample;
+using qx::testing::ladderExampleConverted;
 
 // A map already in QX1 format.
 inline Bytes qx1Map() { return {0x00, 0x00, 0x00, 0x13, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x02}; }

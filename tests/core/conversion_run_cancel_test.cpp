@@ -40,7 +40,7 @@ protected:
     // lines of the first sixteen steps, then the look that says yes.
     static Transcript passCancelledAtSecondLook() {
         Transcript t{"log:" + std::string(text::kMapFormatQx2), "events", "gauge:0"};
-        for (const auto& line : ladderMapPassLines())
+        for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
         t.push_back("events");
         return t;
@@ -48,11 +48,11 @@ protected:
     static Transcript convertedWithLooks(const std::string& name, const std::string& saved) {
         Transcript t{"log:" + std::string(text::kMapFormatQx2)};
         t.insert(t.end(), {"events", "gauge:0"});
-        for (const auto& line : ladderMapPassLines())
+        for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
         for (Offset at : {16, 32, 48})
             t.insert(t.end(), {"events", "gauge:" + std::to_string(at)});
-        t.insert(t.end(), {"gauge:" + std::to_string(kLadderMapLastStep), "log:" + std::string(text::kConvertedOk),
+        t.insert(t.end(), {"gauge:" + std::to_string(kLadderExampleLastStep), "log:" + std::string(text::kConvertedOk),
                            "log:" + text::savedTo(saved), "log:", "status:" + text::processingFinished(name),
                            "relist"});
         return t;
@@ -60,8 +60,8 @@ protected:
 };
 
 TEST_F(ConversionRunCancelTest, DuringThePassOfTheLastEntry) {
-    const auto a = addMap("a.map", ladderMap());
-    const auto b = addMap("b.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
     // Entry 1: its start and four looks (1-5); entry 2: its start (6), looks from 7.
     cancelAtEvents(8);
     run({a, b});
@@ -76,9 +76,9 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfTheLastEntry) {
 }
 
 TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNext) {
-    const auto a = addMap("a.map", ladderMap());
-    const auto b = addMap("b.map", ladderMap());
-    const auto c = addMap("c.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
+    const auto c = addMap("c.map", markedLadderExample());
     cancelAtEvents(8);
     run({a, b, c});
 
@@ -91,8 +91,8 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNex
 }
 
 TEST_F(ConversionRunCancelTest, BeforeAnEntryEndsTheLoopThere) {
-    const auto a = addMap("a.map", ladderMap());
-    const auto b = addMap("b.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
     cancelAtEvents(6);  // the start of entry 2
     host.recordEvents = false;  // where the pass looks is not the point here
     run({a, b});
@@ -108,8 +108,8 @@ class ConversionRunCancelDuringRefusal : public ConversionRunCancelTest,
                                          public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ConversionRunCancelDuringRefusal, TakesEffectAtTheNextEntry) {
-    const auto old = addMap("old.map", ladderMap(19));
-    const auto a = addMap("a.map", ladderMap());
+    const auto old = addMap("old.map", markedLadderExample(19));
+    const auto a = addMap("a.map", markedLadderExample());
     cancelAtCall(GetParam());
     run({old, a});
 
@@ -131,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(Calls, ConversionRunCancelDuringRefusal,
 // The pre-check of a QX2 map is followed by its pass, whose first look
 // takes the cancel: the map is not converted.
 TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
-    const auto a = addMap("a.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
     cancelAtCall("gaugeMax:55");
     run({a});
 
@@ -143,14 +143,14 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
 }
 
 TEST_F(ConversionRunCancelTest, FlagSetBeforeTheRunIsClearedAtItsStart) {
-    const auto a = addMap("a.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
     cancelFlag = 1;
     host.recordEvents = false;
     run({a});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
                            convertedWithLooks("a.map", (out / "a.map").string()), closing()}));
-    EXPECT_EQ(readFile(out / "a.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(out / "a.map"), markedLadderExampleConverted());
 }
 
 }  // namespace

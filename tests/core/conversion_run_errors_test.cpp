@@ -47,30 +47,30 @@ TEST_F(ConversionRunTest, EmptyMapIsRefusedByTheGauge) {
 }
 
 TEST_F(ConversionRunTest, ErrorAfterAConversionKeepsItsOutput) {
-    const auto good = addMap("good.map", ladderMap());
+    const auto good = addMap("good.map", markedLadderExample());
     const std::string missing = (maps / "gone.map").string();
     EXPECT_EQ(runExpectingError({good, missing}), "File not found");
 
     expectTranscript(join({opening(2), entryStart(1, 2, "good.map", 56, 20),
-                           conversion("good.map", ladderMapPassLines(), kLadderMapLastStep,
+                           conversion("good.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (out / "good.map").string()),
                            entryOpened(2, 2, "gone.map")}));
-    EXPECT_EQ(readFile(out / "good.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(out / "good.map"), markedLadderExampleConverted());
     EXPECT_FALSE(temporaryFileLeft());
 }
 
 // The map ends right after a byte 02: the pass fails with its output half
 // written, and that partial temporary file goes.
 TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile) {
-    const auto good = addMap("good.map", ladderMap());
-    Bytes cut = ladderMap();
+    const auto good = addMap("good.map", markedLadderExample());
+    Bytes cut = markedLadderExample();
     cut.resize(5);
     const auto broken = addMap("broken.map", cut);
-    const auto never = addMap("never.map", ladderMap());
+    const auto never = addMap("never.map", markedLadderExample());
     EXPECT_EQ(runExpectingError({good, broken, never}), "Read beyond end of file");
 
     expectTranscript(join({opening(3), entryStart(1, 3, "good.map", 56, 20),
-                           conversion("good.map", ladderMapPassLines(), kLadderMapLastStep,
+                           conversion("good.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (out / "good.map").string()),
                            entryStart(2, 3, "broken.map", 5, 20),
                            {"log:" + std::string(text::kMapFormatQx2), "gauge:0",
@@ -84,12 +84,12 @@ TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile)
 // should be): the error ends the run, the converted bytes are not left
 // behind in the temporary file and the source is untouched.
 TEST_F(ConversionRunTest, UnplaceableOutputEndsTheRunAndRemovesTheTemporaryFile) {
-    const auto map = addMap("level.map", ladderMap());
+    const auto map = addMap("level.map", markedLadderExample());
     writeFile(scratch.path() / "blocker", hex("00"));
     host.destination = asDestDir(scratch.path() / "blocker" / "sub");
     EXPECT_NE(runExpectingError({map}), "");
     EXPECT_FALSE(temporaryFileLeft());
-    EXPECT_EQ(readFile(map), ladderMap());
+    EXPECT_EQ(readFile(map), markedLadderExample());
     for (const auto& call : host.calls())
         EXPECT_NE(call, "log:" + std::string(text::kConvertedOk));
 }

@@ -12,22 +12,22 @@ namespace fs = std::filesystem;
 using namespace expect;
 
 TEST_F(ConversionRunTest, ConvertsAQx2MapIntoTheDestination) {
-    const auto map = addMap("level.map", ladderMap());
+    const auto map = addMap("level.map", markedLadderExample());
     run({map});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep,
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (out / "level.map").string()),
                            closing()}));
-    EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(convertedLadderMap()));
-    EXPECT_EQ(readFile(map), ladderMap());
+    EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(markedLadderExampleConverted()));
+    EXPECT_EQ(readFile(map), markedLadderExample());
     EXPECT_FALSE(temporaryFileLeft());
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
 }
 
 TEST_F(ConversionRunTest, RefusesEveryQx1MapAndWritesNothing) {
-    const auto first = addMap("one.map", ladderMap(19));
-    const auto second = addMap("two.map", ladderMap(19));
+    const auto first = addMap("one.map", markedLadderExample(19));
+    const auto second = addMap("two.map", markedLadderExample(19));
     run({first, second});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "one.map", 56, 19), refusal("one.map"),
@@ -43,80 +43,80 @@ TEST_F(ConversionRunTest, EmptyQueueLogsOneLineOnly) {
 }
 
 TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
-    const auto map = addMap("level.map", ladderMap());
+    const auto map = addMap("level.map", markedLadderExample());
     run({map, map});
 
     const std::string saved = (out / "level.map").string();
     expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
                            entryStart(2, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
                            closing()}));
-    EXPECT_EQ(readFile(out / "level.map"), convertedLadderMap());
-    EXPECT_EQ(readFile(map), ladderMap());
+    EXPECT_EQ(readFile(out / "level.map"), markedLadderExampleConverted());
+    EXPECT_EQ(readFile(map), markedLadderExample());
 }
 
 TEST_F(ConversionRunTest, LaterMapOfTheSameNameReplacesTheEarlierOutput) {
-    Bytes second = ladderMap();
+    Bytes second = markedLadderExample();
     second[20] = 0x77;
-    const auto a = addMap("a/level.map", ladderMap());
+    const auto a = addMap("a/level.map", markedLadderExample());
     const auto b = addMap("b/level.map", second);
     run({a, b});
 
     const std::string saved = (out / "level.map").string();
     expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
                            entryStart(2, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, saved),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
                            closing()}));
-    Bytes expected = convertedLadderMap();
+    Bytes expected = markedLadderExampleConverted();
     expected[20] = 0x77;
     EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(expected));
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
 }
 
 TEST_F(ConversionRunTest, DestinationInTheSourceDirectoryReplacesTheSource) {
-    const auto map = addMap("level.map", ladderMap());
+    const auto map = addMap("level.map", markedLadderExample());
     host.destination = asDestDir(maps);
     run({map, map});
 
     // The second time round the map already is a QX1 map.
     expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep, map),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, map),
                            entryStart(2, 2, "level.map", 52, 19), refusal("level.map"), closing()}));
-    EXPECT_EQ(toHex(readFile(map)), toHex(convertedLadderMap()));
+    EXPECT_EQ(toHex(readFile(map)), toHex(markedLadderExampleConverted()));
     EXPECT_EQ(filesIn(maps), std::vector<std::string>{"level.map"});
     EXPECT_FALSE(temporaryFileLeft());
 }
 
 TEST_F(ConversionRunTest, MissingDestinationIsCreatedWithItsParents) {
-    const auto map = addMap("level.map", ladderMap());
+    const auto map = addMap("level.map", markedLadderExample());
     const fs::path deep = out / "deeper" / "deepest";
     host.destination = asDestDir(deep);
     run({map});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
-                           conversion("level.map", ladderMapPassLines(), kLadderMapLastStep,
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (deep / "level.map").string()),
                            closing()}));
-    EXPECT_EQ(readFile(deep / "level.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(deep / "level.map"), markedLadderExampleConverted());
 }
 
 TEST_F(ConversionRunTest, MapBitZeroIsConvertedWithTheBitUnchanged) {
-    const auto map = addMap("odd.map", ladderMap(0));
+    const auto map = addMap("odd.map", markedLadderExample(0));
     run({map});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "odd.map", 56, 0),
-                           conversion("odd.map", {text::dropPosition(48)}, kLadderMapLastStep,
+                           conversion("odd.map", {text::dropPosition(48)}, kLadderExampleLastStep,
                                       (out / "odd.map").string()),
                            closing()}));
-    EXPECT_EQ(toHex(readFile(out / "odd.map")), toHex(convertedLadderMap(0)));
+    EXPECT_EQ(toHex(readFile(out / "odd.map")), toHex(markedLadderExampleConverted(0)));
 }
 
 // Each output goes to the DestDir in force when it is placed.
 TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutput) {
-    const auto a = addMap("a.map", ladderMap());
-    const auto b = addMap("b.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
     const fs::path other = scratch.path() / "other";
     host.onCall = [&](const std::string& call) {
         if (call == "relist")
@@ -125,16 +125,16 @@ TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutpu
     run({a, b});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
-                           conversion("a.map", ladderMapPassLines(), kLadderMapLastStep, (out / "a.map").string()),
+                           conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (out / "a.map").string()),
                            entryStart(2, 2, "b.map", 56, 20),
-                           conversion("b.map", ladderMapPassLines(), kLadderMapLastStep, (other / "b.map").string()),
+                           conversion("b.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "b.map").string()),
                            closing()}));
     EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_EQ(filesIn(other), std::vector<std::string>{"b.map"});
 }
 
 TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
-    const auto a = addMap("a.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
     const fs::path other = scratch.path() / "other";
     host.onCall = [&](const std::string& call) {
         if (call == "log:" + text::dropPosition(48))
@@ -143,17 +143,17 @@ TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
     run({a});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
-                           conversion("a.map", ladderMapPassLines(), kLadderMapLastStep, (other / "a.map").string()),
+                           conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "a.map").string()),
                            closing()}));
     EXPECT_TRUE(filesIn(out).empty());
-    EXPECT_EQ(readFile(other / "a.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(other / "a.map"), markedLadderExampleConverted());
 }
 
 // Whatever stands under the temporary file's name is replaced, never
 // written through: not a stale longer file, not a planted link.
 TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
-    const auto a = addMap("a.map", ladderMap());
-    const auto b = addMap("b.map", ladderMap());
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
     writeFile(work / kTempFileName, Bytes(500, 0xEE));
     const fs::path victim = scratch.path() / "victim.txt";
     writeFile(victim, hex("01 02 03"));
@@ -168,8 +168,8 @@ TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
     };
     run({a, b});
 
-    EXPECT_EQ(readFile(out / "a.map"), convertedLadderMap());
-    EXPECT_EQ(readFile(out / "b.map"), convertedLadderMap());
+    EXPECT_EQ(readFile(out / "a.map"), markedLadderExampleConverted());
+    EXPECT_EQ(readFile(out / "b.map"), markedLadderExampleConverted());
     EXPECT_EQ(readFile(victim), hex("01 02 03"));
     EXPECT_FALSE(fs::is_symlink(out / "b.map"));
     EXPECT_FALSE(temporaryFileLeft());

@@ -9,26 +9,6 @@ namespace qx::testing {
 
 namespace fs = std::filesystem;
 
-Bytes ladderMap(std::uint8_t mapBit) {
-    Bytes map = concat({hex("00 00 00 00 02 00 00 8B FF FF FF FF"), zeros(44)});
-    map[3] = mapBit;
-    map[50] = 0xAB;  // inside the drop field
-    map[53] = 0xCD;  // just after it
-    return map;
-}
-
-Bytes convertedLadderMap(std::uint8_t mapBit) {
-    Bytes map = ladderMap(mapBit);
-    if (mapBit == 20)
-        map[3] = 19;
-    map.erase(map.begin() + 48, map.begin() + 52);
-    return map;
-}
-
-std::vector<std::string> ladderMapPassLines() {
-    return {text::mapBitChanged(19), std::string(text::kSearchingForLadders), text::dropPosition(48)};
-}
-
 namespace expect {
 
 Transcript opening(int entries) {

@@ -10,19 +10,12 @@
 #include "conversion_run.h"
 #include "pass_test_helpers.h"
 #include "recording_hosts.h"
+#include "sample_maps.h"
 #include "scratch_directory.h"
 
 namespace qx::testing {
 
 using Transcript = std::vector<std::string>;
-
-// The 56-byte map with one ladder, and what its conversion gives.
-Bytes ladderMap(std::uint8_t mapBit = 20);
-Bytes convertedLadderMap(std::uint8_t mapBit = 20);
-// The pass's lines for ladderMap(20).
-std::vector<std::string> ladderMapPassLines();
-// The offset of the last step of the pass over ladderMap.
-inline constexpr Offset kLadderMapLastStep = 55;
 
 // The calls a run makes, piece by piece, in the order the run makes them.
 // "events" marks processEvents(); drop it with withoutEvents() when the host

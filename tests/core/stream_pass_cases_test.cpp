@@ -77,7 +77,7 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
             auto source = fs.openRead(sourcePath.string());
             auto output = fs.createPrivateTemporary(dir.path().string(), outputPath.string());
             try {
-                convertStream(*source, *output, host, tuning.tuning);
+                EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning), PassResult::Complete);
             } catch (const IoError& e) {
                 actual.error = e.what();
             }
@@ -139,7 +139,7 @@ TEST(StreamPassWriteFailure, EndsThePassWithTheWritersError) {
         MemoryInputFile source(map);
         RecordingPassHost host;
         try {
-            convertStream(source, output, host, tuning.tuning);
+            static_cast<void>(convertStream(source, output, host, tuning.tuning));
             ADD_FAILURE() << "the pass ended without an error";
         } catch (const IoError& e) {
             EXPECT_EQ(std::string(e.what()), "Disk full");

@@ -25,6 +25,16 @@ namespace {
 
 constexpr const char* kTempName = "tymcz.$$$";
 
+// "<prefix><number><suffix>", built by appending: GCC 12 warns falsely
+// about a literal added to a temporary string.
+template <class Number>
+std::string numbered(const char* prefix, Number number, const char* suffix) {
+    std::string name(prefix);
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
+
 // Maps of their own bytes: a mix-up shows.
 Bytes mapNumbered(std::size_t i) {
     Bytes map = qx2Map(2000 + 37 * i, {100 + i, 900});
@@ -58,7 +68,7 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
     std::vector<Bytes> maps;
     for (std::size_t i = 0; i < 100; ++i) {
         maps.push_back(mapNumbered(i));
-        const std::string path = dir / ("m" + std::to_string(i) + ".map");
+        const std::string path = dir / numbered("m", i, ".map");
         writeFile(path, maps.back());
         batches[i % 2].push_back(path);
     }
@@ -73,7 +83,7 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
     EXPECT_EQ(second.finish().status, 0);
     EXPECT_EQ(listNames(dir / "out").size(), maps.size()) << "maps are missing, or something else was left";
     for (std::size_t i = 0; i < maps.size(); ++i)
-        EXPECT_EQ(readFile(dir / ("out/m" + std::to_string(i) + ".map")), expectedConversion(maps[i]))
+        EXPECT_EQ(readFile(dir / numbered("out/m", i, ".map")), expectedConversion(maps[i]))
             << "map " << i;
 }
 
@@ -175,7 +185,7 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
     std::vector<Bytes> maps;
     for (int p = 0; p < kProcesses; ++p) {
         maps.push_back(mapNumbered(static_cast<std::size_t>(p) * 7 + 3));
-        writeFile(dir / ("p" + std::to_string(p) + ".map"), maps.back());
+        writeFile(dir / numbered("p", p, ".map"), maps.back());
     }
     std::vector<pid_t> children;
     for (int p = 0; p < kProcesses; ++p) {
@@ -184,8 +194,8 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
         if (pid == 0) {
             // Exit status: 0, or 1 for a wrong or missing map, 2 for an unexpected error.
             int status = 0;
-            const std::string name = "p" + std::to_string(p) + ".map";
-            const std::string out = dir / ("out" + std::to_string(p));
+            const std::string name = numbered("p", p, ".map");
+            const std::string out = dir / numbered("out", p, "");
             for (int run = 0; run < kRuns && status == 0; ++run) {
                 const auto error = runSharedOnce({dir / name}, dir / "work", out);
                 if (error && error->kind() != IoError::Kind::TemporaryFile)
@@ -204,7 +214,7 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
         EXPECT_EQ(WEXITSTATUS(status), 0) << "1: another run's map was placed; 2: an unexpected error";
     }
     for (int p = 0; p < kProcesses; ++p)
-        EXPECT_EQ(readFile(dir / ("p" + std::to_string(p) + ".map")), maps[static_cast<std::size_t>(p)]);
+        EXPECT_EQ(readFile(dir / numbered("p", p, ".map")), maps[static_cast<std::size_t>(p)]);
     EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{}) << "a temporary file was left";
 }
 

@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     qx::testing::RecordingPassHost host;
     std::string error;
     try {
-        qx::convertStream(source, output, host, tuning);
+        // The host never asks to cancel: a pass that says it was cancelled is wrong.
+        if (qx::convertStream(source, output, host, tuning) != qx::PassResult::Complete)
+            __builtin_trap();
     } catch (const qx::IoError& e) {
         error = e.what();
     }

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <fstream>
+#include <algorithm>
+#include <future>
 #include <thread>
 
 #include <io_error.h>
@@ -31,6 +33,7 @@ private slots:
     void cancelWakesAWaitingWorker();
     void runEndsWithItsError();
     void abandonedRunReportsNothingMore();
+    void cancelAsTheRunStartsStands();
     void gaugeReading_data();
     void gaugeReading();
 };
@@ -283,6 +286,42 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     QVERIFY(!display.ended);
     QVERIFY(display.log.empty());
     QVERIFY(!QFile::exists(dir.filePath("tymcz.$$$")));
+}
+
+// A cancel (or a close) that comes while the worker is only getting going
+// is not undone by the run's start: the worker is held at its first report,
+// before the run would have cleared the flag, while the cancel is given.
+void HandOverTest::cancelAsTheRunStartsStands() {
+    QTemporaryDir dir;
+    const std::string map = writeMap(dir, "a.map", kHeader + kSignature + std::string(44, '\0'));
+    std::atomic<std::uint8_t> cancel{0};
+    RecordingDisplay display;
+    std::promise<void> firstReport;
+    std::promise<void> cancelGiven;
+    std::shared_future<void> go = cancelGiven.get_future().share();
+    std::atomic<bool> held{false};
+    const qx::ui::WindowRun::WakeWindow wake = [&] {
+        if (!held.exchange(true)) {
+            firstReport.set_value();
+            go.wait();
+        }
+        display.woken = true;
+    };
+    qx::ui::WindowRun run(display, wake, cancel);
+    qx::RunOptions options;
+    options.tempDirectory = dir.path().toStdString();
+    run.start({map}, qx::systemFileSystem(), options, dir.filePath("out").toStdString() + "/");
+    firstReport.get_future().wait();
+    run.cancel();
+    cancelGiven.set_value();
+    display.serveUntilEnded(run);
+
+    QVERIFY(display.ended);
+    QVERIFY2(std::find(display.log.begin(), display.log.end(), " >>> Operation cancelled by user... <<<") !=
+                 display.log.end(),
+             "the run went on as if nobody had cancelled");
+    QVERIFY(!QFile::exists(dir.filePath("out/a.map")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.map"});  // no "tymcz.$$$"
 }
 
 void HandOverTest::gaugeReading_data() {

@@ -1,5 +1,7 @@
 #include "map_folder.h"
 
+#include "sample_maps.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -36,18 +38,16 @@ QByteArray plain(unsigned char mapBit, int filler) {
     return bytes;
 }
 
-QByteArray withOneLadder() {
-    QByteArray bytes = plain(20, 0);
-    bytes += QByteArray::fromHex("0200008bffffffff");
-    bytes += QByteArray(44, '\0');
-    return bytes;
+namespace {
+
+QByteArray toByteArray(const qx::testing::Bytes& bytes) {
+    return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-QByteArray withOneLadderConverted() {
-    QByteArray bytes = withOneLadder();
-    bytes[3] = 19;
-    bytes.remove(48, 4);
-    return bytes;
-}
+}  // namespace
+
+QByteArray withOneLadder() { return toByteArray(qx::testing::ladderExample()); }
+
+QByteArray withOneLadderConverted() { return toByteArray(qx::testing::ladderExampleConverted()); }
 
 }  // namespace maps

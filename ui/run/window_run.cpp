@@ -50,10 +50,14 @@ void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, Ru
     run->host.setDestDir(std::move(destDir));
     Run* raw = run.get();
     current_ = std::move(run);
+    // Cleared here, before the worker exists: a cancel or a close that comes
+    // before the worker gets going must stand.
+    cancelFlag_.store(0);
     raw->worker = std::thread([raw, queue = std::move(queue), &fileSystem, options, this] {
         std::exception_ptr error;
         try {
-            runConversion(queue, raw->host, fileSystem, cancelFlag_, options);
+            FlagCancelSource cancel(cancelFlag_, FlagCancelSource::AtRunStart::Keep);
+            runConversion(queue, raw->host, fileSystem, cancel, options);
         } catch (...) {
             error = std::current_exception();
         }
