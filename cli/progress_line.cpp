@@ -48,7 +48,8 @@ void ProgressLine::refresh() {
 void ProgressLine::draw() {
     if (logStream_)
         std::fflush(logStream_);
-    std::string line = "\r" + text();
+    std::string line(1, '\r');
+    line += text();
     const std::size_t length = line.size() - 1;
     // Blank out what is left of a longer earlier line.
     if (shownLength_ > length)
@@ -61,7 +62,9 @@ void ProgressLine::draw() {
 void ProgressLine::clear() {
     if (shownLength_ == 0)
         return;
-    const std::string blank = "\r" + std::string(shownLength_, ' ') + "\r";
+    std::string blank(1, '\r');
+    blank.append(shownLength_, ' ');
+    blank += '\r';
     std::fputs(blank.c_str(), terminal_);
     std::fflush(terminal_);
     shownLength_ = 0;

@@ -31,8 +31,9 @@ TEST_F(CheckTest, ReportsEveryFileAndFailsWhenOneWouldFail) {
     folder.write("old.map", qx1Map());
     // The second 02 starts a signature that the scan does not see: its first byte went
     // to the attempt begun by the first 02.
-    Bytes missed{0x00, 0x00, 0x00, 0x14, 0x02, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
-    missed.resize(60, 0x00);
+    const Bytes head{0x00, 0x00, 0x00, 0x14, 0x02, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
+    Bytes missed(60, 0x00);
+    std::copy(head.begin(), head.end(), missed.begin());
     folder.write("missed.map", missed);
     folder.write("cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02, 0x00});
     const auto before = folder.tree();

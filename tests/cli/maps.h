@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@ namespace qx::cli_test {
 
 // 00 00 00 14, one ladder signature at offset 4, then 44 bytes 00: 56 bytes.
 inline Bytes ladderExample() {
-    Bytes map{0x00, 0x00, 0x00, 0x14, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
-    map.resize(56, 0x00);
+    const Bytes head{0x00, 0x00, 0x00, 0x14, 0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
+    Bytes map(56, 0x00);
+    std::copy(head.begin(), head.end(), map.begin());
     return map;
 }
 
@@ -28,6 +30,14 @@ inline Bytes qx1Map() { return {0x00, 0x00, 0x00, 0x13, 0x02, 0x00, 0x00, 0x8B, 
 
 // A QX2 map without ladders.
 inline Bytes plainQx2Map() { return {0x51, 0x58, 0x32, 0x14, 0x00, 0x8B, 0xFF, 0x47, 0x10, 0x20}; }
+
+// What qx2qx1 puts between the output directory and a map's name: the
+// platform's separator.
+#ifdef _WIN32
+inline const std::string kOutputSeparator = "\\";
+#else
+inline const std::string kOutputSeparator = "/";
+#endif
 
 inline std::string hyphens(std::size_t count) { return std::string(count, '-'); }
 inline std::string doneRule() { return hyphens(86) + "   DONE   " + hyphens(86); }
