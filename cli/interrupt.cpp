@@ -27,6 +27,8 @@ void noteCancel(int signal) {
 
 #ifdef _WIN32
 
+constexpr int kHangUp = 1;  // SIGHUP's number, which Windows' C library lacks
+
 // The console's events as the signals they stand for elsewhere, so that the
 // exit statuses are the same: Ctrl+C and Ctrl+Break are the interrupt key
 // (130), a closed console hangs up (129), a logoff or shutdown terminates (143).
@@ -36,7 +38,7 @@ int signalOf(DWORD event) {
     case CTRL_BREAK_EVENT:
         return SIGINT;
     case CTRL_CLOSE_EVENT:
-        return 1;  // SIGHUP
+        return kHangUp;
     default:
         return SIGTERM;
     }

@@ -60,9 +60,11 @@ std::string narrow(std::wstring_view utf16) {
 
 std::wstring windowsPath(std::string_view utf8) {
     std::wstring path = widen(utf8);
-    if (path.size() < kClassicLimit || path.starts_with(kLongPrefix))
+    if (path.starts_with(kLongPrefix))
         return path;
-    return withLongPrefix(fullPath(path));
+    // A short relative name below a deep working directory is long too.
+    const std::wstring full = fullPath(path);
+    return full.size() < kClassicLimit ? path : withLongPrefix(full);
 }
 
 std::wstring absoluteWindowsPath(std::string_view utf8) {

@@ -9,10 +9,10 @@ namespace qx::windows {
 std::wstring widen(std::string_view utf8);
 std::string narrow(std::wstring_view utf16);
 
-// The UTF-16 path for the wide-character API. A path too long for the
-// classic limit of MAX_PATH is made absolute and given the "\\?\" prefix
-// ("\\?\UNC\" for a share), which lifts the limit; a shorter one is left as
-// it is, so that relative names keep their usual meaning.
+// The UTF-16 path for the wide-character API. A path whose full form is too
+// long for the classic limit of MAX_PATH is made absolute and given the
+// "\\?\" prefix ("\\?\UNC\" for a share), which lifts the limit; a shorter
+// one is left as it is, so that relative names keep their usual meaning.
 std::wstring windowsPath(std::string_view utf8);
 
 // The same made absolute against the working directory, for the calls that

@@ -35,7 +35,8 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
 #ifdef _WIN32
-    // Ends the child at once, as the task manager does.
+    // Ends the child at once, as the task manager does, with this status.
+    static constexpr int kTerminatedStatus = 99;
     void terminate();
 #else
     pid_t pid() const { return pid_; }

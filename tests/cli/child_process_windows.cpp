@@ -148,7 +148,7 @@ ChildProcess::~ChildProcess() {
 }
 
 void ChildProcess::terminate() {
-    if (!TerminateProcess(windows_->process.hProcess, 1))
+    if (!TerminateProcess(windows_->process.hProcess, kTerminatedStatus))
         fail("TerminateProcess");
 }
 

@@ -41,7 +41,7 @@ TEST(KilledRunTest, LeavesNoTemporaryFileBehind) {
     child.terminate();
     const ChildResult result = child.finish();
 
-    EXPECT_EQ(result.status, 1) << "the run ended by itself before it was killed";
+    EXPECT_EQ(result.status, ChildProcess::kTerminatedStatus) << "the run ended by itself before it was killed";
     EXPECT_EQ(result.out.find("DONE"), std::string::npos);
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"big.map", "out/"}));
 }

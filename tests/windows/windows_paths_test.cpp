@@ -11,9 +11,12 @@
 
 #include "path_names.h"
 #include "windows_paths.h"
+#include "windows_scratch.h"
 
 namespace qx::windows {
 namespace {
+
+using windows_test::WindowsScratch;
 
 TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
     const struct {
@@ -46,6 +49,19 @@ TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {
 
     const std::wstring prefixed = L"\\\\?\\C:\\" + std::wstring(300, L'p');
     EXPECT_EQ(windowsPath(narrow(prefixed)), prefixed) << "already prefixed: left alone";
+}
+
+TEST(WindowsPath, ShortRelativeNameBelowADeepWorkingDirectoryIsLong) {
+    const WindowsScratch scratch;
+    const std::string deep = scratch.path(std::string(200, 'w'));
+    ASSERT_TRUE(CreateDirectoryW(widen(deep).c_str(), nullptr));
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(widen(deep));
+    const std::string relative = std::string(80, 'r') + ".map";
+    const std::wstring path = windowsPath(relative);
+    const std::wstring full = std::filesystem::current_path().wstring() + L"\\" + widen(relative);
+    std::filesystem::current_path(before);
+    EXPECT_EQ(path, L"\\\\?\\" + full);
 }
 
 TEST(WindowsPath, AbsoluteFormIsTakenAgainstTheWorkingDirectory) {
