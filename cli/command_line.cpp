@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exit_status.h"
+#include "program_version.h"
 
 namespace qx::cli {
 namespace {
@@ -25,9 +26,15 @@ constexpr const char* kFooter =
     "replaces; when a map is cancelled or an error ends the run, nothing of it is left.\n"
     "Errors name the file they happened on: \"qx2qx1: PATH: TEXT\".\n"
     "\n"
+#ifdef _WIN32
+    "Ctrl+C, Ctrl+Break or closing the console cancels: the map being converted is not\n"
+    "written and the files after it are not processed. When standard error is a console, a\n"
+    "progress line shows the file and its percentage there.\n"
+#else
     "SIGINT (Ctrl-C), SIGTERM or SIGHUP cancels: the map being converted is not written and\n"
     "the files after it are not processed. When standard error is a terminal, a progress\n"
     "line shows the file and its percentage there.\n"
+#endif
     "\n"
     "--check reads every FILE and reports its map bit, whether it would be converted or\n"
     "refused as a QX1 map, the offset of every four ladder bytes it would lose, warnings\n"
@@ -38,7 +45,12 @@ constexpr const char* kFooter =
     "  0    every file was converted or refused (--check: no file would fail)\n"
     "  1    an error ended the run, printed on standard error (--check: a file would fail)\n"
     "  2    usage error\n"
+#ifdef _WIN32
+    "  130  cancelled by Ctrl+C or Ctrl+Break; 129 by closing the console, 143 by logoff or\n"
+    "       shutdown (the statuses of SIGINT, SIGHUP and SIGTERM elsewhere)";
+#else
     "  130  cancelled by SIGINT; 143 by SIGTERM, 129 by SIGHUP (128 + the signal's number)";
+#endif
 
 std::string usageFailureText(const std::string& message) {
     return std::string(kProgramName) + ": " + message + "\nRun with --help for more information.\n";
@@ -57,8 +69,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     app.footer(kFooter);
     app.failure_message(
         [](const CLI::App*, const CLI::Error& e) { return usageFailureText(e.what()); });
-    app.set_version_flag("--version", std::string(kProgramName) + " " QX2QX1_VERSION,
-                         "Print the program's version and exit");
+    app.set_version_flag(
+        "--version", [] { return std::string(kProgramName) + " " + programVersion(); },
+        "Print the program's version and exit");
 
     Invocation invocation;
     bool check = false;

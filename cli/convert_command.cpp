@@ -1,11 +1,10 @@
 #include "convert_command.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <optional>
 
 #include "conversion_run.h"
+#include "console.h"
 #include "console_run_host.h"
 #include "error_output.h"
 #include "exit_status.h"
@@ -21,7 +20,7 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     std::FILE* log = invocation.quiet ? nullptr : stdout;
 
     std::optional<ProgressLine> progress;
-    if (isatty(STDERR_FILENO))
+    if (standardErrorIsTerminal())
         progress.emplace(stderr, log);
 
     ConsoleRunHost host(invocation.outputDirectory + qx::kPathSeparator, log,

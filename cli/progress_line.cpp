@@ -62,9 +62,9 @@ void ProgressLine::draw() {
 void ProgressLine::clear() {
     if (shownLength_ == 0)
         return;
-    std::string blank(shownLength_ + 2, ' ');
-    blank.front() = '\r';
-    blank.back() = '\r';
+    std::string blank(1, '\r');
+    blank.append(shownLength_, ' ');
+    blank += '\r';
     std::fputs(blank.c_str(), terminal_);
     std::fflush(terminal_);
     shownLength_ = 0;

@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef _WIN32
+#include "windows_errors.h"
+#endif
+
 namespace qx {
 
 IoError::IoError(Kind kind, int code, const std::string& text)
@@ -19,7 +23,9 @@ IoError IoError::system(Reason reason, int systemCode, std::string_view operatio
 IoError IoError::fromErrno(int errnoValue) { return system(errnoValue, {}, {}); }
 
 IoError IoError::system(int errnoValue, std::string_view operation, const std::string& path) {
-    return system(reasonOfErrno(errnoValue), errnoValue, operation, path);
+    IoError error = system(reasonOfErrno(errnoValue), errnoValue, operation, path);
+    error.codeIsErrno_ = true;
+    return error;
 }
 
 IoError IoError::readBeyondEnd() {
@@ -72,6 +78,10 @@ void IoError::locate(std::string_view operation, const std::string& path) {
 std::string IoError::systemDescription() const {
     if (kind_ != Kind::System || code_ == 0)
         return {};
+#ifdef _WIN32
+    if (!codeIsErrno_)
+        return windows::windowsErrorDescription(static_cast<unsigned long>(code_));
+#endif
     return std::strerror(code_);
 }
 

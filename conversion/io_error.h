@@ -69,6 +69,7 @@ private:
     Kind kind_;
     Reason reason_ = Reason::Other;
     int code_;
+    bool codeIsErrno_ = false;  // else the platform's own numbering (Windows: GetLastError)
     std::string operation_;
     std::string path_;
 };

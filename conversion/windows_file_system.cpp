@@ -6,60 +6,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "file_system.h"
 #include "io_error.h"
+#include "windows_errors.h"
+#include "windows_paths.h"
 
 namespace qx {
 namespace {
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-// Windows' error codes in the core's words; the code itself is kept for
-// "I/O error %d".
-IoError::Reason reasonOfWindowsError(DWORD code) {
-    using Reason = IoError::Reason;
-    switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return Reason::NotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return Reason::AccessDenied;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return Reason::DiskFull;
-    case ERROR_NOT_SAME_DEVICE:
-        return Reason::CrossDevice;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return Reason::Exists;
-    case ERROR_DIRECTORY:
-        return Reason::NotADirectory;
-    default:
-        return Reason::Other;
-    }
-}
-
-IoError windowsError(DWORD code, std::string_view operation, const std::string& path) {
-    return IoError::system(reasonOfWindowsError(code), static_cast<int>(code), operation, path);
-}
-
-IoError lastError(std::string_view operation, const std::string& path) {
-    return windowsError(GetLastError(), operation, path);
-}
+using windows::lastError;
+using windows::windowsError;
+using windows::windowsPath;
 
 namespace op = operation;
 
@@ -168,14 +129,11 @@ public:
             throw lastError(op::kFlush, target);
         if (deleteOnClose_ && !setDeleteOnClose(handle_, false))
             throw lastError(op::kPlace, target);
-        const std::wstring wide = widen(target);
-        std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
-        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        rename->ReplaceIfExists = TRUE;
-        rename->RootDirectory = nullptr;
-        rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
-        std::copy(wide.begin(), wide.end(), rename->FileName);
-        if (!SetFileInformationByHandle(handle_, FileRenameInfo, rename, static_cast<DWORD>(buffer.size()))) {
+        // The converted map is an ordinary file, whatever the temporary was.
+        FILE_BASIC_INFO basic{};
+        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+        if (!SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic) ||
+            !renameOver(target)) {
             const IoError error = lastError(op::kPlace, target);
             if (deleteOnClose_)
                 setDeleteOnClose(handle_, true);
@@ -196,6 +154,20 @@ public:
     }
 
 private:
+    // Renames the open file over `target` in one step: the handle stays the
+    // only one on it, so nobody can take the file between closing and moving.
+    bool renameOver(const std::string& target) {
+        const std::wstring wide = windows::absoluteWindowsPath(target);
+        std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
+        auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+        rename->ReplaceIfExists = TRUE;
+        rename->RootDirectory = nullptr;
+        rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
+        std::copy(wide.begin(), wide.end(), rename->FileName);
+        return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+                                          static_cast<DWORD>(buffer.size())) != 0;
+    }
+
     HANDLE handle_;
     std::string path_;
     bool deleteOnClose_;
@@ -207,7 +179,7 @@ constexpr DWORD kTemporaryAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
 class WindowsFileSystem final : public FileSystem {
 public:
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
-        const HANDLE handle = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+        const HANDLE handle = CreateFileW(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE)
             throw lastError(op::kOpenMap, path);
@@ -235,7 +207,7 @@ public:
         for (int tries = 0; tries < 1000; ++tries) {
             const std::string candidate = prefix + ".tymcz-" + std::to_string(GetCurrentProcessId()) + "-" +
                                           std::to_string(counter++) + ".tmp";
-            const HANDLE handle = CreateFileW(widen(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
+            const HANDLE handle = CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
             if (handle == INVALID_HANDLE_VALUE) {
                 if (GetLastError() == ERROR_FILE_EXISTS)
@@ -254,7 +226,7 @@ public:
 
     std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
                                                        const InputFile& source) override {
-        const std::wstring wide = widen(path);
+        const std::wstring wide = windowsPath(path);
         const DWORD attributes = GetFileAttributesW(wide.c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             // A link planted under this name is removed, not followed.
@@ -281,33 +253,59 @@ public:
     }
 
     std::optional<FileRights> rightsOf(const std::string& path) override {
-        const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+        const DWORD attributes = GetFileAttributesW(windowsPath(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return std::nullopt;
         return FileRights{};
     }
 
     bool isDirectory(const std::string& path) override {
-        const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+        const DWORD attributes = GetFileAttributesW(windowsPath(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
 
     void createDirectories(const std::string& path) override {
-        std::error_code error;
-        std::filesystem::create_directories(std::filesystem::path(widen(path)), error);
-        if (error) {
-            if (error.category() == std::generic_category())
-                throw IoError::system(error.value(), op::kCreateDirectory, path);
-            throw windowsError(static_cast<DWORD>(error.value()), op::kCreateDirectory, path);
-        }
-        if (!isDirectory(path))
-            throw windowsError(ERROR_DIRECTORY, op::kCreateDirectory, path);
+        if (const DWORD code = makeDirectories(path); code != ERROR_SUCCESS)
+            throw windowsError(code, op::kCreateDirectory, path);
     }
 
     // NTFS keeps a rename in its journal; there is no directory to flush.
     void syncDirectory(const std::string&) override {}
 
 private:
+    // Makes the directory and its missing parents; the error code of the
+    // first that could not be made, or ERROR_SUCCESS.
+    DWORD makeDirectories(const std::string& path) {
+        if (CreateDirectoryW(windowsPath(path).c_str(), nullptr))
+            return ERROR_SUCCESS;
+        const DWORD code = GetLastError();
+        if (code == ERROR_ALREADY_EXISTS)
+            return isDirectory(path) ? ERROR_SUCCESS : ERROR_DIRECTORY;
+        if (code != ERROR_PATH_NOT_FOUND)
+            return code;
+        const std::string parent = parentOf(path);
+        if (parent.empty())
+            return code;
+        if (const DWORD parentCode = makeDirectories(parent); parentCode != ERROR_SUCCESS)
+            return parentCode;
+        return CreateDirectoryW(windowsPath(path).c_str(), nullptr) ? ERROR_SUCCESS : GetLastError();
+    }
+
+    // The directory above `path`; empty at a drive or share root, or for a
+    // bare name.
+    static std::string parentOf(const std::string& path) {
+        const auto end = path.find_last_not_of("\\/");
+        if (end == std::string::npos)
+            return {};
+        const auto cut = path.find_last_of("\\/", end);
+        if (cut == std::string::npos || cut == 0)
+            return {};
+        std::string parent = path.substr(0, cut);
+        if (parent.back() == ':' || parent.find_first_not_of("\\/") == std::string::npos)
+            return {};
+        return parent;
+    }
+
     // True when the file under `wide` is the map being converted.
     static bool isTheSource(const std::wstring& wide, const InputFile& source) {
         const HANDLE probe = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,

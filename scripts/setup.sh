@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Installs everything the project needs to build, run and test on Debian 12.
-# Does nothing, and needs neither root nor the network, when all of it is
-# there already; it installs only what is missing and upgrades nothing else.
+# Installs everything the project needs to build, run and test on Debian 12,
+# the Windows cross build and Wine included. Does nothing, and needs neither
+# root nor the network, when all of it is there already; it installs only
+# what is missing and upgrades nothing else.
 set -euo pipefail
 packages=(
   ca-certificates cmake make g++ pkg-config
   qt6-base-dev libgl1-mesa-dev libcli11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time
+  g++-mingw-w64-x86-64-posix wine64
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)

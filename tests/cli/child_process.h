@@ -1,14 +1,19 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 // Runs the built qx2qx1 as a child process with its own pipes.
 namespace qx::cli_test {
 
+// On Windows the child's console line ends ("\r\n") arrive as "\n", as
+// elsewhere, so that one expected text serves both.
 struct ChildResult {
     bool exited = false;  // false: ended by a signal
     int status = -1;      // the exit status, or the signal's number
@@ -18,7 +23,7 @@ struct ChildResult {
 
 struct ChildOptions {
     std::string workingDirectory;
-    // Standard error goes to a pseudo-terminal instead of a pipe.
+    // Standard error goes to a pseudo-terminal instead of a pipe (POSIX).
     bool stderrOnTerminal = false;
 };
 
@@ -29,8 +34,14 @@ public:
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
+#ifdef _WIN32
+    // Ends the child at once, as the task manager does, with this status.
+    static constexpr int kTerminatedStatus = 99;
+    void terminate();
+#else
     pid_t pid() const { return pid_; }
     void sendSignal(int signalNumber);
+#endif
 
     // Reads the child's output until `text` has appeared on its standard
     // output; false when the output ended first.
@@ -40,6 +51,10 @@ public:
     ChildResult finish();
 
 private:
+#ifdef _WIN32
+    struct Windows;
+    std::unique_ptr<Windows> windows_;
+#else
     // Reads whatever the child writes until `done` or the end of both streams.
     void pump(const std::function<bool()>& done);
 
@@ -49,6 +64,7 @@ private:
     bool reaped_ = false;
     std::string out_;
     std::string err_;
+#endif
 };
 
 // Runs qx2qx1 to its end.

@@ -38,7 +38,8 @@ TEST_P(RunEndingErrorTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryF
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, std::string("qx2qx1: ") + c.name + ": " + c.error + "\n");
     // The log holds the first map's lines and stops inside the failing one: no closing lines.
-    EXPECT_NE(result.out.find("File saved to: out/first.map\n\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("File saved to: out" + kOutputSeparator + "first.map\n\n"), std::string::npos)
+        << result.out;
     const std::string tail = std::string("File opened to conversion: \"") + c.name + "\"\n";
     const std::size_t failingEntry = result.out.find(tail);
     ASSERT_NE(failingEntry, std::string::npos) << result.out;
@@ -86,7 +87,12 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
     EXPECT_EQ(result.out,
               "Starting conversion file(s).\n\nFile opened to conversion: \"example.map\"\n"
               "Map bit before conversion: 20\nMap format: QX2.\n");
-    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 20.\n");  // ENOTDIR: "blocker" is a file
+    // "blocker" is a file: ENOTDIR, on Windows ERROR_DIRECTORY.
+#ifdef _WIN32
+    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 267.\n");
+#else
+    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 20.\n");
+#endif
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"blocker", "example.map"}));
 }
 

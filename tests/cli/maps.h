@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,14 @@ inline Bytes qx1Map() { return {0x00, 0x00, 0x00, 0x13, 0x02, 0x00, 0x00, 0x8B, 
 
 // A QX2 map without ladders.
 inline Bytes plainQx2Map() { return {0x51, 0x58, 0x32, 0x14, 0x00, 0x8B, 0xFF, 0x47, 0x10, 0x20}; }
+
+// What qx2qx1 puts between the output directory and a map's name: the
+// platform's separator.
+#ifdef _WIN32
+inline const std::string kOutputSeparator = "\\";
+#else
+inline const std::string kOutputSeparator = "/";
+#endif
 
 inline std::string hyphens(std::size_t count) { return std::string(count, '-'); }
 inline std::string doneRule() { return hyphens(86) + "   DONE   " + hyphens(86); }

@@ -1,21 +1,16 @@
 #include "scratch_folder.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+
+#include "unique_directory.h"
 
 namespace qx::cli_test {
 
 namespace fs = std::filesystem;
 
-ScratchFolder::ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "qx2qx1-cli-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root_ = pattern;
-}
+ScratchFolder::ScratchFolder() : root_(test_common::makeUniqueDirectory("qx2qx1-cli-")) {}
 
 ScratchFolder::~ScratchFolder() {
     std::error_code ignored;
@@ -45,7 +40,7 @@ bool ScratchFolder::exists(const std::string& relative) const {
 std::set<std::string> ScratchFolder::tree() const {
     std::set<std::string> entries;
     for (const auto& entry : fs::recursive_directory_iterator(root_)) {
-        std::string name = fs::relative(entry.path(), root_).string();
+        std::string name = fs::relative(entry.path(), root_).generic_string();
         if (entry.is_directory())
             name += '/';
         entries.insert(name);

@@ -163,7 +163,12 @@ TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
             planted = true;
             std::error_code ignored;
             fs::remove(work / kTempFileName, ignored);
+#ifdef _WIN32
+            // Making a link takes a privilege there: another stale file instead.
+            writeFile(work / kTempFileName, Bytes(700, 0xDD));
+#else
             fs::create_symlink(victim, work / kTempFileName);
+#endif
         }
     };
     run({a, b});

@@ -4,6 +4,7 @@
 
 #include "io_error.h"
 #include "log_texts.h"
+#include "path_names.h"
 
 namespace qx::testing {
 
@@ -132,7 +133,9 @@ void ConversionRunTest::expectTranscript(const Transcript& wanted) const {
                   << " lines expected, " << actual.size() << " recorded)";
 }
 
-std::string ConversionRunTest::asDestDir(const fs::path& directory) { return directory.string() + "/"; }
+std::string ConversionRunTest::asDestDir(const fs::path& directory) {
+    return directory.string() + kPathSeparator;
+}
 
 bool ConversionRunTest::temporaryFileLeft() const {
     std::error_code ignored;

@@ -1,20 +1,15 @@
 #include "scratch_directory.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
 
+#include "unique_directory.h"
+
 namespace qx::testing {
 
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qx_core_tests.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        throw std::runtime_error("mkdtemp failed for " + pattern);
-    path_ = pattern;
-}
+ScratchDirectory::ScratchDirectory() : path_(test_common::makeUniqueDirectory("qx_core_tests.")) {}
 
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;

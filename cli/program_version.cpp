@@ -1,0 +1,15 @@
+#include "program_version.h"
+
+#include "file_version_text.h"
+
+namespace qx::cli {
+
+std::string programVersion() {
+#ifdef _WIN32
+    return qx::ownFileVersionText().value_or("(version record unreadable)");
+#else
+    return QX2QX1_VERSION;
+#endif
+}
+
+}  // namespace qx::cli

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds the core, qx2qx1.exe and their tests for 64-bit Windows and runs
+# them under Wine without a display: the test suites, then qx2qx1.exe on the
+# 56-byte ladder example. The build goes to build-windows/ (or the directory
+# given), Wine's prefix inside it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-windows}
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests
+dir=$(cd "$dir" && pwd)
+
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+other=
+cleanup() {
+  "$wineserver" -k 2>/dev/null || true
+  [ -z "$other" ] || rm -rf "$other"
+}
+trap cleanup EXIT
+# Made once, before the tests start Wine side by side.
+timeout 300 "$wine" wineboot --init
+
+# A second drive letter on another file system, for the move across volumes.
+if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$dir")" ]; then
+  other=$(mktemp -d /dev/shm/qx-wine-volume.XXXXXX)
+  ln -sfn "$other" "$WINEPREFIX/dosdevices/q:"
+  export QX_TEST_OTHER_VOLUME='Q:\'
+fi
+
+timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
+
+# qx2qx1.exe as a user runs it: the ladder example loses its drop field.
+work=$(mktemp -d "$dir/ladder.XXXXXX")
+printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"
+head -c 44 /dev/zero >> "$work/example.map"
+(cd "$work" && timeout 60 "$wine" "$dir/bin/qx2qx1.exe" -o out example.map | tr -d '\r' > log.txt)
+{ printf '\x00\x00\x00\x13\x02\x00\x00\x8b\xff\xff\xff\xff'; head -c 40 /dev/zero; } > "$work/expected.map"
+cmp "$work/expected.map" "$work/out/example.map"
+rule=$(printf -- '-%.0s' $(seq 86))
+cat > "$work/expected.txt" <<LOG
+Starting conversion file(s).
+
+File opened to conversion: "example.map"
+Map bit before conversion: 20
+Map format: QX2.
+Map bit changed to QX1 format: 19
+Searching for ladders...
+position = 48
+Map converted to QX1 format successfully.
+File saved to: out\\example.map
+
+
+$rule   DONE   $rule
+LOG
+diff "$work/expected.txt" "$work/log.txt"
+# The version comes from the executable's version record.
+declared=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+version=$(timeout 60 "$wine" "$dir/bin/qx2qx1.exe" --version | tr -d '\r')
+[ "$version" = "qx2qx1 $declared" ] || { echo "unexpected version: $version" >&2; exit 1; }
+rm -rf "$work"
+echo "qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"
