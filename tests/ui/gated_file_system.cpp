@@ -56,7 +56,10 @@ void GatedFileSystem::waitAtGate() {
     if (used_)
         return;
     used_ = true;
-    QMetaObject::invokeMethod(this, [this] { emit held(); }, Qt::QueuedConnection);
+    // By name and carrying nothing, like the window's own wake: a functor
+    // would be freed on one thread while Qt runs it on the other, which
+    // ThreadSanitizer cannot see ordered inside Qt.
+    QMetaObject::invokeMethod(this, "announceHeld", Qt::QueuedConnection);
     // A cancel opens the gate too, as closing the window must not wait on a test.
     while (!open_ && cancelFlag_.load() != 1)
         released_.wait_for(lock, std::chrono::milliseconds(10));

@@ -35,6 +35,9 @@ signals:
     // The worker has reached the gate (delivered on the test's thread).
     void held();
 
+private slots:
+    void announceHeld() { emit held(); }
+
 private:
     const std::atomic<std::uint8_t>& cancelFlag_;
     std::string path_;
