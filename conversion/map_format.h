@@ -35,30 +35,41 @@ inline constexpr std::uint64_t kDropLength = 4;
 // The first byte of every identifier, which starts a signature attempt.
 inline constexpr std::uint8_t kSignatureStart = LadderSignatures[0][0];
 
-// True when some identifier has these bytes at positions 1 and 2: an
-// attempt reads on to position 3.
-constexpr bool identifierGoesOn(std::uint8_t second, std::uint8_t third) {
+// The tests of a byte that an attempt makes, worked out from the table: the
+// compiler unrolls these loops over its five constant rows into a few
+// comparisons.
+constexpr bool allShareTheirFirstTwoBytes() {
     for (const auto& id : LadderSignatures)
-        if (id[1] == second && id[2] == third)
-            return true;
-    return false;
+        if (id[0] != LadderSignatures[0][0] || id[1] != LadderSignatures[0][1])
+            return false;
+    return true;
+}
+// An attempt then decides on its second byte alone, and on the third and
+// fourth together.
+static_assert(allShareTheirFirstTwoBytes());
+
+// True when an attempt reads on past its second byte.
+constexpr bool identifierHasSecond(std::uint8_t second) { return second == LadderSignatures[0][1]; }
+
+// True when an attempt whose second byte went on reads on past its third.
+constexpr bool identifierGoesOn(std::uint8_t third) {
+    bool goesOn = false;
+    for (const auto& id : LadderSignatures)
+        goesOn = goesOn || id[2] == third;
+    return goesOn;
 }
 
-// True when some identifier has its second byte: an attempt reads on to
-// position 2.
-constexpr bool identifierHasSecond(std::uint8_t second) {
+// True when the third and fourth bytes end one of the identifiers.
+constexpr bool endsIdentifier(std::uint8_t third, std::uint8_t fourth) {
+    bool ends = false;
     for (const auto& id : LadderSignatures)
-        if (id[1] == second)
-            return true;
-    return false;
+        ends = ends || (id[2] == third && id[3] == fourth);
+    return ends;
 }
 
-// True when the identifier bytes at positions 1 to 3 are one of the five.
+// True when the bytes at positions 1 to 3 are those of one of the five.
 constexpr bool isIdentifierEnd(std::uint8_t second, std::uint8_t third, std::uint8_t fourth) {
-    for (const auto& id : LadderSignatures)
-        if (id[1] == second && id[2] == third && id[3] == fourth)
-            return true;
-    return false;
+    return identifierHasSecond(second) && endsIdentifier(third, fourth);
 }
 
 // True when the first eight bytes are a ladder signature.
@@ -70,40 +81,6 @@ constexpr bool isLadderSignature(std::span<const std::uint8_t> bytes) {
         if (bytes[i] != kSignatureTail)
             return false;
     return true;
-}
-
-// How a signature attempt that begins with the byte 02 ends.
-struct AttemptShape {
-    std::size_t length;  // bytes the attempt reads, its 02 included (2 to 8)
-    bool found;          // all eight were a ladder signature
-};
-
-// Classifies the attempt that begins at bytes[0] (a 02): how many bytes the
-// scan reads for it and whether they are a signature. When `bytes` ends
-// before the attempt is decided, the length is one past its end: the read
-// that would go past the end of the map.
-constexpr AttemptShape classifyAttempt(std::span<const std::uint8_t> bytes) {
-    const std::size_t available = bytes.size();
-    // Each test needs the byte it looks at; without it the attempt reads on.
-    if (available < 2)
-        return {available + 1, false};
-    if (!identifierHasSecond(bytes[1]))
-        return {2, false};
-    if (available < 3)
-        return {3, false};
-    if (!identifierGoesOn(bytes[1], bytes[2]))
-        return {3, false};
-    if (available < 4)
-        return {4, false};
-    if (!isIdentifierEnd(bytes[1], bytes[2], bytes[3]))
-        return {4, false};
-    for (std::size_t i = 4; i < kSignatureLength; ++i) {
-        if (i >= available)
-            return {i + 1, false};
-        if (bytes[i] != kSignatureTail)
-            return {i + 1, false};
-    }
-    return {kSignatureLength, true};
 }
 
 }  // namespace qx::map_format

@@ -172,16 +172,10 @@ private:
             position_ += kDropLength;
             pending_ = kNoDrop;
         }
-        const Offset start = position_;
-        if (read() == kSignatureStart) {
-            // The attempt's bytes, as far as the map has them; reading them
-            // one by one takes the map bit and meets the end of the map.
-            const auto available = window_.subspan(static_cast<std::size_t>(start - windowStart_));
-            const AttemptShape shape = classifyAttempt(available.first(std::min(available.size(), kSignatureLength)));
-            for (std::size_t k = 1; k < shape.length; ++k)
-                read();
-            finishAttempt(start, shape);
-        }
+        const Offset offset = position_;
+        const std::uint8_t byte = read();
+        if (byte == kSignatureStart)
+            attempt(offset);
         scanPlainStepsAndAttempts();
     }
 
@@ -225,15 +219,37 @@ private:
                 i += 8;
             }
             lastStart = i;
-            const AttemptShape shape =
-                classifyAttempt(std::span<const std::uint8_t>(w + i, kSignatureLength));
-            finishAttempt(windowStart_ + i, shape);
-            if (shape.found)
+            const std::size_t length = signatureAttemptLength(w + i);
+            const std::size_t last = i + length - 1;
+            const bool found = length == kSignatureLength && w[i + 7] == kSignatureTail;
+            const Offset absoluteStart = windowStart_ + i;
+            const Offset absoluteLast = windowStart_ + last;
+            if (dropPending() && pending_ > absoluteStart && pending_ <= absoluteLast)
+                warn(PassWarning::DropPassed, pending_);
+            if (found) {
+                pending_ = absoluteLast + 1 + kDropDistance;
+                if (keepsLog_)
+                    logDropPosition();
                 limit = std::min(stop, static_cast<std::size_t>(pending_ - windowStart_));
-            i += shape.length;
+            } else {
+                // Only these bytes of a failed attempt can begin a signature:
+                // its third byte (when 02) and the byte it failed on.
+                if (length >= 4 && w[i + 2] == kSignatureStart)
+                    warnIfSignature(w, i + 2);
+                if (last != i + 2 && w[last] == kSignatureStart)
+                    warnIfSignature(w, last);
+            }
+            i = last + 1;
         }
         lastStepStart_ = windowStart_ + lastStart;
         position_ = windowStart_ + i;
+    }
+
+    // For the fast loop: a signature at window offset r, all of whose bytes
+    // lie in the window, was missed.
+    void warnIfSignature(const std::uint8_t* w, std::size_t r) {
+        if (isLadderSignature(std::span<const std::uint8_t>(w + r, kSignatureLength)))
+            warn(PassWarning::SignatureMissed, windowStart_ + r);
     }
 
     static std::uint64_t load64(const std::uint8_t* p) {
@@ -244,41 +260,68 @@ private:
 
     static constexpr std::uint64_t kAll02 = 0x0202020202020202ULL;
 
-    // What an attempt that began at `start` leaves behind: a warning when a
-    // pending drop fell inside it; a signature found plans its drop; a failed
-    // one warns of a signature that began inside it and so went unseen.
-    void finishAttempt(Offset start, const AttemptShape& shape) {
-        const Offset last = start + shape.length - 1;
+    // How many bytes the attempt at `s` (a 02) reads, itself included: 8
+    // when it reads a whole signature's length (a signature when the last
+    // of them is FF too). All eight bytes must be readable.
+    static std::size_t signatureAttemptLength(const std::uint8_t* s) {
+        if (!identifierHasSecond(s[1]))
+            return 2;
+        if (!identifierGoesOn(s[2]))
+            return 3;
+        if (!endsIdentifier(s[2], s[3]))
+            return 4;
+        for (std::size_t i = 4; i < kSignatureLength - 1; ++i)
+            if (s[i] != kSignatureTail)
+                return i + 1;
+        return kSignatureLength;
+    }
+
+    // The rest of a step whose byte 02 at `start` may begin a signature.
+    void attempt(Offset start) {
+        const bool found = readSignatureTail();
+        endAttempt(start, position_ - 1, found);
+    }
+
+    bool readSignatureTail() {
+        const std::uint8_t c1 = read();
+        if (!identifierHasSecond(c1))
+            return false;
+        const std::uint8_t c2 = read();
+        if (!identifierGoesOn(c2))
+            return false;
+        if (!endsIdentifier(c2, read()))
+            return false;
+        for (std::size_t i = 4; i < kSignatureLength; ++i)
+            if (read() != kSignatureTail)
+                return false;
+        return true;
+    }
+
+    // `last` is the offset of the last byte the attempt read.
+    void endAttempt(Offset start, Offset last, bool found) {
         if (dropPending() && pending_ > start && pending_ <= last)
             warn(PassWarning::DropPassed, pending_);
-        if (shape.found) {
+        if (found) {
             pending_ = last + 1 + kDropDistance;
             if (keepsLog_)
                 logDropPosition();
             return;
         }
-        // Only two bytes of a failed attempt can be a 02: its third (an
-        // identifier's third byte may be 02) and the byte it failed on.
-        if (shape.length >= 3 && at(start + 2) == kSignatureStart)
-            warnIfSignature(start + 2);
-        if (last != start + 2 && at(last) == kSignatureStart)
-            warnIfSignature(last);
-    }
-
-    void warnIfSignature(Offset r) {
-        const auto bytes = window_.subspan(static_cast<std::size_t>(r - windowStart_));
-        if (isLadderSignature(bytes))
-            warn(PassWarning::SignatureMissed, r);
-    }
-
-    void warn(PassWarning kind, Offset offset) {
-        if (keepsLog_)
-            host_.warning(kind, offset);
+        for (Offset r = start + 1; r <= last; ++r) {
+            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ &&
+                isLadderSignature(window_.subspan(r - windowStart_, kSignatureLength)))
+                warn(PassWarning::SignatureMissed, r);
+        }
     }
 
     void log(const std::string& line) {
         if (keepsLog_)
             host_.log(line);
+    }
+
+    void warn(PassWarning kind, Offset offset) {
+        if (keepsLog_)
+            host_.warning(kind, offset);
     }
 
     // A map made of nothing but signatures has a line every eight bytes:
