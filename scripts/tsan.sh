@@ -11,7 +11,11 @@ suites=(hand_over_test dense_map_window_test window_keys_test queue_buttons_test
 cmake --build "$dir" -j"$(nproc)" --target core_tests "${suites[@]}"
 # Qt is not built with the sanitizer: what its own locks order stays unseen.
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/scripts/tsan.supp"
-QX_DIFFERENTIAL_MAPS=40 "$dir"/tests/core/core_tests --gtest_brief=1
+# The core's threads are the output file's copier: the suites on real files.
+# The in-memory scan tests have none and run under the other sanitizers.
+"$dir"/tests/core/core_tests --gtest_brief=1 \
+  --gtest_filter='-*StreamPassDifferential*:*StreamPassTable*:*ReferenceScanTable*:*StreamPassLargeOffsets*'
+
 for suite in "${suites[@]}"; do
   QT_QPA_PLATFORM=offscreen "$dir"/tests/ui/"$suite" -silent
 done
