@@ -19,6 +19,7 @@
 #include "recording_hosts.h"
 #include "scratch_dir.h"
 #include "test_maps.h"
+#include "window_style_run.h"
 
 namespace qx::faults {
 namespace {
@@ -87,20 +88,6 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
             << "map " << i;
 }
 
-std::optional<IoError> runSharedOnce(const std::vector<std::string>& queue, const std::string& work,
-                                     const std::string& destination) {
-    qx::testing::RecordingRunHost host(destination + "/");
-    std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    options.tempDirectory = work;
-    try {
-        runConversion(queue, host, systemFileSystem(), cancelFlag, options);
-    } catch (const IoError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
 // Another conversion (a second window in the same working directory) holds
 // the temporary file: this run stops with an error that says so, and the
 // other run's file, the source and the destination are as they were.
@@ -118,7 +105,7 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     const Bytes othersBytes = {'o', 't', 'h', 'e', 'r', 's'};
     held->write(othersBytes);
 
-    const auto error = runSharedOnce({dir / "a.map"}, dir / "work", dir / "out");
+    const auto error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out");
     ASSERT_TRUE(error) << "the run went on through a temporary file another run holds";
     EXPECT_EQ(std::string(error->what()),
               "The temporary file " + temporary + " is in use by another conversion.");
@@ -129,7 +116,7 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     EXPECT_EQ(readFile(dir / "out/a.map"), (Bytes{'o', 'l', 'd'}));
 
     held->discard();
-    EXPECT_FALSE(runSharedOnce({dir / "a.map"}, dir / "work", dir / "out"));
+    EXPECT_FALSE(runWindowStyle({dir / "a.map"}, dir / "work", dir / "out"));
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
     EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{});
 }
@@ -142,7 +129,7 @@ TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
     const std::string path = dir / "work/" + kTempName;
     writeFile(path, map);
 
-    const auto error = runSharedOnce({path}, dir / "work", dir / "out");
+    const auto error = runWindowStyle({path}, dir / "work", dir / "out");
     ASSERT_TRUE(error);
     EXPECT_EQ(std::string(error->what()),
               "The map " + path + " has the name of the temporary file; rename it before converting it.");
@@ -197,7 +184,7 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
             const std::string name = numbered("p", p, ".map");
             const std::string out = dir / numbered("out", p, "");
             for (int run = 0; run < kRuns && status == 0; ++run) {
-                const auto error = runSharedOnce({dir / name}, dir / "work", out);
+                const auto error = runWindowStyle({dir / name}, dir / "work", out);
                 if (error && error->kind() != IoError::Kind::TemporaryFile)
                     status = 2;
                 else if (!error && readFile(out + "/" + name) != expectedConversion(maps[static_cast<std::size_t>(p)]))

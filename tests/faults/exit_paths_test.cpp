@@ -27,6 +27,7 @@
 #include "recording_hosts.h"
 #include "scratch_dir.h"
 #include "test_maps.h"
+#include "window_style_run.h"
 
 namespace qx::faults {
 namespace {
@@ -178,20 +179,6 @@ TEST_F(SmallDisk, Qx2qx1OnAFullDiskNamesTheMapAndLeavesTheOldOne) {
     EXPECT_EQ(readFile(dir_ / "big.map"), map);
 }
 
-std::optional<IoError> runWindowStyle(const std::string& source, const std::string& work,
-                                      const std::string& destination) {
-    qx::testing::RecordingRunHost host(destination + "/");
-    std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    options.tempDirectory = work;
-    try {
-        runConversion({source}, host, systemFileSystem(), cancelFlag, options);
-    } catch (const IoError& e) {
-        return e;
-    }
-    return std::nullopt;
-}
-
 // The window's temporary file lies in its working directory; a destination
 // on another file system gets the map through a private staging file there.
 TEST_F(SmallDisk, CrossDevicePlacementLeavesNothingButTheMap) {
@@ -200,7 +187,7 @@ TEST_F(SmallDisk, CrossDevicePlacementLeavesNothingButTheMap) {
     writeFile(dir_ / "a.map", map);
     writeFile(disk_ + "/a.map", {'o', 'l', 'd'});
 
-    const auto error = runWindowStyle(dir_ / "a.map", dir_ / "work", disk_);
+    const auto error = runWindowStyle({dir_ / "a.map"}, dir_ / "work", disk_);
     EXPECT_FALSE(error) << error->what();
     EXPECT_EQ(readFile(disk_ + "/a.map"), expectedConversion(map));
     EXPECT_EQ(listNames(disk_), std::vector<std::string>{"a.map"});
@@ -213,7 +200,7 @@ TEST_F(SmallDisk, CrossDevicePlacementOnAFullDiskKeepsTheOldMap) {
     writeFile(dir_ / "a.map", map);
     writeFile(disk_ + "/a.map", {'o', 'l', 'd'});
 
-    const auto error = runWindowStyle(dir_ / "a.map", dir_ / "work", disk_);
+    const auto error = runWindowStyle({dir_ / "a.map"}, dir_ / "work", disk_);
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->what(), "Disk full");
     EXPECT_EQ(error->path(), disk_ + "/a.map");

@@ -1,0 +1,25 @@
+#include "window_style_run.h"
+
+#include <atomic>
+#include <cstdint>
+
+#include "conversion_run.h"
+#include "recording_hosts.h"
+
+namespace qx::faults {
+
+std::optional<IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
+                                      const std::string& destination) {
+    qx::testing::RecordingRunHost host(destination + "/");
+    std::atomic<std::uint8_t> cancelFlag{0};
+    RunOptions options;
+    options.tempDirectory = work;
+    try {
+        runConversion(queue, host, systemFileSystem(), cancelFlag, options);
+    } catch (const IoError& e) {
+        return e;
+    }
+    return std::nullopt;
+}
+
+}  // namespace qx::faults
