@@ -1,6 +1,7 @@
 // The program's start-up: the application and its title, the main window,
 // the event loop until the main window closes.
 #include <QApplication>
+#include <QIcon>
 
 #include "About.h"
 #include "Unit1.h"
@@ -14,6 +15,10 @@ int main(int argc, char* argv[]) {
     qx::reserveStandardDescriptors();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/program_icon.xpm")));
+#ifdef QX_DESKTOP_FILE_NAME
+    QGuiApplication::setDesktopFileName(QStringLiteral(QX_DESKTOP_FILE_NAME));
+#endif
 
     Form1 = new TForm1;
     qx::ui::TerminationSignals terminationSignals;

@@ -11,6 +11,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time
   g++-mingw-w64-x86-64-posix wine64
+  desktop-file-utils appstream dpkg-dev file
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)
