@@ -15,6 +15,7 @@ public:
         size_ += length;
         return true;
     }
+    bool canCopyFrom(const qx::InputFile&) const override { return true; }
     void close() override {}
 
     qx::Offset size() const { return size_; }

@@ -74,6 +74,10 @@ public:
         return false;
     }
 
+    // Whether copyFrom can take spans of this source at all; a caller asks
+    // once and otherwise writes.
+    virtual bool canCopyFrom(const InputFile& /*source*/) const { return false; }
+
     // Finishes every pending write; nothing is written after it. Throws on
     // failure.
     virtual void close() = 0;

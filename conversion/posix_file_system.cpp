@@ -228,8 +228,10 @@ public:
         writeAll(fd_, bytes.data(), bytes.size(), path_);
     }
 
+    bool canCopyFrom(const InputFile& source) const override { return source.nativeHandle() >= 0; }
+
     bool copyFrom(InputFile& source, Offset offset, Offset length) override {
-        if (source.nativeHandle() < 0)
+        if (!canCopyFrom(source))
             return false;
         std::unique_lock lock(mutex_);
         rethrowLocked();

@@ -33,6 +33,7 @@ class SpanWriter {
 public:
     SpanWriter(InputFile& source, OutputFile& output, const PassTuning& tuning)
         : source_(source), output_(output), tuning_(tuning),
+          directCopies_(output.canCopyFrom(source)),
           capacity_(std::max<std::size_t>(tuning.writeBufferSize, 1)) {
         buffer_.reserve(capacity_);
     }
@@ -43,7 +44,7 @@ public:
         const Offset length = end - spanStart_;
         if (length == 0)
             return;
-        if (length >= tuning_.directCopyThreshold && source_.nativeHandle() >= 0) {
+        if (directCopies_ && length >= tuning_.directCopyThreshold) {
             flush();
             if (output_.copyFrom(source_, spanStart_, length)) {
                 spanStart_ = end;
@@ -83,6 +84,7 @@ private:
     InputFile& source_;
     OutputFile& output_;
     const PassTuning& tuning_;
+    const bool directCopies_;
     std::size_t capacity_;
     std::vector<std::uint8_t> buffer_;
     Offset spanStart_ = 0;
@@ -138,10 +140,8 @@ private:
 
     std::uint8_t at(Offset offset) const { return window_[offset - windowStart_]; }
 
-    // Reads the byte at the read position, as the scan's reads do: past the
-    // end of the source it is an error. A map bit of 20 becomes 19 whichever
-    // read takes it: a step's own byte, or a byte inside a signature attempt
-    // that began in bytes 0 to 2 (where 20 and 19 end the attempt alike).
+    // Reads a careful step's own byte: past the end of the source it is an
+    // error, and a map bit of 20 becomes 19.
     std::uint8_t read() {
         if (position_ >= size_)
             throw IoError::readBeyondEnd();
@@ -219,37 +219,13 @@ private:
                 i += 8;
             }
             lastStart = i;
-            const std::size_t length = signatureAttemptLength(w + i);
-            const std::size_t last = i + length - 1;
-            const bool found = length == kSignatureLength && w[i + 7] == kSignatureTail;
-            const Offset absoluteStart = windowStart_ + i;
-            const Offset absoluteLast = windowStart_ + last;
-            if (dropPending() && pending_ > absoluteStart && pending_ <= absoluteLast)
-                warn(PassWarning::DropPassed, pending_);
-            if (found) {
-                pending_ = absoluteLast + 1 + kDropDistance;
-                if (keepsLog_)
-                    logDropPosition();
+            const std::size_t length = attemptLength(w + i);
+            if (finishAttempt<Reach::InSource>(w, i, length))
                 limit = std::min(stop, static_cast<std::size_t>(pending_ - windowStart_));
-            } else {
-                // Only these bytes of a failed attempt can begin a signature:
-                // its third byte (when 02) and the byte it failed on.
-                if (length >= 4 && w[i + 2] == kSignatureStart)
-                    warnIfSignature(w, i + 2);
-                if (last != i + 2 && w[last] == kSignatureStart)
-                    warnIfSignature(w, last);
-            }
-            i = last + 1;
+            i += length;
         }
         lastStepStart_ = windowStart_ + lastStart;
         position_ = windowStart_ + i;
-    }
-
-    // For the fast loop: a signature at window offset r, all of whose bytes
-    // lie in the window, was missed.
-    void warnIfSignature(const std::uint8_t* w, std::size_t r) {
-        if (isLadderSignature(std::span<const std::uint8_t>(w + r, kSignatureLength)))
-            warn(PassWarning::SignatureMissed, windowStart_ + r);
     }
 
     static std::uint64_t load64(const std::uint8_t* p) {
@@ -260,10 +236,18 @@ private:
 
     static constexpr std::uint64_t kAll02 = 0x0202020202020202ULL;
 
-    // How many bytes the attempt at `s` (a 02) reads, itself included: 8
-    // when it reads a whole signature's length (a signature when the last
-    // of them is FF too). All eight bytes must be readable.
-    static std::size_t signatureAttemptLength(const std::uint8_t* s) {
+    // A byte that ends an attempt on any of its positions after the first,
+    // and is no signature's first byte: what the careful step reads past the
+    // end of the source.
+    static constexpr std::uint8_t kEndsEveryAttempt = 0x01;
+    static_assert(!identifierHasSecond(kEndsEveryAttempt) && !identifierGoesOn(kEndsEveryAttempt) &&
+                  kEndsEveryAttempt != kSignatureTail && kEndsEveryAttempt != kSignatureStart);
+
+    // The one classifier of an attempt: how many bytes the attempt at `s`
+    // (a 02) reads, itself included. 8 when it reads a whole signature's
+    // length, which is a signature when its last byte is FF too. All eight
+    // bytes must be readable.
+    static std::size_t attemptLength(const std::uint8_t* s) {
         if (!identifierHasSecond(s[1]))
             return 2;
         if (!identifierGoesOn(s[2]))
@@ -276,42 +260,68 @@ private:
         return kSignatureLength;
     }
 
-    // The rest of a step whose byte 02 at `start` may begin a signature.
-    void attempt(Offset start) {
-        const bool found = readSignatureTail();
-        endAttempt(start, position_ - 1, found);
+    // The rest of a careful step whose byte 02 at `start` may begin a
+    // signature: the attempt as the fast loop takes it, but reading past the
+    // end of the source is an error, and a map bit of 20 inside it becomes
+    // 19 (20 and 19 end an attempt alike).
+    [[gnu::noinline]] void attempt(Offset start) {
+        const std::uint8_t* bytes = window_.data() + (start - windowStart_);
+        // Near the end of the source, bytes past it read as one that ends
+        // every attempt.
+        std::uint8_t padded[kSignatureLength];
+        const Offset left = size_ - start;
+        if (left < kSignatureLength) {
+            std::fill(std::begin(padded), std::end(padded), kEndsEveryAttempt);
+            std::copy_n(bytes, left, padded);
+            bytes = padded;
+        }
+        const std::size_t length = attemptLength(bytes);
+        if (length > left)
+            throw IoError::readBeyondEnd();
+        position_ = start + length;
+        if (start < kMapBitOffset && position_ > kMapBitOffset && at(kMapBitOffset) == kQx2MapBit)
+            replaceMapBit();
+        finishAttempt<Reach::MayEndSource>(window_.data(), static_cast<std::size_t>(start - windowStart_), length);
     }
 
-    bool readSignatureTail() {
-        const std::uint8_t c1 = read();
-        if (!identifierHasSecond(c1))
-            return false;
-        const std::uint8_t c2 = read();
-        if (!identifierGoesOn(c2))
-            return false;
-        if (!endsIdentifier(c2, read()))
-            return false;
-        for (std::size_t i = 4; i < kSignatureLength; ++i)
-            if (read() != kSignatureTail)
-                return false;
-        return true;
-    }
+    // Whether a signature that begins inside an attempt may run past the end
+    // of the source: never in the fast loop, which keeps well away from it.
+    enum class Reach { InSource, MayEndSource };
 
-    // `last` is the offset of the last byte the attempt read.
-    void endAttempt(Offset start, Offset last, bool found) {
-        if (dropPending() && pending_ > start && pending_ <= last)
+    // The one finisher of an attempt at offset `i` of the window `w` that
+    // read `length` bytes: warns of a pending drop it stepped over, plans the
+    // drop of a signature, or warns of a signature that began inside it.
+    // True when it found a signature.
+    template <Reach reach>
+    [[gnu::always_inline]] bool finishAttempt(const std::uint8_t* w, std::size_t i, std::size_t length) {
+        const std::size_t last = i + length - 1;
+        // A pending drop after the attempt's first byte and up to its last:
+        // one unsigned comparison, which kNoDrop (0, never after a first
+        // byte) fails as well.
+        static_assert(kNoDrop == 0);
+        if (pending_ - (windowStart_ + i) - 1 < length - 1)
             warn(PassWarning::DropPassed, pending_);
-        if (found) {
-            pending_ = last + 1 + kDropDistance;
+        if (length == kSignatureLength && w[last] == kSignatureTail) {
+            pending_ = windowStart_ + last + 1 + kDropDistance;
             if (keepsLog_)
                 logDropPosition();
+            return true;
+        }
+        // Only these bytes of a failed attempt can begin a signature: its
+        // third byte (when 02) and the byte it failed on.
+        if (length >= 4 && w[i + 2] == kSignatureStart)
+            warnIfSignature<reach>(w, i + 2);
+        if (last != i + 2 && w[last] == kSignatureStart)
+            warnIfSignature<reach>(w, last);
+        return false;
+    }
+
+    template <Reach reach>
+    void warnIfSignature(const std::uint8_t* w, std::size_t r) {
+        if (reach == Reach::MayEndSource && windowStart_ + r + kSignatureLength > size_)
             return;
-        }
-        for (Offset r = start + 1; r <= last; ++r) {
-            if (at(r) == kSignatureStart && r + kSignatureLength <= size_ &&
-                isLadderSignature(window_.subspan(r - windowStart_, kSignatureLength)))
-                warn(PassWarning::SignatureMissed, r);
-        }
+        if (isLadderSignature(std::span<const std::uint8_t>(w + r, kSignatureLength)))
+            warn(PassWarning::SignatureMissed, windowStart_ + r);
     }
 
     void log(const std::string& line) {

@@ -71,6 +71,7 @@ public:
     std::optional<FileIdentity> identity() const override { return real_->identity(); }
 
     InputFile& real() { return *real_; }
+    const InputFile& real() const { return *real_; }
 
 private:
     std::unique_ptr<InputFile> real_;
@@ -79,6 +80,11 @@ private:
 // The real file behind a source handed back to us.
 InputFile& unwrap(InputFile& source) {
     if (auto* faulty = dynamic_cast<FaultyInputFile*>(&source))
+        return faulty->real();
+    return source;
+}
+const InputFile& unwrap(const InputFile& source) {
+    if (const auto* faulty = dynamic_cast<const FaultyInputFile*>(&source))
         return faulty->real();
     return source;
 }
@@ -101,6 +107,8 @@ public:
         written_ += bytes.size();
     }
 
+    bool canCopyFrom(const InputFile& source) const override { return real_->canCopyFrom(unwrap(source)); }
+
     bool copyFrom(InputFile& source, Offset offset, Offset length) override {
         InputFile& realSource = unwrap(source);
         if (const auto cut = faultInside(length)) {
@@ -108,7 +116,7 @@ public:
                 if (!real_->copyFrom(realSource, offset, *cut))
                     return false;  // the caller writes instead and meets the fault there
                 written_ += *cut;
-            } else if (realSource.nativeHandle() < 0) {
+            } else if (!real_->canCopyFrom(realSource)) {
                 return false;
             }
             fire(WritePath::CopyFrom);

@@ -18,10 +18,15 @@ void MemoryOutputFile::write(std::span<const std::uint8_t> bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
+bool MemoryOutputFile::canCopyFrom(const InputFile& source) const {
+    const auto* memory = dynamic_cast<const MemoryInputFile*>(&source);
+    return memory != nullptr && memory->nativeHandle() >= 0;
+}
+
 bool MemoryOutputFile::copyFrom(InputFile& source, Offset offset, Offset length) {
-    auto* memory = dynamic_cast<MemoryInputFile*>(&source);
-    if (memory == nullptr || memory->nativeHandle() < 0)
+    if (!canCopyFrom(source))
         return false;
+    const auto* memory = dynamic_cast<const MemoryInputFile*>(&source);
     const auto& from = memory->bytes();
     if (closed_ || offset > from.size() || length > from.size() - offset) {
         misused_ = true;

@@ -38,6 +38,7 @@ public:
     void write(std::span<const std::uint8_t> bytes) override;
     // Copies from a MemoryInputFile that offers direct copies; refuses others.
     bool copyFrom(InputFile& source, Offset offset, Offset length) override;
+    bool canCopyFrom(const InputFile& source) const override;
     void close() override { closed_ = true; }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
