@@ -90,7 +90,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     checkFlag->excludes(outputOption);
     auto* keepGoingFlag = app.add_flag(
         "-k,--keep-going", invocation.keepGoing,
-        "Give up a map that fails and go on with the next FILE; count the maps at the end");
+        "Go on with the next FILE after a map that fails; count the maps at the end");
     checkFlag->excludes(keepGoingFlag);
     app.add_flag("-q,--quiet", invocation.quiet,
                  "Print no log (or report); errors still go to standard error");
