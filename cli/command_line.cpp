@@ -26,6 +26,10 @@ constexpr const char* kFooter =
     "replaces; when a map is cancelled or an error ends the run, nothing of it is left.\n"
     "Errors name the file they happened on: \"qx2qx1: PATH: TEXT\".\n"
     "\n"
+    "Without --keep-going the first error ends the run. With it, a map that fails is\n"
+    "reported, nothing is written for it and the run goes on with the next FILE; a last\n"
+    "line on standard error counts the maps converted, refused and failed.\n"
+    "\n"
 #ifdef _WIN32
     "Ctrl+C, Ctrl+Break or closing the console cancels: the map being converted is not\n"
     "written and the files after it are not processed. When standard error is a console, a\n"
@@ -43,7 +47,8 @@ constexpr const char* kFooter =
     "\n"
     "Exit status:\n"
     "  0    every file was converted or refused (--check: no file would fail)\n"
-    "  1    an error ended the run, printed on standard error (--check: a file would fail)\n"
+    "  1    an error ended the run, printed on standard error (--keep-going: a map failed;\n"
+    "       --check: a file would fail)\n"
     "  2    usage error\n"
 #ifdef _WIN32
     "  130  cancelled by Ctrl+C or Ctrl+Break; 129 by closing the console, 143 by logoff or\n"
@@ -83,6 +88,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "--check", check,
         "Report for every FILE what a conversion would do; writes nothing");
     checkFlag->excludes(outputOption);
+    auto* keepGoingFlag = app.add_flag(
+        "-k,--keep-going", invocation.keepGoing,
+        "Go on with the next FILE after a map that fails; count the maps at the end");
+    checkFlag->excludes(keepGoingFlag);
     app.add_flag("-q,--quiet", invocation.quiet,
                  "Print no log (or report); errors still go to standard error");
     app.add_option("FILE", invocation.files, "Map files to convert, in this order")

@@ -14,6 +14,8 @@ struct Invocation {
     std::string outputDirectory;   // empty in Check mode
     std::vector<std::string> files;
     bool quiet = false;
+    // A map that fails is given up and the run goes on with the next file.
+    bool keepGoing = false;
 };
 
 // Either an invocation to carry out, or the exit status to end with at once

@@ -1,5 +1,6 @@
 #include "console_run_host.h"
 
+#include "error_output.h"
 
 namespace qx::cli {
 
@@ -44,6 +45,16 @@ void ConsoleRunHost::setGaugePosition(std::int64_t position) {
         return;
     progress_->setGaugePosition(position);
     progress_->refresh();
+}
+
+void ConsoleRunHost::mapFailed(const std::string& path, const qx::IoError& error) {
+    if (progress_)
+        progress_->clear();
+    // Standard output may go to the same file, where it is not line-buffered.
+    if (log_)
+        std::fflush(log_);
+    printMapError(path, error);
+    ++tally_.failed;
 }
 
 }  // namespace qx::cli

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -7,6 +8,13 @@
 #include "progress_line.h"
 
 namespace qx::cli {
+
+// What a run did with its maps so far.
+struct RunTally {
+    std::size_t converted = 0;  // put into place
+    std::size_t refused = 0;    // already in QX1 format
+    std::size_t failed = 0;     // given up by a --keep-going run
+};
 
 // Shows a conversion run on the console: the log on a stream, one line per
 // log line, and the optional progress line. The status line and counter have
@@ -30,11 +38,13 @@ public:
     void setGaugePosition(std::int64_t position) override;
 
     // Called once for each map put into place.
-    void relistDestination() override { ++placed_; }
+    void relistDestination() override { ++tally_.converted; }
+    void mapRefused() override { ++tally_.refused; }
+    // Prints the map's error on standard error, after the log lines before it.
+    void mapFailed(const std::string& path, const qx::IoError& error) override;
     std::string destDir() override { return destDir_; }
 
-    // How many maps the run has put into place.
-    std::size_t placedCount() const { return placed_; }
+    const RunTally& tally() const { return tally_; }
 
 private:
     std::string destDir_;
@@ -42,7 +52,7 @@ private:
     ProgressLine* progress_;
     std::int64_t gaugeMinimum_ = 0;
     std::int64_t gaugeMaximum_ = 0;
-    std::size_t placed_ = 0;
+    RunTally tally_;
 };
 
 }  // namespace qx::cli

@@ -15,6 +15,20 @@
 #include "progress_line.h"
 
 namespace qx::cli {
+namespace {
+
+// The last line of a --keep-going run.
+std::string tallyText(const RunTally& tally) {
+    std::string text = std::to_string(tally.converted);
+    text.append(" map(s) converted, ")
+        .append(std::to_string(tally.refused))
+        .append(" refused, ")
+        .append(std::to_string(tally.failed))
+        .append(" failed");
+    return text;
+}
+
+}  // namespace
 
 int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     std::FILE* log = invocation.quiet ? nullptr : stdout;
@@ -31,6 +45,8 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     qx::RunOptions options;
     options.tempDirectory = invocation.outputDirectory;
     options.temporary = qx::TemporaryKind::Private;
+    if (invocation.keepGoing)
+        options.mapErrors = qx::MapErrors::SkipMap;
 
     std::optional<qx::IoError> failure;
     try {
@@ -47,12 +63,18 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     if (logFailure) {
         printOutputFailure(*logFailure);
         // The maps are fine; only their log went missing.
-        printError("the log is incomplete; " + std::to_string(host.placedCount()) +
+        printError("the log is incomplete; " + std::to_string(host.tally().converted) +
                    " map(s) were converted and saved.");
     }
+    if (invocation.keepGoing)
+        printError(tallyText(host.tally()));
     if (failure || logFailure)
         return kExitFailure;
-    return interruptRequested() ? interruptedExitStatus() : kExitSuccess;
+    // A signal says the batch is not complete, which matters more than the
+    // maps that failed in it.
+    if (interruptRequested())
+        return interruptedExitStatus();
+    return host.tally().failed > 0 ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace qx::cli

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <string>
 
+#include "path_names.h"
+
 namespace qx::cli {
 
 void printError(std::string_view message) {
@@ -17,6 +19,16 @@ void printError(const qx::IoError& error) {
         return;
     }
     printError(error.path() + ": " + error.what());
+}
+
+void printMapError(const std::string& mapPath, const qx::IoError& error) {
+    // The map itself, or a file named for it (its output, its temporary
+    // file), names the map already.
+    std::string message = error.path().empty() ? mapPath : error.path();
+    if (qx::fileNameOf(message) != qx::fileNameOf(mapPath))
+        message.insert(0, mapPath + ": ");
+    message.append(": ").append(error.what());
+    printError(message);
 }
 
 std::optional<int> flushFailure(std::FILE* out) {

@@ -89,7 +89,13 @@ private:
             // What fails without naming a path (a map that ends too soon) failed
             // on the map itself.
             e.locate(operation::kReadMap, path);
-            throw;
+            if (options_.mapErrors == MapErrors::EndRun)
+                throw;
+            // The entry's temporary file went with convertEntry's frame, before
+            // anything was placed.
+            host_.mapFailed(path, e);
+            // Its block of the log ends as every entry's does.
+            host_.appendLog("");
         }
     }
 
@@ -108,6 +114,7 @@ private:
             host_.appendLog("");
             host_.setGaugePosition(0);
             host_.setStatus(text::processingFinished(name));
+            host_.mapRefused();
             return;
         }
 

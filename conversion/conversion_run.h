@@ -11,6 +11,8 @@
 
 namespace qx {
 
+class IoError;
+
 // What a conversion run needs from the front end that shows it. Calls come
 // in the order the user is meant to see them.
 class RunHost {
@@ -41,6 +43,17 @@ public:
     // The destination was written to: show its files again.
     virtual void relistDestination() = 0;
 
+    // The entry was refused as a map already in QX1 format; nothing was
+    // written for it.
+    virtual void mapRefused() {}
+
+    // Only with MapErrors::SkipMap: the entry `path` failed with `error`
+    // (which names the path it happened on). Its temporary file is gone and
+    // nothing was placed for it (but for a failed flush of the directory
+    // after a replacing move, when the new map is in place but perhaps not
+    // yet on disk); the run goes on with the next entry.
+    virtual void mapFailed(const std::string& /*path*/, const IoError& /*error*/) {}
+
     // The destination directory followed by one separator, as in force now.
     virtual std::string destDir() = 0;
 };
@@ -55,10 +68,22 @@ enum class TemporaryKind {
     Private,
 };
 
+// What an I/O error on one entry does to the run.
+enum class MapErrors {
+    // It ends the run (the window's way).
+    EndRun,
+    // The entry is given up (RunHost::mapFailed) and the run goes on with the
+    // next one, for batches nobody watches. An error is the entry's whatever
+    // path it names: a destination directory that cannot be made fails every
+    // map that is to be written there, each trying anew.
+    SkipMap,
+};
+
 struct RunOptions {
     // Where the temporary file is made; empty means the working directory.
     std::string tempDirectory;
     TemporaryKind temporary = TemporaryKind::Shared;
+    MapErrors mapErrors = MapErrors::EndRun;
     PassTuning tuning;
 };
 
@@ -71,7 +96,7 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 // that the run starts and asked before each entry and each checkpoint.
 // An I/O error ends the run: the temporary file is removed, sources and
 // earlier outputs stay as they are, and the IoError is rethrown, naming the
-// path it happened on.
+// path it happened on (unless options.mapErrors skips the map instead).
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    CancelSource& cancel, const RunOptions& options = {});
 

@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time
+  xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
   g++-mingw-w64-x86-64-posix wine64
   desktop-file-utils appstream dpkg-dev file
 )

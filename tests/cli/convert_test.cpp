@@ -116,9 +116,7 @@ TEST_F(ConvertTest, SeveralFilesGoIntoANewNestedDirectoryInQueueOrder) {
                   doneRule(),
               }));
     EXPECT_EQ(folder.read("new/deeper/out/example.map"), ladderExampleConverted());
-    Bytes plain = plainQx2Map();
-    plain[3] = 0x13;
-    EXPECT_EQ(folder.read("new/deeper/out/plain.map"), plain);
+    EXPECT_EQ(folder.read("new/deeper/out/plain.map"), plainQx2MapConverted());
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"a/", "a/example.map", "b/", "b/old.map",
                                                     "b/plain.map", "new/", "new/deeper/",
                                                     "new/deeper/out/", "new/deeper/out/example.map",

@@ -1,4 +1,6 @@
-// Errors that end a run: message on standard error, exit status 1, earlier outputs kept.
+// A map that fails: without --keep-going the error ends the run (message on
+// standard error, exit status 1, earlier outputs kept); with it, only that map
+// is given up.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -10,26 +12,45 @@
 namespace qx::cli_test {
 namespace {
 
+// What the system says when a file stands where a directory is to be made:
+// ENOTDIR, on Windows ERROR_DIRECTORY.
+#ifdef _WIN32
+const std::string kNotADirectory = "I/O error 267.";
+#else
+const std::string kNotADirectory = "I/O error 20.";
+#endif
+
 struct FailingMap {
     const char* name;
     std::optional<Bytes> content;  // none: the file does not exist
     const char* error;             // what standard error says
-    const char* lastLogLine;       // the log stops right after this line
+    const char* lastLogLine;       // the map's log stops right after this line
+    bool directory = false;        // a directory of that name stands there
 };
 
 void PrintTo(const FailingMap& c, std::ostream* os) { *os << c.name; }
 
-class RunEndingErrorTest : public ::testing::TestWithParam<FailingMap> {
+class FailingMapTest : public ::testing::TestWithParam<FailingMap> {
 protected:
+    // Writes the maps around the failing one and returns what the folder then holds.
+    std::set<std::string> writeQueue() {
+        const FailingMap& c = GetParam();
+        folder.write("first.map", ladderExample());
+        folder.write("old.map", qx1Map());
+        folder.write("last.map", plainQx2Map());
+        if (c.content)
+            folder.write(c.name, *c.content);
+        if (c.directory)
+            std::filesystem::create_directory(folder.path(c.name));
+        return folder.tree();
+    }
+
     ScratchFolder folder;
 };
 
-TEST_P(RunEndingErrorTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryFile) {
+TEST_P(FailingMapTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryFile) {
     const FailingMap& c = GetParam();
-    folder.write("first.map", ladderExample());
-    folder.write("last.map", plainQx2Map());
-    if (c.content)
-        folder.write(c.name, *c.content);
+    std::set<std::string> expected = writeQueue();
 
     const ChildResult result = runQx2qx1({"-o", "out", "first.map", c.name, "last.map"},
                                          {.workingDirectory = folder.root().string()});
@@ -49,28 +70,55 @@ TEST_P(RunEndingErrorTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryF
     EXPECT_EQ(result.out.find("DONE"), std::string::npos) << result.out;
 
     EXPECT_EQ(folder.read("out/first.map"), ladderExampleConverted());
-    std::set<std::string> expected{"first.map", "last.map", "out/", "out/first.map"};
-    if (c.content)
-        expected.insert(c.name);
+    expected.insert({"out/", "out/first.map"});
     EXPECT_EQ(folder.tree(), expected) << "nothing else written, no temporary file left behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FailingMaps, RunEndingErrorTest,
-    ::testing::Values(
-        FailingMap{"missing.map", std::nullopt, "File not found.",
-                   "File opened to conversion: \"missing.map\""},
-        FailingMap{"empty.map", Bytes{}, "Value must be between 1 and 2147483647.",
-                   "File opened to conversion: \"empty.map\""},
-        FailingMap{"short.map", Bytes{0x00, 0x00, 0x14}, "Read beyond end of file.",
-                   "File opened to conversion: \"short.map\""},
-        // The pass fails after it created the temporary file in the output directory.
-        FailingMap{"cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02}, "Read beyond end of file.",
-                   "Searching for ladders..."}),
-    [](const auto& info) {
-        std::string name = info.param.name;
-        return name.substr(0, name.find('.'));
-    });
+TEST_P(FailingMapTest, WithKeepGoingIsGivenUpAndTheMapsOnEitherSideAreConverted) {
+    const FailingMap& c = GetParam();
+    std::set<std::string> expected = writeQueue();
+
+    const ChildResult result =
+        runQx2qx1({"--keep-going", "-o", "out", "first.map", c.name, "old.map", "last.map"},
+                  {.workingDirectory = folder.root().string()});
+
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("qx2qx1: ") + c.name + ": " + c.error +
+                              "\nqx2qx1: 2 map(s) converted, 1 refused, 1 failed.\n");
+    // The failing map's block breaks off and ends with an empty line; the run goes on.
+    const std::string brokenOff =
+        std::string(c.lastLogLine) + "\n\nFile opened to conversion: \"old.map\"\n";
+    EXPECT_NE(result.out.find(brokenOff), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("File saved to: out" + kOutputSeparator + "last.map\n"), std::string::npos)
+        << result.out;
+    EXPECT_TRUE(result.out.ends_with(textOf({"", doneRule()}))) << result.out;
+
+    EXPECT_EQ(folder.read("out/first.map"), ladderExampleConverted());
+    EXPECT_EQ(folder.read("out/last.map"), plainQx2MapConverted());
+    expected.insert({"out/", "out/first.map", "out/last.map"});
+    EXPECT_EQ(folder.tree(), expected) << "nothing written for the failing map, no temporary file left";
+}
+
+const FailingMap kFailingMaps[] = {
+    {"missing.map", std::nullopt, "File not found.", "File opened to conversion: \"missing.map\""},
+    {"empty.map", Bytes{}, "Value must be between 1 and 2147483647.",
+     "File opened to conversion: \"empty.map\""},
+    {"short.map", Bytes{0x00, 0x00, 0x14}, "Read beyond end of file.",
+     "File opened to conversion: \"short.map\""},
+    // The pass fails after it created the temporary file in the output directory.
+    {"cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02}, "Read beyond end of file.", "Searching for ladders..."},
+#ifndef _WIN32
+    {"folder.map", std::nullopt, "Not a map file: a directory.", "File opened to conversion: \"folder.map\"",
+     true},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(FailingMaps, FailingMapTest, ::testing::ValuesIn(kFailingMaps),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             return name.substr(0, name.find('.'));
+                         });
 
 // The directory is made only when the first map is about to be written, so
 // the run gets that far and then names the directory it could not make.
@@ -87,13 +135,29 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
     EXPECT_EQ(result.out,
               "Starting conversion file(s).\n\nFile opened to conversion: \"example.map\"\n"
               "Map bit before conversion: 20\nMap format: QX2.\n");
-    // "blocker" is a file: ENOTDIR, on Windows ERROR_DIRECTORY.
-#ifdef _WIN32
-    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 267.\n");
-#else
-    EXPECT_EQ(result.err, "qx2qx1: blocker/out: I/O error 20.\n");
-#endif
+    EXPECT_EQ(result.err, "qx2qx1: blocker/out: " + kNotADirectory + "\n");
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"blocker", "example.map"}));
+}
+
+// Each map to be written tries to make the directory anew and fails on it;
+// the lines name the map before the directory. A QX1 map needs no directory.
+TEST(OutputDirectoryTest, ThatCannotBeCreatedFailsEveryMapToWriteWithKeepGoing) {
+    ScratchFolder folder;
+    folder.write("a.map", ladderExample());
+    folder.write("old.map", qx1Map());
+    folder.write("b.map", plainQx2Map());
+    folder.write("blocker", Bytes{0x01});
+
+    const ChildResult result = runQx2qx1({"--keep-going", "-o", "blocker/out", "a.map", "old.map", "b.map"},
+                                         {.workingDirectory = folder.root().string()});
+
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "qx2qx1: a.map: blocker/out: " + kNotADirectory +
+                              "\nqx2qx1: b.map: blocker/out: " + kNotADirectory +
+                              "\nqx2qx1: 0 map(s) converted, 1 refused, 2 failed.\n");
+    EXPECT_TRUE(result.out.ends_with(textOf({"", doneRule()}))) << result.out;
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{"a.map", "b.map", "blocker", "old.map"}));
 }
 
 }  // namespace

@@ -98,6 +98,27 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
                                            Interruption{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A map given up by --keep-going does not hide the signal: the run stops
+// with 128 plus its number, and the last line counts what was done.
+TEST(KeepGoingInterruptTest, ASignalStillStopsTheRunWithItsStatus) {
+    ScratchFolder folder;
+    writeLargeMap(folder.path("big.map"));
+    folder.write("after.map", ladderExample());
+
+    ChildProcess child({"--keep-going", "-o", "out", "missing.map", "big.map", "after.map"},
+                       {.workingDirectory = folder.root().string()});
+    ASSERT_TRUE(child.readUntilOutputHolds("\nposition = ")) << "the pass never got going";
+    child.sendSignal(SIGTERM);
+    const ChildResult result = child.finish();
+
+    ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(result.err,
+              "qx2qx1: missing.map: File not found.\nqx2qx1: 0 map(s) converted, 0 refused, 1 failed.\n");
+    EXPECT_EQ(result.out.find("after.map"), std::string::npos) << result.out;
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{"after.map", "big.map", "out/"}));
+}
+
 // The report comes as the check reads: a signal in the middle of the map
 // ends it there, with what was found so far already printed.
 TEST(CheckInterruptTest, ReportsAsItGoesAndEndsWhereTheSignalCame) {

@@ -44,6 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
         UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
         UsageCase{"CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"},
+        UsageCase{"CheckWithKeepGoing", {"--check", "--keep-going", "example.map"}, "excludes"},
         UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -62,7 +63,7 @@ TEST(HelpTest, ExplainsOptionsExitStatusesAndTheTemporaryFile) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* needle : {"-o,--output-dir", "-q,--quiet", "--check", "--version", "--help",
+    for (const char* needle : {"-o,--output-dir", "-q,--quiet", "-k,--keep-going", "--check", "--version", "--help",
                                "FILE", "temporary file", "SIGINT", "SIGTERM", "SIGHUP", "Exit status",
                                "  0 ", "  1 ", "  2 ", "  130 ", "PATH: TEXT"})
         EXPECT_NE(result.out.find(needle), std::string::npos) << "missing " << needle << " in\n"

@@ -12,12 +12,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace expect;
 
-// The calls of an entry up to its status line: what comes before the map is opened.
-Transcript entryOpened(int i, int n, const std::string& name) {
-    return {"runPos:" + std::to_string(i), "counter:" + text::fileCounter(i, n),
-            "log:" + text::fileOpened(name), "status:" + text::processing(name)};
-}
-
 TEST_F(ConversionRunTest, MissingMapEndsTheRunWithFileNotFound) {
     const std::string missing = (maps / "gone.map").string();
     EXPECT_EQ(runExpectingError({missing}), "File not found");

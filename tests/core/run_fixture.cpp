@@ -22,23 +22,21 @@ Transcript emptyQueue() {
             "log:" + std::string(text::kNoFileSelected)};
 }
 
+Transcript entryOpened(int i, int n, const std::string& name) {
+    return {"events", "runPos:" + std::to_string(i), "counter:" + text::fileCounter(i, n),
+            "log:" + text::fileOpened(name), "status:" + text::processing(name)};
+}
+
 Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit) {
     const std::string maximum = std::to_string(static_cast<std::int64_t>(size) - 1);
-    return {"events",
-            "runPos:" + std::to_string(i),
-            "counter:" + text::fileCounter(i, n),
-            "log:" + text::fileOpened(name),
-            "status:" + text::processing(name),
-            "gaugeMax:" + maximum,
-            "gauge:3",
-            "gauge:" + maximum,
-            "log:" + text::mapBitBefore(mapBit)};
+    return join({entryOpened(i, n, name),
+                 {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum, "log:" + text::mapBitBefore(mapBit)}});
 }
 
 Transcript refusal(const std::string& name) {
     return {"log:" + std::string(text::kMapFormatQx1), "log:" + text::alreadyQx1(name),
             "log:" + std::string(text::kChooseAnother), "log:", "gauge:0",
-            "status:" + text::processingFinished(name)};
+            "status:" + text::processingFinished(name), "refused"};
 }
 
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
@@ -103,7 +101,7 @@ std::string ConversionRunTest::addMap(const std::string& relativePath, const Byt
 }
 
 void ConversionRunTest::run(const std::vector<std::string>& queue) {
-    runConversion(queue, host, systemFileSystem(), cancelFlag, options);
+    runConversion(queue, host, *fileSystem, cancelFlag, options);
 }
 
 std::string ConversionRunTest::runExpectingError(const std::vector<std::string>& queue) {

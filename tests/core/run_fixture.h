@@ -24,6 +24,8 @@ namespace expect {
 Transcript opening(int entries);
 Transcript emptyQueue();
 Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
+// The calls of an entry up to its status line: what comes before the map is opened.
+Transcript entryOpened(int i, int n, const std::string& name);
 Transcript refusal(const std::string& name);
 // The conversion of a map smaller than one checkpoint interval: one look at
 // the first step, the pass's lines, the gauge at the last step.
@@ -44,7 +46,8 @@ protected:
 
     // Writes a map under maps/ and returns its full path.
     std::string addMap(const std::string& relativePath, const Bytes& bytes);
-    // Runs the queue; `host.destination` is out/ unless a test changes it.
+    // Runs the queue through `fileSystem`; `host.destination` is out/ unless
+    // a test changes it.
     void run(const std::vector<std::string>& queue);
     // Runs the queue and returns the text of the IoError it must end with.
     std::string runExpectingError(const std::vector<std::string>& queue);
@@ -65,6 +68,7 @@ protected:
     RecordingRunHost host;
     std::atomic<std::uint8_t> cancelFlag{0};
     RunOptions options;
+    FileSystem* fileSystem = &systemFileSystem();
 };
 
 }  // namespace qx::testing

@@ -1,5 +1,6 @@
 #include "recording_hosts.h"
 
+#include "io_error.h"
 #include "log_texts.h"
 
 namespace qx::testing {
@@ -61,6 +62,13 @@ void RecordingRunHost::processEvents() {
 }
 
 void RecordingRunHost::relistDestination() { record("relist"); }
+void RecordingRunHost::mapRefused() { record("refused"); }
+
+void RecordingRunHost::mapFailed(const std::string& path, const IoError& error) {
+    std::string call = "failed:";
+    call.append(path).append(" (").append(error.path()).append("): ").append(error.what());
+    record(std::move(call));
+}
 
 std::vector<std::string> RecordingRunHost::logLines() const {
     std::vector<std::string> lines;

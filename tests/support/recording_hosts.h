@@ -42,8 +42,9 @@ private:
 // A run host that writes down every call in order: "clearLog", "log:<line>",
 // "status:<text>", "counter:<text>", "runMax:<n>", "runPos:<n>",
 // "gaugeMin:<n>", "gaugeMax:<n>", "gauge:<n>", "events" (unless
-// `recordEvents` is off), "relist". `destDir()` answers `destination` and is
-// not recorded.
+// `recordEvents` is off), "relist", "refused", and for a skipped map
+// "failed:<entry> (<path the error names>): <error text>". `destDir()`
+// answers `destination` and is not recorded.
 class RecordingRunHost : public RunHost {
 public:
     explicit RecordingRunHost(std::string destination) : destination(std::move(destination)) {}
@@ -59,6 +60,8 @@ public:
     void setGaugePosition(std::int64_t position) override;
     void processEvents() override;
     void relistDestination() override;
+    void mapRefused() override;
+    void mapFailed(const std::string& path, const IoError& error) override;
     std::string destDir() override { return destination; }
 
     const std::vector<std::string>& calls() const { return calls_; }
