@@ -6,6 +6,7 @@
 #include "error_box.h"
 #include "file_version.h"
 #include "gauge_scale.h"
+#include "log_follower.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QScrollBar>
 #include <QTextCursor>
 
 #include <algorithm>
@@ -73,6 +73,8 @@ TForm1::TForm1(QWidget* parent)
         // A queued call by name carries nothing made on the worker's side.
         [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); },
         CancelFlag);
+
+    logFollower_ = new qx::ui::LogFollower(*ui->Memo3);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -388,6 +390,7 @@ void TForm1::setCounterText(const QString& text) {
 void TForm1::clearLog() {
     ui->Memo3->clear();
     logHasLines_ = false;
+    logFollower_->restart();
 }
 
 void TForm1::appendLog(const std::vector<std::string>& lines) {
@@ -407,5 +410,5 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
         cursor.insertBlock();
     cursor.insertText(QFile::decodeName(joined));
     logHasLines_ = true;
-    ui->Memo3->verticalScrollBar()->setValue(ui->Memo3->verticalScrollBar()->maximum());
+    logFollower_->linesAppended();
 }

@@ -18,6 +18,7 @@
 
 class QListWidgetItem;
 class QPushButton;
+namespace qx::ui { class LogFollower; }
 namespace Ui { class TForm1; }
 
 // Set by "Cancel operation", cleared by the window's creation and by the start
@@ -106,6 +107,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
+    qx::ui::LogFollower* logFollower_ = nullptr;  // owned by the log
 
     qx::FileSystem* fileSystem_;
     qx::PassTuning tuning_;
