@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE_THREAD=ON -DQX_BUILD_BENCH=OFF >/dev/null
-suites=(hand_over_test dense_map_window_test window_keys_test queue_buttons_test
+suites=(hand_over_test dense_map_window_test window_keys_test queue_buttons_test queue_drop_test
         conversion_run_window_test window_faults_test about_window_test termination_signal_test)
 cmake --build "$dir" -j"$(nproc)" --target core_tests "${suites[@]}"
 # Qt is not built with the sanitizer: what its own locks order stays unseen.

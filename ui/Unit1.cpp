@@ -6,19 +6,27 @@
 #include "error_box.h"
 #include "file_version.h"
 #include "gauge_scale.h"
+#include "local_url.h"
+#include "log_follower.h"
+#include "map_listing.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
+#include "window_texts.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QScrollBar>
+#include <QMimeData>
 #include <QTextCursor>
+#include <QUrl>
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include <io_error.h>
 #include <path_names.h>
@@ -73,6 +81,10 @@ TForm1::TForm1(QWidget* parent)
         // A queued call by name carries nothing made on the worker's side.
         [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); },
         CancelFlag);
+
+    logFollower_ = new qx::ui::LogFollower(*ui->Memo3);
+    // Files and folders dropped onto the queue (its viewport takes the drop).
+    ui->ListBox1->viewport()->installEventFilter(this);
 
     connect(ui->Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -159,7 +171,20 @@ void TForm1::showAsDefault(QPushButton* button) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == ui->ListBox1->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+            takesDrop(*static_cast<QDropEvent*>(event));
+            return true;
+        case QEvent::Drop:
+            if (auto* drop = static_cast<QDropEvent*>(event); takesDrop(*drop))
+                queueDropped(drop->mimeData()->urls());
+            return true;
+        default:
+            break;
+        }
+    } else if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         // The queue is the run's; its keys wait for the run's end.
         if (key->key() == Qt::Key_Delete) {
@@ -195,7 +220,7 @@ QString TForm1::GetFileVersionText(const QString& fileName) const {
 }
 
 void TForm1::FormCreate() {
-    setWindowTitle(QStringLiteral("QX2 to QX1 map converter by vorlin  ver.") +
+    setWindowTitle(QString::fromLatin1(qx::ui::kCaptionPrefix) +
                    GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName)));
     CancelFlag = 0;
     DirectoryListBox2Change();
@@ -237,28 +262,77 @@ void TForm1::resetDisplays() {
     setStatusText(QString());
 }
 
-void TForm1::addFileToQueue(const QByteArray& directory, const QByteArray& name) {
-    const QByteArray path = directory + name;
+void TForm1::appendToQueue(const QByteArray& path) {
     auto* entry = new QListWidgetItem(QFile::decodeName(path), ui->ListBox1);
     entry->setData(kPathBytesRole, path);
 }
 
+// One file, as "Add" queues it: a separator between the directory and the
+// name unless the directory already ends in one.
+void TForm1::queueFile(QByteArray directory, const QByteArray& name) {
+    if (!directory.endsWith(kSeparator))
+        directory += kSeparator;
+    appendToQueue(directory + name);
+}
+
+// The maps of a directory, as "Add All" queues them: the separator goes in
+// whatever the directory ends with.
+void TForm1::queueFiles(const QByteArray& directory, const QList<QByteArray>& names) {
+    const QByteArray prefix = directory + kSeparator;
+    for (const QByteArray& name : names)
+        appendToQueue(prefix + name);
+}
+
 void TForm1::Button1Click() {
     const QList<QByteArray> selected = ui->FileListBox1->selectedFileNameBytes();
-    if (!selected.isEmpty()) {
-        QByteArray directory = QFile::encodeName(ui->FileListBox1->directory());
-        if (!directory.endsWith(kSeparator))
-            directory += kSeparator;
-        addFileToQueue(directory, selected.first());
-    }
+    if (!selected.isEmpty())
+        queueFile(QFile::encodeName(ui->FileListBox1->directory()), selected.first());
     resetDisplays();
 }
 
 void TForm1::Button3Click() {
-    // The separator goes in whatever the directory ends with.
-    const QByteArray directory = QFile::encodeName(ui->FileListBox1->directory()) + kSeparator;
-    for (const QByteArray& name : ui->FileListBox1->fileNameBytes())
-        addFileToQueue(directory, name);
+    queueFiles(QFile::encodeName(ui->FileListBox1->directory()), ui->FileListBox1->fileNameBytes());
+    resetDisplays();
+}
+
+bool TForm1::takesDrop(QDropEvent& event) {
+    // The queue is the run's while it goes. A drop only reads names, so it
+    // is a copy whatever keys are held: a move would let the source delete
+    // the files.
+    if (runGoing() || !event.mimeData()->hasUrls() || !(event.possibleActions() & Qt::CopyAction)) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+// Maps join the queue as "Add" adds them, folders as "Add All" adds a
+// directory, in the order dropped; anything else gets a line in the log.
+void TForm1::queueDropped(const QList<QUrl>& urls) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> notAdded;
+    for (const QUrl& url : urls) {
+        if (const std::optional<fs::path> path = qx::ui::localPathOf(url)) {
+            std::error_code error;
+            const fs::directory_entry entry(*path, error);
+            if (entry.is_directory(error)) {
+                QList<QByteArray> names;
+                for (const qx::ui::ListedMap& map : qx::ui::listMaps(*path))
+                    names << map.bytes;
+                queueFiles(qx::ui::bytesOf(*path), names);
+                continue;
+            }
+            if (qx::ui::isMapFile(entry)) {
+                queueFile(qx::ui::bytesOf(path->parent_path()), qx::ui::bytesOf(path->filename()));
+                continue;
+            }
+        }
+        const QString name = url.toDisplayString(QUrl::PreferLocalFile);
+        notAdded.push_back(toBytes(qx::ui::notAddedToQueue(name)));
+    }
+    appendLog(notAdded);
     resetDisplays();
 }
 
@@ -388,6 +462,7 @@ void TForm1::setCounterText(const QString& text) {
 void TForm1::clearLog() {
     ui->Memo3->clear();
     logHasLines_ = false;
+    logFollower_->restart();
 }
 
 void TForm1::appendLog(const std::vector<std::string>& lines) {
@@ -407,5 +482,5 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
         cursor.insertBlock();
     cursor.insertText(QFile::decodeName(joined));
     logHasLines_ = true;
-    ui->Memo3->verticalScrollBar()->setValue(ui->Memo3->verticalScrollBar()->maximum());
+    logFollower_->linesAppended();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -16,8 +18,11 @@
 
 #include "error_box.h"
 
+class QDropEvent;
 class QListWidgetItem;
 class QPushButton;
+class QUrl;
+namespace qx::ui { class LogFollower; }
 namespace Ui { class TForm1; }
 
 // Set by "Cancel operation", cleared by the window's creation and by the start
@@ -27,7 +32,8 @@ extern std::atomic<std::uint8_t> CancelFlag;
 extern QString DestDir;
 
 // The main window: source and destination views, the conversion queue, the
-// log and the progress displays. A run executes on a worker thread (a
+// log and the progress displays. Maps and folders dropped onto the queue are
+// added as "Add" and "Add All" add them. A run executes on a worker thread (a
 // WindowRun) and shows itself here; while it goes, the controls that feed it
 // are disabled and the focus waits on "Cancel operation".
 class TForm1 : public QMainWindow, private qx::ui::RunDisplay {
@@ -93,7 +99,11 @@ private:
     void setUpKeys();
     void setDestDir(const QString& destDir);
     void makeWorkingDirectory(const QString& directory);
-    void addFileToQueue(const QByteArray& directory, const QByteArray& name);
+    void appendToQueue(const QByteArray& path);
+    void queueFile(QByteArray directory, const QByteArray& name);
+    void queueFiles(const QByteArray& directory, const QList<QByteArray>& names);
+    bool takesDrop(QDropEvent& event);
+    void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);
     void setRunControlsEnabled(bool enabled);
     void resetDisplays();
@@ -106,6 +116,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
+    qx::ui::LogFollower* logFollower_ = nullptr;  // owned by the log
 
     qx::FileSystem* fileSystem_;
     qx::PassTuning tuning_;

@@ -1,10 +1,12 @@
-// Conversion runs driven through the main window: the log, cancelling, the
-// controls while a run goes, the destination changed mid-run, errors and
+// Conversion runs driven through the main window: the log and how its view
+// follows the run, cancelling, the controls while a run goes, the destination changed mid-run, errors and
 // closing the window during a run.
 #include <QAction>
 #include <QComboBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest>
 
 #include <filesystem>
@@ -19,6 +21,8 @@ class ConversionRunWindowTest : public QObject {
 private slots:
     void convertWritesTheWholeLog();
     void manyMapsArriveInOrder();
+    void logFollowsTheRun_data();
+    void logFollowsTheRun();
     void cancelInTheMiddleOfALargeMap();
     void controlsWhileARunGoes();
     void destinationChangedMidRun();
@@ -51,6 +55,21 @@ QStringList convertedBlock(const QString& name, const QString& savedPath) {
 
 bool temporaryFileLeft(const WindowFixture& window) {
     return window.folder.exists("src/" + kTemp) || window.folder.exists("out/" + kTemp);
+}
+
+bool lastLineInView(const QPlainTextEdit* log) {
+    QTextCursor end(log->document());
+    end.movePosition(QTextCursor::End);
+    return log->viewport()->rect().contains(log->cursorRect(end));
+}
+
+// What the mouse wheel does to the log, a notch at a time.
+void turnWheel(QPlainTextEdit* log, int notches) {
+    QWidget* viewport = log->viewport();
+    const QPointF at = viewport->rect().center();
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
 }
 
 int gaugePercent(const WindowFixture& window) {
@@ -119,6 +138,61 @@ void ConversionRunWindowTest::manyMapsArriveInOrder() {
     QCOMPARE(lines.last(), doneRule());
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->count(), kMaps);
     QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 300 of 300"));
+}
+
+void ConversionRunWindowTest::logFollowsTheRun_data() {
+    QTest::addColumn<int>("notchesUp");
+    QTest::addColumn<bool>("backToTheBottom");
+    QTest::addColumn<bool>("follows");
+    QTest::newRow("left alone") << 0 << false << true;
+    QTest::newRow("scrolled up") << 3 << false << false;
+    QTest::newRow("scrolled up and back to the bottom") << 3 << true << true;
+}
+
+void ConversionRunWindowTest::logFollowsTheRun() {
+    QFETCH(int, notchesUp);
+    QFETCH(bool, backToTheBottom);
+    QFETCH(bool, follows);
+
+    constexpr int kMaps = 8;
+    constexpr int kHeldAt = 4;  // the maps before it fill more than the log shows
+    const auto name = [](int i) { return QStringLiteral("m%1.map").arg(i); };
+    WindowFixture window([&](WindowFixture& w) {
+        for (int i = 0; i < kMaps; ++i)
+            w.writeSource(name(i), maps::withOneLadder());
+    });
+    GatedFileSystem& gate = window.useGate();
+    gate.holdAtOpen(window.source(name(kHeldAt)));
+    QSignalSpy held(&gate, &GatedFileSystem::held);
+    window.chooseDestination(window.destDir());
+    window.control<QPushButton>("Button3")->click();
+    auto* log = window.control<QPlainTextEdit>("Memo3");
+    QScrollBar* bar = log->verticalScrollBar();
+
+    window.startConversion();
+    QVERIFY(held.wait(30000));
+    QTRY_VERIFY(window.logLines().size() >= 2 + 9 * kHeldAt);
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(lastLineInView(log));
+    if (notchesUp > 0) {
+        turnWheel(log, notchesUp);
+        QVERIFY(bar->value() < bar->maximum());
+    }
+    if (backToTheBottom)
+        turnWheel(log, -2 * notchesUp);
+    const int placed = bar->value();
+
+    gate.release();
+    QVERIFY(window.waitForRunEnd());
+    QCOMPARE(window.logLines().size(), 2 + 9 * kMaps + 2);
+    QCOMPARE(window.logLines().last(), doneRule());
+    if (follows) {
+        QVERIFY(lastLineInView(log));
+        QCOMPARE(bar->value(), bar->maximum());
+    } else {
+        QCOMPARE(bar->value(), placed);
+        QVERIFY(!lastLineInView(log));
+    }
 }
 
 void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {

@@ -5,7 +5,16 @@
 #include <QDir>
 #include <QFile>
 
+#include <filesystem>
+#include <system_error>
+
 MapFolder::MapFolder() { dir_.setAutoRemove(true); }
+
+MapFolder::~MapFolder() {
+    // By bytes: a test's name that is not text is beyond QTemporaryDir.
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(path()).toStdString(), ignored);
+}
 
 QString MapFolder::path() const { return QDir(dir_.path()).absolutePath(); }
 

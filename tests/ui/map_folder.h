@@ -8,6 +8,7 @@
 class MapFolder {
 public:
     MapFolder();
+    ~MapFolder();
 
     QString path() const;                  // absolute, no trailing separator
     QString filePath(const QString& name) const;
