@@ -28,11 +28,16 @@ for file in \
     "usr/share/applications/$app_id.desktop" \
     "usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
     "usr/share/icons/hicolor/32x32/apps/$app_id.png" \
-    "usr/share/metainfo/$app_id.metainfo.xml"; do
+    "usr/share/metainfo/$app_id.metainfo.xml" \
+    usr/share/man/man1/qx2qx1.1 \
+    usr/share/bash-completion/completions/qx2qx1; do
   [ -s "$root/$file" ] || { echo "FAIL: the package has no $file"; exit 1; }
 done
 file_type=$(file -b "$root/usr/share/icons/hicolor/32x32/apps/$app_id.png")
 grep -q "PNG image data, 32 x 32" <<<"$file_type" || { echo "FAIL: the icon is $file_type"; exit 1; }
+
+bash -c "source '$root/usr/share/bash-completion/completions/qx2qx1' && complete -p qx2qx1" >/dev/null ||
+  { echo "FAIL: the packaged completion does not register for qx2qx1"; exit 1; }
 
 shown=$("$root/usr/bin/qx2qx1" --version)
 grep -qF "$version" <<<"$shown" || { echo "FAIL: --version shows '$shown'"; exit 1; }
