@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     TForm1 form;
     Form1 = &form;
     form.setErrorPresenter([](QWidget*, const qx::ui::RunErrorReport& report) {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(report.text));
+        std::fprintf(stderr, "error box: %s\n", report.text.c_str());
     });
     form.show();
     app.processEvents();

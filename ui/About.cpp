@@ -4,9 +4,10 @@
 #include "window_centring.h"
 
 #include "Unit1.h"
-#include "author_link.h"
 #include "classic_fonts.h"
+#include "file_name_bytes.h"
 #include "file_version.h"
+#include "form_texts.h"
 #include "ui_About.h"
 
 #include <QDesktopServices>
@@ -52,16 +53,16 @@ void TAboutBox::FormActivate() {
     const QString versionText =
         Form1 ? Form1->GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName))
               : qx::ui::readFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName));
-    ui->ProductName->setText(QString::fromLatin1(qx::ui::kApplicationTitle));
-    ui->Version->setText(QStringLiteral("22th September 2011, ver.") + versionText);
-    ui->Comments->setText(
-        QStringLiteral("Converter for maps edited in ORV mapper to QX1 map format."));
-    ui->Label1->setText(QString::fromUtf8(qx::ui::kAuthorUrl));
+    texts_ = qx::ui::aboutTexts(qx::ui::toBytes(versionText));
+    ui->ProductName->setText(qx::ui::fromBytes(texts_.productName));
+    ui->Version->setText(qx::ui::fromBytes(texts_.version));
+    ui->Comments->setText(qx::ui::fromBytes(texts_.comments));
+    ui->Label1->setText(qx::ui::fromBytes(texts_.link));
     for (QLabel* label : {ui->ProductName, ui->Version, static_cast<QLabel*>(ui->Label1)})
         label->adjustSize();
 }
 
 void TAboutBox::Label1Click() {
     // The result is not looked at: a failed request is not reported.
-    QDesktopServices::openUrl(QUrl(QString::fromUtf8(qx::ui::kAuthorUrl)));
+    QDesktopServices::openUrl(QUrl(qx::ui::fromBytes(texts_.link)));
 }

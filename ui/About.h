@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <form_texts.h>
+
 namespace Ui { class TAboutBox; }
 
 // The About window: the program's name, date and version, a line about what
@@ -24,6 +26,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::TAboutBox> ui;
+    qx::ui::AboutTexts texts_ = qx::ui::aboutTexts({});
 };
 
 // The window of the latest opening, or none before the first.

@@ -4,14 +4,13 @@
 #include "application_title.h"
 #include "classic_fonts.h"
 #include "error_box.h"
+#include "file_name_bytes.h"
 #include "file_version.h"
 #include "gauge_scale.h"
 #include "local_url.h"
 #include "log_follower.h"
-#include "map_listing.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
-#include "window_texts.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -24,32 +23,14 @@
 
 #include <algorithm>
 #include <climits>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
-#include <io_error.h>
-#include <path_names.h>
-
-std::atomic<std::uint8_t> CancelFlag{0};
-QString DestDir;
 TForm1* Form1 = nullptr;
 
 namespace {
 
-constexpr char kSeparator = qx::kPathSeparator;
-// A queue entry keeps the exact bytes of its path beside the text it shows.
-constexpr int kPathBytesRole = Qt::UserRole;
-
-std::string toBytes(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString fromBytes(const std::string& bytes) {
-    return QFile::decodeName(QByteArray::fromStdString(bytes));
-}
-
-std::string entryPathBytes(const QListWidgetItem* item) {
-    const QVariant bytes = item->data(kPathBytesRole);
-    return bytes.isValid() ? bytes.toByteArray().toStdString() : toBytes(item->text());
-}
+using qx::ui::fromBytes;
+using qx::ui::toBytes;
 
 bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -60,8 +41,10 @@ bool isEnter(const QKeyEvent* event) {
 TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
-      fileSystem_(&qx::systemFileSystem()),
-      presentError_(qx::ui::showErrorBox) {
+      presentError_(qx::ui::showErrorBox),
+      // A queued call by name carries nothing made on the worker's side.
+      form_(static_cast<qx::ui::FormView&>(*this),
+            [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); }) {
     ui->setupUi(this);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -74,13 +57,6 @@ TForm1::TForm1(QWidget* parent)
     ui->Gauge1->setStyleSheet(QStringLiteral(
         "QProgressBar { background: white; color: black; border: 1px solid #808080; }"
         "QProgressBar::chunk { background: #00a000; }"));
-
-    qx::ui::RunDisplay& display = *this;
-    run_ = std::make_unique<qx::ui::WindowRun>(
-        display,
-        // A queued call by name carries nothing made on the worker's side.
-        [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); },
-        CancelFlag);
 
     logFollower_ = new qx::ui::LogFollower(*ui->Memo3);
     // Files and folders dropped onto the queue (its viewport takes the drop).
@@ -220,15 +196,11 @@ QString TForm1::GetFileVersionText(const QString& fileName) const {
 }
 
 void TForm1::FormCreate() {
-    setWindowTitle(QString::fromLatin1(qx::ui::kCaptionPrefix) +
-                   GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName)));
-    CancelFlag = 0;
-    DirectoryListBox2Change();
-    setStatusText(QString());
-    setCounterText(QString());
+    form_.create(toBytes(GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName))),
+                 toBytes(ui->DirectoryListBox2->directory()));
 }
 
-void TForm1::FormActivate() { clearLog(); }
+void TForm1::FormActivate() { form_.activate(); }
 
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
@@ -249,57 +221,33 @@ void TForm1::makeWorkingDirectory(const QString& directory) {
     QDir::setCurrent(directory);
 }
 
-void TForm1::setDestDir(const QString& destDir) {
-    DestDir = destDir;
-    run_->setDestDir(toBytes(DestDir));
-}
-
-void TForm1::resetDisplays() {
-    gaugePosition_ = 0;
-    updateGauge();
-    runPosition_ = 0;
-    updateRunProgress();
-    setStatusText(QString());
-}
-
-void TForm1::appendToQueue(const QByteArray& path) {
-    auto* entry = new QListWidgetItem(QFile::decodeName(path), ui->ListBox1);
-    entry->setData(kPathBytesRole, path);
-}
-
-// One file, as "Add" queues it: a separator between the directory and the
-// name unless the directory already ends in one.
-void TForm1::queueFile(QByteArray directory, const QByteArray& name) {
-    if (!directory.endsWith(kSeparator))
-        directory += kSeparator;
-    appendToQueue(directory + name);
-}
-
-// The maps of a directory, as "Add All" queues them: the separator goes in
-// whatever the directory ends with.
-void TForm1::queueFiles(const QByteArray& directory, const QList<QByteArray>& names) {
-    const QByteArray prefix = directory + kSeparator;
-    for (const QByteArray& name : names)
-        appendToQueue(prefix + name);
-}
-
 void TForm1::Button1Click() {
     const QList<QByteArray> selected = ui->FileListBox1->selectedFileNameBytes();
+    std::optional<std::string> name;
     if (!selected.isEmpty())
-        queueFile(QFile::encodeName(ui->FileListBox1->directory()), selected.first());
-    resetDisplays();
+        name = selected.first().toStdString();
+    form_.add(toBytes(ui->FileListBox1->directory()), name);
 }
 
 void TForm1::Button3Click() {
-    queueFiles(QFile::encodeName(ui->FileListBox1->directory()), ui->FileListBox1->fileNameBytes());
-    resetDisplays();
+    std::vector<std::string> names;
+    for (const QByteArray& name : ui->FileListBox1->fileNameBytes())
+        names.push_back(name.toStdString());
+    form_.addAll(toBytes(ui->FileListBox1->directory()), names);
+}
+
+void TForm1::enqueue(const QStringList& paths) {
+    std::vector<std::string> entries;
+    for (const QString& path : paths)
+        entries.push_back(toBytes(path));
+    form_.enqueue(entries);
 }
 
 bool TForm1::takesDrop(QDropEvent& event) {
     // The queue is the run's while it goes. A drop only reads names, so it
     // is a copy whatever keys are held: a move would let the source delete
     // the files.
-    if (runGoing() || !event.mimeData()->hasUrls() || !(event.possibleActions() & Qt::CopyAction)) {
+    if (!form_.takesDrops() || !event.mimeData()->hasUrls() || !(event.possibleActions() & Qt::CopyAction)) {
         event.ignore();
         return false;
     }
@@ -308,47 +256,27 @@ bool TForm1::takesDrop(QDropEvent& event) {
     return true;
 }
 
-// Maps join the queue as "Add" adds them, folders as "Add All" adds a
-// directory, in the order dropped; anything else gets a line in the log.
 void TForm1::queueDropped(const QList<QUrl>& urls) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> notAdded;
-    for (const QUrl& url : urls) {
-        if (const std::optional<fs::path> path = qx::ui::localPathOf(url)) {
-            std::error_code error;
-            const fs::directory_entry entry(*path, error);
-            if (entry.is_directory(error)) {
-                QList<QByteArray> names;
-                for (const qx::ui::ListedMap& map : qx::ui::listMaps(*path))
-                    names << map.bytes;
-                queueFiles(qx::ui::bytesOf(*path), names);
-                continue;
-            }
-            if (qx::ui::isMapFile(entry)) {
-                queueFile(qx::ui::bytesOf(path->parent_path()), qx::ui::bytesOf(path->filename()));
-                continue;
-            }
-        }
-        const QString name = url.toDisplayString(QUrl::PreferLocalFile);
-        notAdded.push_back(toBytes(qx::ui::notAddedToQueue(name)));
-    }
-    appendLog(notAdded);
-    resetDisplays();
+    std::vector<qx::ui::DroppedItem> items;
+    for (const QUrl& url : urls)
+        items.push_back({qx::ui::localPathOf(url), toBytes(url.toDisplayString(QUrl::PreferLocalFile))});
+    form_.drop(items);
 }
 
-void TForm1::Button4Click() { qDeleteAll(ui->ListBox1->selectedItems()); }
-
-void TForm1::Button6Click() {
-    ui->ListBox1->clear();
-    clearLog();
-    resetDisplays();
-    setCounterText(QString());
+void TForm1::Button4Click() {
+    std::vector<std::size_t> rows;
+    for (int row = 0; row < ui->ListBox1->count(); ++row)
+        if (ui->ListBox1->item(row)->isSelected())
+            rows.push_back(static_cast<std::size_t>(row));
+    form_.remove(std::move(rows));
 }
 
-void TForm1::Button5Click() { run_->cancel(); }
+void TForm1::Button6Click() { form_.removeAll(); }
+
+void TForm1::Button5Click() { form_.cancel(); }
 
 void TForm1::DirectoryListBox2Change() {
-    setDestDir(ui->DirectoryListBox2->directory() + QLatin1Char(kSeparator));
+    form_.setDestination(toBytes(ui->DirectoryListBox2->directory()));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -360,104 +288,77 @@ void TForm1::About2Click() {
     FormActivate();
 }
 
+void TForm1::Button2Click() { form_.convert(); }
+
 void TForm1::setRunControlsEnabled(bool enabled) {
+    if (!enabled) {
+        // The focus waits on "Cancel operation", so that keys typed during
+        // the run reach neither the disabled controls nor the log.
+        focusBeforeRun_ = focusWidget();
+        ui->Button5->setFocus(Qt::OtherFocusReason);
+    }
     for (QWidget* control : std::initializer_list<QWidget*>{
              ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button6, ui->DriveComboBox1,
              ui->DirectoryListBox1, ui->FileListBox1})
         control->setEnabled(enabled);
+    if (enabled) {
+        QWidget* back = focusBeforeRun_ && focusBeforeRun_->isEnabled() ? focusBeforeRun_.data()
+                                                                         : ui->Button2;
+        back->setFocus(Qt::OtherFocusReason);
+    }
 }
 
-void TForm1::Button2Click() {
-    if (runGoing())
-        return;
-    std::vector<std::string> queue;
-    queue.reserve(static_cast<std::size_t>(ui->ListBox1->count()));
-    for (int row = 0; row < ui->ListBox1->count(); ++row)
-        queue.push_back(entryPathBytes(ui->ListBox1->item(row)));
+void TForm1::showError(const qx::ui::RunErrorReport& report) { presentError_(this, report); }
 
-    qx::RunOptions options;
-    // The working directory as the run starts, named in full: the views move
-    // the working directory while the run goes on, and each temporary file
-    // must be moved from where it was made.
-    options.tempDirectory = toBytes(QDir::toNativeSeparators(QDir::currentPath()));
-    options.tuning = tuning_;
+void TForm1::runEnded() { emit runFinished(); }
 
-    // The focus waits on "Cancel operation", so that keys typed during the
-    // run reach neither the disabled controls nor the log.
-    focusBeforeRun_ = focusWidget();
-    ui->Button5->setFocus(Qt::OtherFocusReason);
-    setRunControlsEnabled(false);
-    run_->start(std::move(queue), *fileSystem_, std::move(options), toBytes(DestDir));
-}
-
-void TForm1::runEnded(std::exception_ptr error) {
-    setRunControlsEnabled(true);
-    QWidget* back = focusBeforeRun_ && focusBeforeRun_->isEnabled() ? focusBeforeRun_.data()
-                                                                     : ui->Button2;
-    back->setFocus(Qt::OtherFocusReason);
-    if (error)
-        presentError_(this, qx::ui::describeRunError(error));
-    emit runFinished();
-}
-
-void TForm1::endRunNow() {
-    if (!runGoing())
-        return;
-    // Cancelling makes the run drop its temporary file and stop at its next
-    // checkpoint; the window then closes on a finished run.
-    run_->abandon();
-    setRunControlsEnabled(true);
-    emit runFinished();
-}
+void TForm1::endRunNow() { form_.endRunNow(); }
 
 void TForm1::relistDestination() {
     ui->FileListBox2->relist();
     ui->DirectoryListBox2->relist();
 }
 
-void TForm1::setStatus(const std::string& text) { setStatusText(fromBytes(text)); }
-void TForm1::setCounter(const std::string& text) { setCounterText(fromBytes(text)); }
+void TForm1::setCaption(const std::string& text) { setWindowTitle(fromBytes(text)); }
+
+void TForm1::setStatus(const std::string& text) {
+    ui->Label3->setText(fromBytes(text));
+    ui->Label3->adjustSize();
+}
+
+void TForm1::setCounter(const std::string& text) {
+    ui->Label4->setText(fromBytes(text));
+    ui->Label4->adjustSize();
+}
 
 void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
-    runMaximum_ = maximum;
-    runPosition_ = position;
-    updateRunProgress();
-}
-
-void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
-    gaugeMinimum_ = minimum;
-    gaugeMaximum_ = maximum;
-    gaugePosition_ = position;
-    updateGauge();
-}
-
-void TForm1::updateGauge() {
-    const qx::ui::GaugeReading reading =
-        qx::ui::readGauge(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
-    ui->Gauge1->setValue(reading.step);
-    ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
-}
-
-void TForm1::updateRunProgress() {
     // A Qt bar with an empty range turns into a busy indicator; the classic
     // bar just stands empty.
     const auto clampToInt = [](std::int64_t v) {
         return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX));
     };
-    const int maximum = clampToInt(runMaximum_);
-    ui->ProgressBar2->setRange(0, std::max(maximum, 1));
-    ui->ProgressBar2->setValue(maximum > 0 ? std::min(clampToInt(runPosition_), maximum) : 0);
+    const int shownMaximum = clampToInt(maximum);
+    ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
+    ui->ProgressBar2->setValue(shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
-void TForm1::setStatusText(const QString& text) {
-    ui->Label3->setText(text);
-    ui->Label3->adjustSize();
+void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
+    const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
+    ui->Gauge1->setValue(reading.step);
+    ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
 }
 
-void TForm1::setCounterText(const QString& text) {
-    ui->Label4->setText(text);
-    ui->Label4->adjustSize();
+void TForm1::queueAppended(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        ui->ListBox1->addItem(fromBytes(path));
 }
+
+void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        delete ui->ListBox1->takeItem(static_cast<int>(*row));
+}
+
+void TForm1::queueCleared() { ui->ListBox1->clear(); }
 
 void TForm1::clearLog() {
     ui->Memo3->clear();

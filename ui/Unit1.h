@@ -1,42 +1,37 @@
 #pragma once
 
-#include <QByteArray>
 #include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
-#include <conversion_run.h>
-#include <run_display.h>
-#include <window_run.h>
+#include <form_state.h>
+#include <form_view.h>
+#include <main_form.h>
 
 #include "error_box.h"
 
 class QDropEvent;
-class QListWidgetItem;
 class QPushButton;
 class QUrl;
 namespace qx::ui { class LogFollower; }
 namespace Ui { class TForm1; }
 
-// Set by "Cancel operation", cleared by the window's creation and by the start
-// of every run; read by the run on its worker thread.
-extern std::atomic<std::uint8_t> CancelFlag;
-// The destination tree's directory followed by one separator (window thread).
-extern QString DestDir;
-
 // The main window: source and destination views, the conversion queue, the
-// log and the progress displays. Maps and folders dropped onto the queue are
-// added as "Add" and "Add All" add them. A run executes on a worker thread (a
-// WindowRun) and shows itself here; while it goes, the controls that feed it
-// are disabled and the focus waits on "Cancel operation".
-class TForm1 : public QMainWindow, private qx::ui::RunDisplay {
+// log and the progress displays. What it decides is its form logic's (a
+// MainForm); each handler forwards there, and the window draws what the
+// logic shows on it. A run executes on a worker thread and shows itself
+// here; while it goes, the controls that feed it are disabled and the focus
+// waits on "Cancel operation".
+class TForm1 : public QMainWindow, private qx::ui::FormView {
     Q_OBJECT
 public:
     // Shows the error that ended a run.
@@ -47,13 +42,14 @@ public:
 
     QString GetFileVersionText(const QString& fileName) const;
 
-    bool runGoing() const { return run_->going(); }
+    bool runGoing() const { return form_.runGoing(); }
 
-    // Seams for tests: where runs read and write, how they are tuned, and who
-    // shows the error box.
-    void setRunFileSystem(qx::FileSystem* fileSystem) { fileSystem_ = fileSystem; }
-    void setPassTuning(const qx::PassTuning& tuning) { tuning_ = tuning; }
+    // Seams for tests: where runs read and write, how they are tuned, who
+    // shows the error box, and paths queued as they are.
+    void setRunFileSystem(qx::FileSystem* fileSystem) { form_.setRunFileSystem(*fileSystem); }
+    void setPassTuning(const qx::PassTuning& tuning) { form_.setPassTuning(tuning); }
     void setErrorPresenter(ErrorPresenter presenter) { presentError_ = std::move(presenter); }
+    void enqueue(const QStringList& paths);
 
 public slots:
     void FormCreate();
@@ -75,7 +71,7 @@ signals:
 
 private slots:
     // The run's worker has reports for the window.
-    void serveRunReports() { run_->serveReports(); }
+    void serveRunReports() { form_.serveRunReports(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -84,7 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // RunDisplay: the run's reports, on the window's thread.
+    // FormView: what the form logic shows, on the window's thread.
+    void setCaption(const std::string& text) override;
     void clearLog() override;
     void appendLog(const std::vector<std::string>& lines) override;
     void setStatus(const std::string& text) override;
@@ -92,25 +89,20 @@ private:
     void showRunProgress(std::int64_t maximum, std::int64_t position) override;
     void showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) override;
     void relistDestination() override;
-    void runEnded(std::exception_ptr error) override;
+    void queueAppended(const std::vector<std::string>& paths) override;
+    void queueRemoved(const std::vector<std::size_t>& rows) override;
+    void queueCleared() override;
+    void setRunControlsEnabled(bool enabled) override;
+    void showError(const qx::ui::RunErrorReport& report) override;
+    void runEnded() override;
 
     void applyFonts();
     void linkViews();
     void setUpKeys();
-    void setDestDir(const QString& destDir);
     void makeWorkingDirectory(const QString& directory);
-    void appendToQueue(const QByteArray& path);
-    void queueFile(QByteArray directory, const QByteArray& name);
-    void queueFiles(const QByteArray& directory, const QList<QByteArray>& names);
     bool takesDrop(QDropEvent& event);
     void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);
-    void setRunControlsEnabled(bool enabled);
-    void resetDisplays();
-    void setStatusText(const QString& text);
-    void setCounterText(const QString& text);
-    void updateGauge();
-    void updateRunProgress();
     void endRunNow();
 
     std::unique_ptr<Ui::TForm1> ui;
@@ -118,17 +110,9 @@ private:
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     qx::ui::LogFollower* logFollower_ = nullptr;  // owned by the log
 
-    qx::FileSystem* fileSystem_;
-    qx::PassTuning tuning_;
     ErrorPresenter presentError_;
-    std::unique_ptr<qx::ui::WindowRun> run_;
     QPointer<QWidget> focusBeforeRun_;
-
-    std::int64_t runMaximum_ = 0;
-    std::int64_t runPosition_ = 0;
-    std::int64_t gaugeMinimum_ = 0;
-    std::int64_t gaugeMaximum_ = 0;
-    std::int64_t gaugePosition_ = 0;
+    qx::ui::MainForm form_;
 };
 
 extern TForm1* Form1;

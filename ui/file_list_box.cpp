@@ -1,14 +1,26 @@
 #include "file_list_box.h"
 
+#include <QDir>
 #include <QKeyEvent>
 
-#include "map_listing.h"
+#include <map_listing.h>
+
+#include "file_name_bytes.h"
 
 namespace qx::ui {
 namespace {
 
 constexpr int kItemHeight = 16;
 constexpr int kNameBytesRole = Qt::UserRole;
+
+// A directory as the view shows it, as the file system takes it.
+std::filesystem::path nativePath(const QString& directory) {
+#ifdef _WIN32
+    return std::filesystem::path(QDir::toNativeSeparators(directory).toStdWString());
+#else
+    return std::filesystem::path(toBytes(directory));
+#endif
+}
 
 }  // namespace
 
@@ -25,10 +37,10 @@ void FileListBox::relist() {
     clear();
     if (directory_.isEmpty())
         return;
-    for (ListedMap& map : listMaps(nativePath(directory_))) {
+    for (const std::string& name : listMaps(nativePath(directory_))) {
         // Filled before it joins the list, so that the list hears of it once.
-        auto* item = new QListWidgetItem(map.shown);
-        item->setData(kNameBytesRole, map.bytes);
+        auto* item = new QListWidgetItem(fromBytes(name));
+        item->setData(kNameBytesRole, QByteArray::fromStdString(name));
         item->setSizeHint(QSize(0, kItemHeight));
         addItem(item);
     }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_name_bytes.h"
 #include "gated_file_system.h"
 #include "window_fixture.h"
 
@@ -297,7 +298,7 @@ void ConversionRunWindowTest::destinationChangedMidRun() {
     QVERIFY(!window.folder.exists("out/b.map"));
     QCOMPARE(window.folder.read("out2/b.map"), maps::withOneLadderConverted());
     QVERIFY(window.logLines().contains("File saved to: " + secondDest + "/b.map"));
-    QCOMPARE(DestDir, secondDest + QLatin1Char('/'));
+    QCOMPARE(qx::ui::fromBytes(DestDir), secondDest + QLatin1Char('/'));
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{"b.map"});
 }
 

@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QtTest>
 
+#include "file_name_bytes.h"
 #include "window_fixture.h"
 
 class QueueButtonsTest : public QObject {
@@ -55,7 +56,7 @@ void QueueButtonsTest::startsInTheWorkingDirectory() {
     const QStringList expected{"A.MAP", "b.map", "c.Map"};
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox1")->fileNames(), expected);
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), expected);
-    QCOMPARE(DestDir, window.sourceDir() + QLatin1Char('/'));
+    QCOMPARE(qx::ui::fromBytes(DestDir), window.sourceDir() + QLatin1Char('/'));
     QCOMPARE(CancelFlag.load(), 0);
     // The design text of the log is gone once the window shows.
     QCOMPARE(window.logLines(), QStringList());
@@ -79,7 +80,7 @@ void QueueButtonsTest::fileViewsFollowTheirTrees() {
     QCOMPARE(QDir::currentPath(), window.destDir());
 
     window.chooseDestination(window.folder.path());
-    QCOMPARE(DestDir, window.folder.path() + QLatin1Char('/'));
+    QCOMPARE(qx::ui::fromBytes(DestDir), window.folder.path() + QLatin1Char('/'));
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->directory(), window.folder.path());
     QCOMPARE(QDir::currentPath(), window.folder.path());
 }

@@ -9,8 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "file_name_bytes.h"
+#include "form_texts.h"
 #include "window_fixture.h"
-#include "window_texts.h"
 
 class QueueDropTest : public QObject {
     Q_OBJECT
@@ -139,7 +140,7 @@ void QueueDropTest::dropQueuesMapsAndFolders() {
     QCOMPARE(window.queue(), expectedQueue);
     QStringList expectedLog;
     for (const QString& item : notAdded)
-        expectedLog << qx::ui::notAddedToQueue(pathOf(window, item));
+        expectedLog << qx::ui::fromBytes(qx::ui::notAddedToQueue(qx::ui::toBytes(pathOf(window, item))));
     QCOMPARE(window.logLines(), expectedLog);
 }
 

@@ -144,7 +144,7 @@ void WindowFaultsTest::errorBoxAndRecovery() {
 void WindowFaultsTest::errorBoxShowsItsWholeTitle() {
     QCoreApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));  // as at start-up
     const std::unique_ptr<QMessageBox> box =
-        qx::ui::makeErrorBox(nullptr, {QStringLiteral("Disk full."), QStringLiteral("File: /a.map")});
+        qx::ui::makeErrorBox(nullptr, {"Disk full.", "File: /a.map"});
     box->show();
     QCOMPARE(box->windowTitle(), QStringLiteral("QX2 to QX1 map converter"));
     QCOMPARE(box->icon(), QMessageBox::Critical);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "file_name_bytes.h"
+
 WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     : previousWorkingDir_(QDir::currentPath()) {
     folder.makeDirectory(QStringLiteral("src"));
@@ -13,8 +15,8 @@ WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->setErrorPresenter([this](QWidget*, const qx::ui::RunErrorReport& report) {
-        errorBoxes << report.text;
-        errorDetails << report.details;
+        errorBoxes << qx::ui::fromBytes(report.text);
+        errorDetails << qx::ui::fromBytes(report.details);
     });
     finished_ = std::make_unique<QSignalSpy>(form.get(), &TForm1::runFinished);
     form->show();
@@ -52,7 +54,7 @@ QStringList WindowFixture::queue() const {
 QString WindowFixture::labelText(const char* name) const { return control<QLabel>(name)->text(); }
 
 void WindowFixture::enqueue(const QStringList& paths) {
-    control<QListWidget>("ListBox1")->addItems(paths);
+    form->enqueue(paths);
 }
 
 void WindowFixture::chooseDestination(const QString& directory) {

@@ -41,6 +41,7 @@ public:
     QStringList queue() const;
     QString labelText(const char* name) const;
 
+    // Queues the paths as they are.
     void enqueue(const QStringList& paths);
     void chooseDestination(const QString& directory);
     // Clicks "Convert" and waits for the run to end.

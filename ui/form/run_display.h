@@ -7,11 +7,10 @@
 
 namespace qx::ui {
 
-// What a window shows of a run. A WindowRun calls it on the window's thread
-// only, in the order the run made its reports.
-class RunDisplay {
+// What a window draws of a run's reports: its log and its displays.
+class RunDrawing {
 public:
-    virtual ~RunDisplay() = default;
+    virtual ~RunDrawing() = default;
 
     virtual void clearLog() = 0;
     // The next lines of the log, in order (an empty line is a line too).
@@ -24,6 +23,12 @@ public:
     virtual void showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) = 0;
     // Maps were placed in the destination since the last call.
     virtual void relistDestination() = 0;
+};
+
+// What a window shows of a run. A WindowRun calls it on the window's thread
+// only, in the order the run made its reports.
+class RunDisplay : public RunDrawing {
+public:
     // The run is over: finished, cancelled (`error` empty) or ended by an
     // error, which the window shows as it sees fit. The run's thread is gone.
     virtual void runEnded(std::exception_ptr error) = 0;

@@ -1,0 +1,72 @@
+// What counts as a map in a folder, and a drop onto the queue, which takes
+// maps as "Add" does and folders as "Add All" does.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <form_texts.h>
+#include <map_listing.h>
+
+#include "form_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Paths = std::vector<std::string>;
+
+TEST(MapMask, MatchesDotMapWithoutRegardToCase) {
+    struct Case {
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"a.map", true},   {"A.MAP", true},     {"b.Map", true},  {"x.y.map", true},
+        {".map", false},   {".hidden.map", false}, {"a.mapx", false}, {"amap", false},
+        {"a.ma", false},   {"map", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(qx::ui::matchesMapMask(c.name), c.matches) << c.name;
+}
+
+using MapListing = FormFixture;
+
+TEST_F(MapListing, ListsPlainMapFilesSortedByNameWithoutRegardToCase) {
+    for (const char* name : {"b.map", "a.map", "C.Map", "A.MAP", "notes.txt"})
+        writeFile(scratch.path() / name, {0, 0, 0, 20});
+    fs::create_directory(scratch.path() / "folder.map");
+    // Names that differ only in case keep the order of their bytes.
+    EXPECT_EQ(qx::ui::listMaps(scratch.path()), (Paths{"A.MAP", "a.map", "b.map", "C.Map"}));
+    EXPECT_TRUE(qx::ui::listMaps(scratch.path() / "gone").empty());
+}
+
+using QueueDrop = FormFixture;
+
+TEST_F(QueueDrop, TakesMapsAndFoldersInTheOrderDroppedAndNamesTheRest) {
+    fs::create_directory(scratch.path() / "maps");
+    for (const char* name : {"maps/b.map", "maps/A.MAP", "maps/notes.txt", "one.map", "readme.txt"})
+        writeFile(scratch.path() / name, {0, 0, 0, 20});
+    view.status = "Processing all files finished.";
+
+    form.drop({
+        {scratch.path() / "one.map", "one"},
+        {scratch.path() / "readme.txt", "readme shown"},
+        {scratch.path() / "maps", "maps"},
+        {std::nullopt, "https://example.org/x.map"},
+        {scratch.path() / "gone.map", "gone shown"},
+    });
+
+    const std::string sep = separator();
+    EXPECT_EQ(form.queue(),
+              (Paths{pathOf("one.map"), pathOf("maps") + sep + "A.MAP", pathOf("maps") + sep + "b.map"}));
+    EXPECT_EQ(view.queue, form.queue());
+    EXPECT_EQ(view.log, (Paths{qx::ui::notAddedToQueue("readme shown"),
+                               qx::ui::notAddedToQueue("https://example.org/x.map"),
+                               qx::ui::notAddedToQueue("gone shown")}));
+    EXPECT_EQ(view.status, "") << "a drop resets the displays as Add does";
+}
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <main_form.h>
+#include <path_names.h>
+#include <scratch_directory.h>
+
+#include "recording_view.h"
+
+namespace qx::testing {
+
+// A form logic on a recording view, in a scratch directory that is the
+// working directory while the test runs (a run's temporary file goes there).
+class FormFixture : public ::testing::Test {
+protected:
+    FormFixture();
+    ~FormFixture() override;
+
+    // A path under the scratch directory, as the file system spells it.
+    std::string pathOf(const std::string& relative) const;
+    static std::string separator() { return std::string(1, qx::kPathSeparator); }
+
+    ScratchDirectory scratch;
+    RecordingView view;
+    qx::ui::MainForm form{view, view.waker()};
+
+private:
+    std::filesystem::path previousWorkingDirectory_;
+};
+
+}  // namespace qx::testing

@@ -1,0 +1,128 @@
+// The window's creation and activation, and its runs as the form logic
+// drives them: the controls that feed a run, the error box, the displays
+// that the queue's buttons reset after a run, and the destination in force.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <io_error.h>
+#include <sample_maps.h>
+
+#include <form_texts.h>
+#include <map_listing.h>
+
+#include "form_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Lines = std::vector<std::string>;
+using WindowRuns = FormFixture;
+
+TEST_F(WindowRuns, CreationSetsCaptionFlagDestinationAndEmptiesTheLabels) {
+    CancelFlag = 1;
+    form.create("2.1.3.7", pathOf("out"));
+    EXPECT_EQ(view.caption, "QX2 to QX1 map converter by vorlin  ver.2.1.3.7");
+    EXPECT_EQ(CancelFlag.load(), 0);
+    EXPECT_EQ(DestDir, pathOf("out") + separator());
+    EXPECT_EQ(view.status, "");
+    EXPECT_EQ(view.counter, "");
+}
+
+TEST_F(WindowRuns, ActivationEmptiesTheLog) {
+    view.log = {"Memo3"};
+    form.activate();
+    EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(WindowRuns, EmptyQueueWritesOneLineWithTheControlsOffMeanwhile) {
+    form.create("1", pathOf(""));
+    view.events.clear();
+    form.convert();
+    EXPECT_FALSE(view.controlsEnabled);
+    ASSERT_TRUE(view.serveUntilEnded(form));
+    EXPECT_EQ(view.log, Lines{"No file selected to conversion."});
+    EXPECT_EQ(view.events, (Lines{"controls off", "controls on", "ended"}));
+    EXPECT_FALSE(form.runGoing());
+}
+
+TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextReset) {
+    writeFile(scratch.path() / "a.map", ladderExample());
+    fs::create_directory(scratch.path() / "first");
+    fs::create_directory(scratch.path() / "second");
+    form.create("1", pathOf("first"));
+    form.setDestination(pathOf("second"));
+    form.addAll(qx::ui::bytesOf(scratch.path()), {"a.map"});
+
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    EXPECT_EQ(readFile(scratch.path() / "second" / "a.map"), ladderExampleConverted());
+    EXPECT_FALSE(fs::exists(scratch.path() / "first" / "a.map"));
+    EXPECT_FALSE(fs::exists(scratch.path() / "tymcz.$$$"));
+    EXPECT_TRUE(view.errors.empty());
+    EXPECT_GE(view.relists, 1);
+    EXPECT_EQ(view.status, "Processing all files finished.");
+    const std::int64_t lastOffset = static_cast<std::int64_t>(ladderExample().size()) - 1;
+    EXPECT_EQ(view.gauge, (RecordingView::Bar{0, lastOffset, lastOffset}));
+    EXPECT_EQ(view.runProgress, (RecordingView::Bar{0, 1, 1}));
+
+    // "Add" sets the gauge and the bar back to 0 within the ranges the run left.
+    form.add(pathOf(""), std::nullopt);
+    EXPECT_EQ(view.gauge, (RecordingView::Bar{0, lastOffset, 0}));
+    EXPECT_EQ(view.runProgress, (RecordingView::Bar{0, 1, 0}));
+    EXPECT_EQ(view.status, "");
+}
+
+TEST_F(WindowRuns, AnErrorEndsTheRunWithItsBoxAfterTheControlsComeBack) {
+    const std::string missing = pathOf("missing.map");
+    form.create("1", pathOf(""));
+    form.enqueue({missing});
+    view.events.clear();
+
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    EXPECT_EQ(view.events, (Lines{"controls off", "controls on", "error", "ended"}));
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].text, "File not found.");
+    EXPECT_TRUE(view.errors[0].details.starts_with("File: " + missing + "\nWhile: "))
+        << view.errors[0].details;
+    EXPECT_NE(view.errors[0].details.find("\nSystem error "), std::string::npos);
+
+    // The next run starts afresh.
+    form.remove({0});
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+    EXPECT_EQ(view.errors.size(), 1u);
+}
+
+TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {
+    struct Case {
+        const char* what;
+        std::exception_ptr error;
+        std::string text;
+        std::string details;
+    };
+    qx::IoError located = qx::IoError::readBeyondEnd();
+    located.locate("reading the map", "/maps/a.map");
+    const Case cases[] = {
+        {"located, no system error", std::make_exception_ptr(located), "Read beyond end of file.",
+         "File: /maps/a.map\nWhile: reading the map"},
+        {"ends in a full stop", std::make_exception_ptr(std::runtime_error("Stop.")), "Stop.", ""},
+        {"ends in !", std::make_exception_ptr(std::runtime_error("Stop!")), "Stop!", ""},
+        {"not an exception", std::make_exception_ptr(42), "Unknown error.", ""},
+    };
+    for (const Case& c : cases) {
+        const qx::ui::RunErrorReport report = qx::ui::describeRunError(c.error);
+        EXPECT_EQ(report.text, c.text) << c.what;
+        EXPECT_EQ(report.details, c.details) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace qx::testing

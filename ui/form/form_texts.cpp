@@ -1,0 +1,17 @@
+#include "form_texts.h"
+
+#include "application_title.h"
+#include "author_link.h"
+
+#include <utility>
+
+namespace qx::ui {
+
+AboutTexts aboutTexts(std::string_view versionText) {
+    std::string version = "22th September 2011, ver.";
+    version.append(versionText);
+    return {kApplicationTitle, std::move(version),
+            "Converter for maps edited in ORV mapper to QX1 map format.", kAuthorUrl};
+}
+
+}  // namespace qx::ui

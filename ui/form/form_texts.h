@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qx::ui {
+
+// The windows' own texts; the run's come from the core.
+
+// The main window's caption, followed by the version text.
+inline constexpr const char* kCaptionPrefix = "QX2 to QX1 map converter by vorlin  ver.";
+
+// The log line for a dropped file that is not queued: not a map, not a
+// folder, or not a local file at all.
+inline std::string notAddedToQueue(std::string_view name) {
+    std::string line = "\"";
+    line.append(name);
+    line.append("\" was not added to the list: only .map files and folders can be added.");
+    return line;
+}
+
+// What the About window shows, set each time it becomes active.
+struct AboutTexts {
+    std::string productName;
+    std::string version;
+    std::string comments;
+    std::string link;  // the author's web address, which a click opens
+};
+AboutTexts aboutTexts(std::string_view versionText);
+
+}  // namespace qx::ui

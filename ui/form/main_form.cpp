@@ -1,0 +1,197 @@
+#include "main_form.h"
+
+#include <path_names.h>
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "form_texts.h"
+#include "map_listing.h"
+
+std::atomic<std::uint8_t> CancelFlag{0};
+std::string DestDir;
+
+namespace qx::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The maps of a directory, as "Add All" queues them: the separator goes in
+// whatever the directory ends with, so that at a root the path holds two.
+void appendAsAddAll(std::vector<std::string>& paths, const std::string& directory,
+                    const std::vector<std::string>& names) {
+    std::string prefix = directory;
+    prefix += kPathSeparator;
+    for (const std::string& name : names)
+        paths.push_back(prefix + name);
+}
+
+}  // namespace
+
+MainForm::MainForm(FormView& view, WakeWindow wake)
+    : view_(view),
+      fileSystem_(&systemFileSystem()),
+      run_(static_cast<RunDisplay&>(*this), std::move(wake), CancelFlag) {}
+
+MainForm::~MainForm() = default;
+
+void MainForm::create(const std::string& versionText, const std::string& destinationDirectory) {
+    std::string caption = kCaptionPrefix;
+    caption.append(versionText);
+    view_.setCaption(caption);
+    CancelFlag = 0;
+    setDestination(destinationDirectory);
+    view_.setStatus({});
+    view_.setCounter({});
+}
+
+void MainForm::activate() { view_.clearLog(); }
+
+void MainForm::enqueue(const std::vector<std::string>& paths) {
+    if (paths.empty())
+        return;
+    queue_.insert(queue_.end(), paths.begin(), paths.end());
+    view_.queueAppended(paths);
+}
+
+// One file, as "Add" queues it: a separator between the directory and the
+// name unless the directory already ends in one.
+void MainForm::add(const std::string& directory, const std::optional<std::string>& selectedName) {
+    if (selectedName)
+        enqueue({joinPath(directory, *selectedName)});
+    resetDisplays();
+}
+
+void MainForm::addAll(const std::string& directory, const std::vector<std::string>& names) {
+    std::vector<std::string> paths;
+    appendAsAddAll(paths, directory, names);
+    enqueue(paths);
+    resetDisplays();
+}
+
+void MainForm::drop(const std::vector<DroppedItem>& items) {
+    if (!takesDrops())
+        return;
+    std::vector<std::string> paths;
+    std::vector<std::string> notAdded;
+    for (const DroppedItem& item : items) {
+        if (item.path) {
+            std::error_code error;
+            const fs::directory_entry entry(*item.path, error);
+            if (entry.is_directory(error)) {
+                appendAsAddAll(paths, bytesOf(*item.path), listMaps(*item.path));
+                continue;
+            }
+            if (isMapFile(entry)) {
+                paths.push_back(joinPath(bytesOf(item.path->parent_path()),
+                                         bytesOf(item.path->filename())));
+                continue;
+            }
+        }
+        notAdded.push_back(notAddedToQueue(item.shownName));
+    }
+    enqueue(paths);
+    if (!notAdded.empty())
+        view_.appendLog(notAdded);
+    resetDisplays();
+}
+
+void MainForm::remove(std::vector<std::size_t> rows) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    rows.erase(std::find_if(rows.begin(), rows.end(),
+                            [this](std::size_t row) { return row >= queue_.size(); }),
+               rows.end());
+    if (rows.empty())
+        return;
+    // One pass keeps the entries in order: each kept one moves down once.
+    std::size_t kept = 0;
+    auto gone = rows.begin();
+    for (std::size_t row = 0; row < queue_.size(); ++row) {
+        if (gone != rows.end() && *gone == row) {
+            ++gone;
+            continue;
+        }
+        if (kept != row)
+            queue_[kept] = std::move(queue_[row]);
+        ++kept;
+    }
+    queue_.resize(kept);
+    view_.queueRemoved(rows);
+}
+
+void MainForm::removeAll() {
+    queue_.clear();
+    view_.queueCleared();
+    view_.clearLog();
+    resetDisplays();
+    view_.setCounter({});
+}
+
+void MainForm::setDestination(const std::string& directory) {
+    DestDir = directory;
+    DestDir += kPathSeparator;
+    run_.setDestDir(DestDir);
+}
+
+void MainForm::convert() {
+    if (runGoing())
+        return;
+    RunOptions options;
+    // The working directory as the run starts, named in full: the views move
+    // the working directory while the run goes on, and each temporary file
+    // must be moved from where it was made.
+    std::error_code error;
+    options.tempDirectory = bytesOf(fs::current_path(error));
+    options.tuning = tuning_;
+    view_.setRunControlsEnabled(false);
+    run_.start(queue_, *fileSystem_, std::move(options), DestDir);
+}
+
+void MainForm::endRunNow() {
+    if (!runGoing())
+        return;
+    // Cancelling makes the run drop its temporary file and stop at its next
+    // checkpoint; the window then closes on a finished run.
+    run_.abandon();
+    view_.setRunControlsEnabled(true);
+    view_.runEnded();
+}
+
+void MainForm::runEnded(std::exception_ptr error) {
+    view_.setRunControlsEnabled(true);
+    if (error)
+        view_.showError(describeRunError(error));
+    view_.runEnded();
+}
+
+void MainForm::resetDisplays() {
+    gaugePosition_ = 0;
+    view_.showGauge(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
+    runPosition_ = 0;
+    view_.showRunProgress(runMaximum_, runPosition_);
+    view_.setStatus({});
+}
+
+void MainForm::clearLog() { view_.clearLog(); }
+void MainForm::appendLog(const std::vector<std::string>& lines) { view_.appendLog(lines); }
+void MainForm::setStatus(const std::string& text) { view_.setStatus(text); }
+void MainForm::setCounter(const std::string& text) { view_.setCounter(text); }
+void MainForm::relistDestination() { view_.relistDestination(); }
+
+void MainForm::showRunProgress(std::int64_t maximum, std::int64_t position) {
+    runMaximum_ = maximum;
+    runPosition_ = position;
+    view_.showRunProgress(maximum, position);
+}
+
+void MainForm::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
+    gaugeMinimum_ = minimum;
+    gaugeMaximum_ = maximum;
+    gaugePosition_ = position;
+    view_.showGauge(minimum, maximum, position);
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,60 @@
+#include "map_listing.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace qx::ui {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char foldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool lessIgnoringCase(std::string_view a, std::string_view b) {
+    return std::lexicographical_compare(
+        a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(foldCase(x)) < static_cast<unsigned char>(foldCase(y));
+        });
+}
+
+}  // namespace
+
+std::string bytesOf(const fs::path& path) {
+#ifdef _WIN32
+    const std::u8string utf8 = path.u8string();
+    return std::string(utf8.begin(), utf8.end());
+#else
+    return path.native();
+#endif
+}
+
+bool matchesMapMask(std::string_view name) {
+    if (name.size() <= 4 || name.starts_with('.'))
+        return false;
+    std::string extension(name.substr(name.size() - 4));
+    std::transform(extension.begin(), extension.end(), extension.begin(), foldCase);
+    return extension == ".map";
+}
+
+bool isMapFile(const fs::directory_entry& entry) {
+    std::error_code typeError;
+    return matchesMapMask(bytesOf(entry.path().filename())) && entry.is_regular_file(typeError);
+}
+
+std::vector<std::string> listMaps(const fs::path& directory) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error))
+        if (isMapFile(*it))
+            names.push_back(bytesOf(it->path().filename()));
+    // Names that differ only in case keep one order too.
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        if (lessIgnoringCase(a, b))
+            return true;
+        return !lessIgnoringCase(b, a) && a < b;
+    });
+    return names;
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qx::ui {
+
+// What counts as a map wherever the window picks maps from a folder: the
+// file views list them, "Add All" and a dropped folder queue them, and a
+// dropped file is queued only if it is one.
+
+// A name or path as the file system spells it: the bytes a queue entry is
+// made of (UTF-8 on Windows).
+std::string bytesOf(const std::filesystem::path& path);
+
+// "*.map" without regard to case; a name that starts with "." is hidden.
+bool matchesMapMask(std::string_view name);
+// A plain file (a link to one too) whose name matches the mask.
+bool isMapFile(const std::filesystem::directory_entry& entry);
+
+// The names of a directory's maps as the file system spells them, sorted by
+// name without regard to the case of letters. Read straight from the
+// directory: a name that is not valid text must not drop out of the list.
+std::vector<std::string> listMaps(const std::filesystem::path& directory);
+
+}  // namespace qx::ui

@@ -1,0 +1,44 @@
+#include "run_error_report.h"
+
+#include <io_error.h>
+
+namespace qx::ui {
+namespace {
+
+void addLine(std::string& lines, std::string_view label, std::string_view value) {
+    if (!lines.empty())
+        lines += '\n';
+    lines.append(label);
+    lines.append(value);
+}
+
+std::string detailsOf(const qx::IoError& error) {
+    std::string lines;
+    if (!error.path().empty())
+        addLine(lines, "File: ", error.path());
+    if (!error.operation().empty())
+        addLine(lines, "While: ", error.operation());
+    if (const std::string system = error.systemDescription(); !system.empty()) {
+        std::string label = "System error ";
+        label.append(std::to_string(error.code()));
+        label.append(": ");
+        addLine(lines, label, system);
+    }
+    return lines;
+}
+
+}  // namespace
+
+RunErrorReport describeRunError(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const qx::IoError& e) {
+        return {qx::errorBoxText(e.what()), detailsOf(e)};
+    } catch (const std::exception& e) {
+        return {qx::errorBoxText(e.what()), {}};
+    } catch (...) {
+        return {qx::errorBoxText("Unknown error"), {}};
+    }
+}
+
+}  // namespace qx::ui
