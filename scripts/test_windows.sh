@@ -10,7 +10,7 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests
+cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests
 dir=$(cd "$dir" && pwd)
 
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="

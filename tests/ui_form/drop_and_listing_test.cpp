@@ -34,11 +34,10 @@ TEST(MapMask, MatchesDotMapWithoutRegardToCase) {
 using MapListing = FormFixture;
 
 TEST_F(MapListing, ListsPlainMapFilesSortedByNameWithoutRegardToCase) {
-    for (const char* name : {"b.map", "a.map", "C.Map", "A.MAP", "notes.txt"})
+    for (const char* name : {"b.map", "a.map", "C.Map", "B2.MAP", "notes.txt"})
         writeFile(scratch.path() / name, {0, 0, 0, 20});
     fs::create_directory(scratch.path() / "folder.map");
-    // Names that differ only in case keep the order of their bytes.
-    EXPECT_EQ(qx::ui::listMaps(scratch.path()), (Paths{"A.MAP", "a.map", "b.map", "C.Map"}));
+    EXPECT_EQ(qx::ui::listMaps(scratch.path()), (Paths{"a.map", "b.map", "B2.MAP", "C.Map"}));
     EXPECT_TRUE(qx::ui::listMaps(scratch.path() / "gone").empty());
 }
 
