@@ -45,27 +45,33 @@ IoError IoError::notRegularFile(std::string_view what) {
     return IoError(Kind::NotRegularFile, 0, text);
 }
 
-IoError IoError::temporaryInUse(const std::string& path) {
-    IoError error(Kind::TemporaryFile, 0,
-                  "The temporary file " + path + " is in use by another conversion.");
-    error.locate(operation::kLockTemporary, path);
+namespace {
+
+// An error of the temporary file that no system call reports: its text,
+// and what the run was doing on which path.
+IoError temporaryFileError(const std::string& text, std::string_view operation, const std::string& path) {
+    IoError error(IoError::Kind::TemporaryFile, 0, text);
+    error.locate(operation, path);
     return error;
+}
+
+}  // namespace
+
+IoError IoError::temporaryInUse(const std::string& path) {
+    return temporaryFileError("The temporary file " + path + " is in use by another conversion.",
+                              operation::kLockTemporary, path);
 }
 
 IoError IoError::temporaryIsTheMap(const std::string& path) {
-    IoError error(Kind::TemporaryFile, 0,
-                  "The map " + path +
-                      " has the name of the temporary file; rename it before converting it.");
-    error.locate(operation::kCreateTemporary, path);
-    return error;
+    return temporaryFileError(
+        "The map " + path + " has the name of the temporary file; rename it before converting it.",
+        operation::kCreateTemporary, path);
 }
 
 IoError IoError::temporaryReplaced(const std::string& path) {
-    IoError error(Kind::TemporaryFile, 0,
-                  "The temporary file " + path +
-                      " was replaced by another program; the map was not saved.");
-    error.locate(operation::kPlace, path);
-    return error;
+    return temporaryFileError(
+        "The temporary file " + path + " was replaced by another program; the map was not saved.",
+        operation::kPlace, path);
 }
 
 void IoError::locate(std::string_view operation, const std::string& path) {

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the core, qx2qx1.exe and their tests for 64-bit Windows and runs
-# them under Wine without a display: the test suites, then qx2qx1.exe on the
-# 56-byte ladder example. The build goes to build-windows/ (or the directory
-# given), Wine's prefix inside it.
+# them under Wine without a display: the test suites, then the download
+# (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example. The build
+# goes to build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
@@ -33,11 +33,20 @@ fi
 
 timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
 
-# qx2qx1.exe as a user runs it: the ladder example loses its drop field.
+# The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
+(cd "$dir" && cpack -G ZIP -B "$work/download" >/dev/null)
+zip=$(echo "$work"/download/*.zip)
+listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed" = "README.txt qx2qx1.exe " ] || { echo "unexpected download contents: $listed" >&2; exit 1; }
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip")
+exe=$work/unpacked/qx2qx1.exe
+
+# qx2qx1.exe as a user runs it: the ladder example loses its drop field.
 printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"
 head -c 44 /dev/zero >> "$work/example.map"
-(cd "$work" && timeout 60 "$wine" "$dir/bin/qx2qx1.exe" -o out example.map | tr -d '\r' > log.txt)
+(cd "$work" && timeout 60 "$wine" "$exe" -o out example.map | tr -d '\r' > log.txt)
 { printf '\x00\x00\x00\x13\x02\x00\x00\x8b\xff\xff\xff\xff'; head -c 40 /dev/zero; } > "$work/expected.map"
 cmp "$work/expected.map" "$work/out/example.map"
 rule=$(printf -- '-%.0s' $(seq 86))
@@ -59,7 +68,7 @@ LOG
 diff "$work/expected.txt" "$work/log.txt"
 # The version comes from the executable's version record.
 declared=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
-version=$(timeout 60 "$wine" "$dir/bin/qx2qx1.exe" --version | tr -d '\r')
+version=$(timeout 60 "$wine" "$exe" --version | tr -d '\r')
 [ "$version" = "qx2qx1 $declared" ] || { echo "unexpected version: $version" >&2; exit 1; }
 rm -rf "$work"
-echo "qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"
+echo "$(basename "$zip") unpacked; its qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"

@@ -1,11 +1,33 @@
 #include "classic_fonts.h"
 
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace qx::ui {
 namespace {
 
+// Wine's free Tahoma and MS Sans Serif, where its font package is installed
+// and the system has no faces of these names of its own.
+void addWineFaces() {
+    const QString folder = QStringLiteral(QX_WINE_FONTS_DIR);
+    const struct {
+        const char* family;
+        QStringList files;
+    } faces[] = {
+        {"Tahoma", {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}},
+        {"MS Sans Serif", {QStringLiteral("ms_sans_serif.ttf")}},
+    };
+    for (const auto& face : faces) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face.family)))
+            continue;
+        for (const QString& file : face.files)
+            QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + file);
+    }
+}
+
 QFont fontWithFallbacks(const QString& family, int pixelSize) {
+    static const bool facesAdded = (addWineFaces(), true);
+    (void)facesAdded;
     QFont font;
     font.setFamilies({family, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});

@@ -4,9 +4,10 @@
 
 namespace qx::ui {
 
-// The window's fonts at their pixel sizes, with close sans-serif faces in
-// their place where "Tahoma" or "MS Sans Serif" is not installed. The
-// condensed face comes first so that texts fit the controls sized for Tahoma.
+// The window's fonts at their pixel sizes: the system's "Tahoma" and "MS Sans
+// Serif", else Wine's free faces of these names (Debian's fonts-wine), else
+// close sans-serif faces in their place. The condensed face comes first so
+// that texts fit the controls sized for Tahoma.
 QFont tahomaFont(int pixelSize);
 QFont msSansSerifFont(int pixelSize);
 

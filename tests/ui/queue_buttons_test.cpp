@@ -1,5 +1,7 @@
 // The main window at start-up and the buttons that build the queue.
 #include <QAction>
+#include <QFile>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
@@ -18,6 +20,7 @@ private slots:
     void startsInTheWorkingDirectory();
     void fileViewsFollowTheirTrees();
     void clientAreaAndTextsFit();
+    void showsWinesFacesWhereInstalled();
     void addQueuesTheSelectedFile();
     void addAllQueuesEveryListedMap();
     void removeDeletesTheSelectedEntries();
@@ -105,6 +108,17 @@ void QueueButtonsTest::clientAreaAndTextsFit() {
         const int needed = button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin;
         QVERIFY2(needed <= button->width(), qPrintable(button->objectName()));
     }
+}
+
+void QueueButtonsTest::showsWinesFacesWhereInstalled() {
+    if (!QFile::exists(QStringLiteral(QX_WINE_FONTS_DIR "/tahoma.ttf")) ||
+        !QFile::exists(QStringLiteral(QX_WINE_FONTS_DIR "/ms_sans_serif.ttf")))
+        QSKIP("Wine's fonts are not installed");
+    WindowFixture window;
+    const auto faceOf = [&](const char* name) { return QFontInfo(window.control<QWidget>(name)->font()).family(); };
+    QCOMPARE(faceOf("Label5"), QStringLiteral("Tahoma"));
+    QCOMPARE(faceOf("ListBox1"), QStringLiteral("Tahoma"));
+    QCOMPARE(faceOf("Button2"), QStringLiteral("MS Sans Serif"));
 }
 
 void QueueButtonsTest::addQueuesTheSelectedFile() {
