@@ -17,9 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace expect;
-using faults::Fault;
-using faults::FaultyFileSystem;
-using faults::Operation;
 
 class ConversionRunSkipMapTest : public ConversionRunTest {
 protected:

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+namespace qx::testing {
+
 WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     : previousWorkingDir_(QDir::currentPath()) {
     folder.makeDirectory(QStringLiteral("src"));
@@ -72,3 +74,5 @@ bool WindowFixture::convertAndWait() {
     startConversion();
     return waitForRunEnd();
 }
+
+}  // namespace qx::testing
