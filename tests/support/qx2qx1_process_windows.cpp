@@ -24,9 +24,10 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kTimeLimit = std::chrono::minutes(1);
 
 [[noreturn]] void fail(const char* what) {
+    const DWORD code = GetLastError();
     std::string message(what);
     message += " failed with Windows error ";
-    message += std::to_string(GetLastError());
+    message += std::to_string(code);
     throw std::runtime_error(message);
 }
 

@@ -17,11 +17,12 @@ using windows::narrow;
 using windows::windowsPath;
 
 [[noreturn]] void fail(const char* what, const std::string& path) {
+    const DWORD code = GetLastError();
     std::string message(what);
     message += ' ';
     message += path;
     message += ": Windows error ";
-    message += std::to_string(GetLastError());
+    message += std::to_string(code);
     throw std::runtime_error(message);
 }
 

@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "path_names.h"
-#include "windows_paths.h"
 #include "scratch_directory.h"
+#include "windows_paths.h"
 
 namespace qx::testing {
 namespace {
