@@ -3,11 +3,12 @@
 
 #include <algorithm>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
 
 // The report's paragraph about one file: from its path line to the blank line.
@@ -21,11 +22,11 @@ std::string paragraphOf(const std::string& report, const std::string& path) {
 
 class CheckTest : public ::testing::Test {
 protected:
-    ChildResult run(const std::vector<std::string>& arguments) {
-        return runQx2qx1(arguments, {.workingDirectory = folder.root().string()});
+    ProcessResult run(const std::vector<std::string>& arguments) {
+        return runQx2qx1(arguments, {.workingDirectory = folder.path()});
     }
 
-    ScratchFolder folder;
+    ScratchDirectory folder;
 };
 
 TEST_F(CheckTest, ReportsEveryFileAndFailsWhenOneWouldFail) {
@@ -40,7 +41,7 @@ TEST_F(CheckTest, ReportsEveryFileAndFailsWhenOneWouldFail) {
     folder.write("cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02, 0x00});
     const auto before = folder.tree();
 
-    const ChildResult result =
+    const ProcessResult result =
         run({"--check", "example.map", "old.map", "missed.map", "cut.map", "missing.map"});
 
     ASSERT_TRUE(result.exited);
@@ -81,7 +82,7 @@ TEST_F(CheckTest, SucceedsWhenEveryFileWouldConvertOrBeRefused) {
     folder.write("example.map", ladderExample());
     folder.write("old.map", qx1Map());
 
-    const ChildResult result = run({"--check", "example.map", "old.map"});
+    const ProcessResult result = run({"--check", "example.map", "old.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -93,7 +94,7 @@ TEST_F(CheckTest, SucceedsWhenEveryFileWouldConvertOrBeRefused) {
 TEST_F(CheckTest, QuietKeepsOnlyTheExitStatus) {
     folder.write("cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02});
 
-    const ChildResult result = run({"--check", "-q", "cut.map"});
+    const ProcessResult result = run({"--check", "-q", "cut.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -102,4 +103,4 @@ TEST_F(CheckTest, QuietKeepsOnlyTheExitStatus) {
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

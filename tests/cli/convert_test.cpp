@@ -1,26 +1,27 @@
 // Converting maps with `qx2qx1 -o DIR FILE...`: log, files written, nothing left behind.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
 
 class ConvertTest : public ::testing::Test {
 protected:
-    ChildResult run(const std::vector<std::string>& arguments) {
-        return runQx2qx1(arguments, {.workingDirectory = folder.root().string()});
+    ProcessResult run(const std::vector<std::string>& arguments) {
+        return runQx2qx1(arguments, {.workingDirectory = folder.path()});
     }
 
-    ScratchFolder folder;
+    ScratchDirectory folder;
 };
 
 TEST_F(ConvertTest, LadderExampleLosesItsDropFieldAndLogsTheWholeRun) {
     folder.write("maps/example.map", ladderExample());
 
-    const ChildResult result = run({"-o", "out", "maps/example.map"});
+    const ProcessResult result = run({"-o", "out", "maps/example.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -50,7 +51,7 @@ TEST_F(ConvertTest, LadderExampleLosesItsDropFieldAndLogsTheWholeRun) {
 TEST_F(ConvertTest, Qx1MapIsRefusedAndNothingIsWritten) {
     folder.write("old.map", qx1Map());
 
-    const ChildResult result = run({"--output-dir", "out", "old.map"});
+    const ProcessResult result = run({"--output-dir", "out", "old.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -77,9 +78,9 @@ TEST_F(ConvertTest, SeveralFilesGoIntoANewNestedDirectoryInQueueOrder) {
     folder.write("a/example.map", ladderExample());
     folder.write("b/old.map", qx1Map());
     folder.write("b/plain.map", plainQx2Map());
-    const std::string dest = folder.path("new/deeper/out");
+    const std::string dest = folder / "new/deeper/out";
 
-    const ChildResult result = run({"-o", dest, "a/example.map", "b/old.map", "b/plain.map"});
+    const ProcessResult result = run({"-o", dest, "a/example.map", "b/old.map", "b/plain.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -127,7 +128,7 @@ TEST_F(ConvertTest, ConvertingIntoTheSourceDirectoryReplacesTheSource) {
     folder.write("maps/example.map", ladderExample());
 
     // Queued twice: the second time the replaced map is already QX1 and refused.
-    const ChildResult result = run({"-o", "maps", "maps/example.map", "maps/example.map"});
+    const ProcessResult result = run({"-o", "maps", "maps/example.map", "maps/example.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -141,7 +142,7 @@ TEST_F(ConvertTest, ConvertingIntoTheSourceDirectoryReplacesTheSource) {
 TEST_F(ConvertTest, QuietPrintsNothingButStillConverts) {
     folder.write("example.map", ladderExample());
 
-    const ChildResult result = run({"-q", "-o", "out", "example.map"});
+    const ProcessResult result = run({"-q", "-o", "out", "example.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -151,7 +152,7 @@ TEST_F(ConvertTest, QuietPrintsNothingButStillConverts) {
 }
 
 TEST_F(ConvertTest, QuietStillReportsAnError) {
-    const ChildResult result = run({"--quiet", "-o", "out", "missing.map"});
+    const ProcessResult result = run({"--quiet", "-o", "out", "missing.map"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -160,4 +161,4 @@ TEST_F(ConvertTest, QuietStillReportsAnError) {
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

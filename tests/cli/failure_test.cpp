@@ -5,11 +5,13 @@
 
 #include <optional>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
 
 // What the system says when a file stands where a directory is to be made:
@@ -41,19 +43,19 @@ protected:
         if (c.content)
             folder.write(c.name, *c.content);
         if (c.directory)
-            std::filesystem::create_directory(folder.path(c.name));
+            makeDirectories(folder / c.name);
         return folder.tree();
     }
 
-    ScratchFolder folder;
+    ScratchDirectory folder;
 };
 
 TEST_P(FailingMapTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryFile) {
     const FailingMap& c = GetParam();
     std::set<std::string> expected = writeQueue();
 
-    const ChildResult result = runQx2qx1({"-o", "out", "first.map", c.name, "last.map"},
-                                         {.workingDirectory = folder.root().string()});
+    const ProcessResult result = runQx2qx1({"-o", "out", "first.map", c.name, "last.map"},
+                                           {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -78,9 +80,9 @@ TEST_P(FailingMapTest, WithKeepGoingIsGivenUpAndTheMapsOnEitherSideAreConverted)
     const FailingMap& c = GetParam();
     std::set<std::string> expected = writeQueue();
 
-    const ChildResult result =
+    const ProcessResult result =
         runQx2qx1({"--keep-going", "-o", "out", "first.map", c.name, "old.map", "last.map"},
-                  {.workingDirectory = folder.root().string()});
+                  {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -123,12 +125,12 @@ INSTANTIATE_TEST_SUITE_P(FailingMaps, FailingMapTest, ::testing::ValuesIn(kFaili
 // The directory is made only when the first map is about to be written, so
 // the run gets that far and then names the directory it could not make.
 TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.write("example.map", ladderExample());
     folder.write("blocker", Bytes{0x01});
 
-    const ChildResult result = runQx2qx1({"-o", "blocker/out", "example.map"},
-                                         {.workingDirectory = folder.root().string()});
+    const ProcessResult result = runQx2qx1({"-o", "blocker/out", "example.map"},
+                                           {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -142,14 +144,14 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
 // Each map to be written tries to make the directory anew and fails on it;
 // the lines name the map before the directory. A QX1 map needs no directory.
 TEST(OutputDirectoryTest, ThatCannotBeCreatedFailsEveryMapToWriteWithKeepGoing) {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.write("a.map", ladderExample());
     folder.write("old.map", qx1Map());
     folder.write("b.map", plainQx2Map());
     folder.write("blocker", Bytes{0x01});
 
-    const ChildResult result = runQx2qx1({"--keep-going", "-o", "blocker/out", "a.map", "old.map", "b.map"},
-                                         {.workingDirectory = folder.root().string()});
+    const ProcessResult result = runQx2qx1({"--keep-going", "-o", "blocker/out", "a.map", "old.map", "b.map"},
+                                           {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -161,4 +163,4 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedFailsEveryMapToWriteWithKeepGoing) 
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

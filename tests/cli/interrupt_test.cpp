@@ -3,36 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "large_map.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
-
-constexpr std::uint64_t kLargeMapSize = 256ull * 1024 * 1024;
-constexpr std::uint64_t kLadderSpacing = 64;
-constexpr std::uint64_t kLadderCount = 20000;
-
-// A sparse 256 MiB QX2 map with ladders in its first megabytes: their log lines
-// show that the pass is under way, long before it could end.
-void writeLargeMap(const std::string& path) {
-    Bytes head{0x00, 0x00, 0x00, 0x14};
-    head.resize(4 + kLadderSpacing * kLadderCount, 0x00);
-    for (std::uint64_t i = 0; i < kLadderCount; ++i) {
-        const std::uint64_t at = 4 + i * kLadderSpacing;
-        const std::uint8_t signature[] = {0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
-        std::copy(std::begin(signature), std::end(signature), head.begin() + static_cast<long>(at));
-    }
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kLargeMapSize)), 0);
-    close(fd);
-}
 
 struct Interruption {
     const char* name;
@@ -43,20 +22,19 @@ void PrintTo(const Interruption& c, std::ostream* os) { *os << c.name; }
 
 class InterruptTest : public ::testing::TestWithParam<Interruption> {
 protected:
-    ScratchFolder folder;
+    ScratchDirectory folder;
 };
 
 TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
-    writeLargeMap(folder.path("big.map"));
+    writeLargeMap(folder / "big.map");
     folder.write("after.map", ladderExample());
 
-    ChildProcess child({"-o", "out", "big.map", "after.map"},
-                       {.workingDirectory = folder.root().string()});
+    Qx2qx1Process child({"-o", "out", "big.map", "after.map"}, {.workingDirectory = folder.path()});
     ASSERT_TRUE(child.readUntilOutputHolds("\nposition = ")) << "the pass never got going";
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"after.map", "big.map", "out/"}))
         << "the temporary file is private to the run: no other program may see it in the directory";
     child.sendSignal(GetParam().signalNumber);
-    const ChildResult result = child.finish();
+    const ProcessResult result = child.finish();
 
     ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
     EXPECT_EQ(result.status, 128 + GetParam().signalNumber);
@@ -101,15 +79,15 @@ INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
 // A map given up by --keep-going does not hide the signal: the run stops
 // with 128 plus its number, and the last line counts what was done.
 TEST(KeepGoingInterruptTest, ASignalStillStopsTheRunWithItsStatus) {
-    ScratchFolder folder;
-    writeLargeMap(folder.path("big.map"));
+    ScratchDirectory folder;
+    writeLargeMap(folder / "big.map");
     folder.write("after.map", ladderExample());
 
-    ChildProcess child({"--keep-going", "-o", "out", "missing.map", "big.map", "after.map"},
-                       {.workingDirectory = folder.root().string()});
+    Qx2qx1Process child({"--keep-going", "-o", "out", "missing.map", "big.map", "after.map"},
+                        {.workingDirectory = folder.path()});
     ASSERT_TRUE(child.readUntilOutputHolds("\nposition = ")) << "the pass never got going";
     child.sendSignal(SIGTERM);
-    const ChildResult result = child.finish();
+    const ProcessResult result = child.finish();
 
     ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
     EXPECT_EQ(result.status, 128 + SIGTERM);
@@ -122,13 +100,13 @@ TEST(KeepGoingInterruptTest, ASignalStillStopsTheRunWithItsStatus) {
 // The report comes as the check reads: a signal in the middle of the map
 // ends it there, with what was found so far already printed.
 TEST(CheckInterruptTest, ReportsAsItGoesAndEndsWhereTheSignalCame) {
-    ScratchFolder folder;
-    writeLargeMap(folder.path("big.map"));
+    ScratchDirectory folder;
+    writeLargeMap(folder / "big.map");
 
-    ChildProcess child({"--check", "big.map"}, {.workingDirectory = folder.root().string()});
+    Qx2qx1Process child({"--check", "big.map"}, {.workingDirectory = folder.path()});
     ASSERT_TRUE(child.readUntilOutputHolds("\n  drop: ")) << "nothing reported while the check ran";
     child.sendSignal(SIGINT);
-    const ChildResult result = child.finish();
+    const ProcessResult result = child.finish();
 
     ASSERT_TRUE(result.exited) << "killed by signal " << result.status;
     EXPECT_EQ(result.status, 130);
@@ -147,4 +125,4 @@ TEST(CheckInterruptTest, ReportsAsItGoesAndEndsWhereTheSignalCame) {
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

@@ -1,21 +1,22 @@
 // The progress line: drawn on standard error only when it is a terminal.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
 
 TEST(ProgressLineTest, OnATerminalShowsEachFileAndIsClearedAtTheEnd) {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.write("a.map", ladderExample());
     folder.write("b.map", plainQx2Map());
 
-    const ChildResult result =
+    const ProcessResult result =
         runQx2qx1({"-o", "out", "a.map", "b.map"},
-                  {.workingDirectory = folder.root().string(), .stderrOnTerminal = true});
+                  {.workingDirectory = folder.path(), .stderrOnTerminal = true});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -35,4 +36,4 @@ TEST(ProgressLineTest, OnATerminalShowsEachFileAndIsClearedAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

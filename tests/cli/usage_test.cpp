@@ -1,11 +1,12 @@
 // Usage errors, --version and --help.
 #include <gtest/gtest.h>
 
-#include "child_process.h"
-#include "maps.h"
-#include "scratch_folder.h"
+#include "log_lines.h"
+#include "qx2qx1_process.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 
-namespace qx::cli_test {
+namespace qx::testing {
 namespace {
 
 struct UsageCase {
@@ -20,10 +21,10 @@ class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(UsageErrorTest, ExitsWithStatusTwoAndTouchesNothing) {
     const UsageCase& c = GetParam();
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.write("example.map", ladderExample());
 
-    const ChildResult result = runQx2qx1(c.arguments, {.workingDirectory = folder.root().string()});
+    const ProcessResult result = runQx2qx1(c.arguments, {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 2);
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VersionTest, PrintsTheProjectVersion) {
-    const ChildResult result = runQx2qx1({"--version"}, {});
+    const ProcessResult result = runQx2qx1({"--version"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -58,7 +59,7 @@ TEST(VersionTest, PrintsTheProjectVersion) {
 }
 
 TEST(HelpTest, ExplainsOptionsExitStatusesAndTheTemporaryFile) {
-    const ChildResult result = runQx2qx1({"--help"}, {});
+    const ProcessResult result = runQx2qx1({"--help"});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -71,4 +72,4 @@ TEST(HelpTest, ExplainsOptionsExitStatusesAndTheTemporaryFile) {
 }
 
 }  // namespace
-}  // namespace qx::cli_test
+}  // namespace qx::testing

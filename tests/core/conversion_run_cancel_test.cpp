@@ -71,7 +71,7 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfTheLastEntry) {
                            convertedWithLooks("a.map", (out / "a.map").string()),
                            entryStart(2, 2, "b.map", 56, 20), passCancelledAtSecondLook(),
                            notConverted("b.map"), closing()}));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_FALSE(temporaryFileLeft());
 }
 
@@ -86,7 +86,7 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNex
                            convertedWithLooks("a.map", (out / "a.map").string()),
                            entryStart(2, 3, "b.map", 56, 20), passCancelledAtSecondLook(),
                            notConverted("b.map"), cancelledAtEntry(3), closing()}));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_FALSE(temporaryFileLeft());
 }
 
@@ -100,7 +100,7 @@ TEST_F(ConversionRunCancelTest, BeforeAnEntryEndsTheLoopThere) {
     expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
                            convertedWithLooks("a.map", (out / "a.map").string()), cancelledAtEntry(2),
                            closing()}));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
 }
 
 // The flag goes up at this call, while a QX1 map is checked or refused.
@@ -115,7 +115,7 @@ TEST_P(ConversionRunCancelDuringRefusal, TakesEffectAtTheNextEntry) {
 
     expectTranscript(join({opening(2), entryStart(1, 2, "old.map", 56, 19), refusal("old.map"),
                            cancelledAtEntry(2), closing()}));
-    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_TRUE(namesIn(out).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, ConversionRunCancelDuringRefusal,
@@ -138,7 +138,7 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
                            {"log:" + std::string(text::kMapFormatQx2), "events"}, notConverted("a.map"),
                            closing()}));
-    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_TRUE(namesIn(out).empty());
     EXPECT_FALSE(temporaryFileLeft());
 }
 

@@ -69,7 +69,7 @@ TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile)
                            entryStart(2, 3, "broken.map", 5, 20),
                            {"log:" + std::string(text::kMapFormatQx2), "gauge:0",
                             "log:" + text::mapBitChanged(19), "log:" + std::string(text::kSearchingForLadders)}}));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"good.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"good.map"});
     EXPECT_EQ(readFile(broken), cut);
     EXPECT_FALSE(temporaryFileLeft());
 }
@@ -79,8 +79,8 @@ TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile)
 // behind in the temporary file and the source is untouched.
 TEST_F(ConversionRunTest, UnplaceableOutputEndsTheRunAndRemovesTheTemporaryFile) {
     const auto map = addMap("level.map", markedLadderExample());
-    writeFile(scratch.path() / "blocker", hex("00"));
-    host.destination = asDestDir(scratch.path() / "blocker" / "sub");
+    writeFile(scratch / "blocker", hex("00"));
+    host.destination = asDestDir(fs::path(scratch / "blocker") / "sub");
     EXPECT_NE(runExpectingError({map}), "");
     EXPECT_FALSE(temporaryFileLeft());
     EXPECT_EQ(readFile(map), markedLadderExample());

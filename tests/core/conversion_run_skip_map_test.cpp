@@ -17,9 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace expect;
-using faults::Fault;
-using faults::FaultyFileSystem;
-using faults::Operation;
 
 class ConversionRunSkipMapTest : public ConversionRunTest {
 protected:
@@ -74,7 +71,7 @@ TEST_P(ConversionRunSkipsABadMap, AndConvertsTheMapsOnEitherSide) {
                                                             : (out / "bad.map").string();
     EXPECT_EQ(failures(), std::vector<std::string>{failure(bad, named, c.text)});
     EXPECT_EQ(faulty.firedCount(), static_cast<int>(c.faults.size()));
-    EXPECT_EQ(filesIn(out), (std::vector<std::string>{"first.map", "last.map"}));
+    EXPECT_EQ(namesIn(out), (std::vector<std::string>{"first.map", "last.map"}));
     EXPECT_EQ(readFile(out / "first.map"), markedLadderExampleConverted());
     EXPECT_EQ(readFile(out / "last.map"), markedLadderExampleConverted());
     EXPECT_FALSE(temporaryFileLeft());
@@ -123,7 +120,7 @@ TEST_F(ConversionRunSkipMapTest, ADestinationThatCouldNotBeMadeIsTriedAgainForTh
     run({a, b});
 
     EXPECT_EQ(failures(), std::vector<std::string>{failure(a, asDestDir(out), "File access denied")});
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"b.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"b.map"});
     EXPECT_EQ(readFile(out / "b.map"), markedLadderExampleConverted());
     EXPECT_FALSE(temporaryFileLeft());
 }
@@ -140,7 +137,7 @@ TEST_F(ConversionRunSkipMapTest, ACancelStillEndsTheRun) {
     expectTranscript(join({opening(2), entryOpened(1, 2, "gone.map"),
                            {failure(missing, missing, "File not found"), "log:"}, cancelledAtEntry(2),
                            closing()}));
-    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_TRUE(namesIn(out).empty());
 }
 
 }  // namespace

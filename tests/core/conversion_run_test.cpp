@@ -22,7 +22,7 @@ TEST_F(ConversionRunTest, ConvertsAQx2MapIntoTheDestination) {
     EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(markedLadderExampleConverted()));
     EXPECT_EQ(readFile(map), markedLadderExample());
     EXPECT_FALSE(temporaryFileLeft());
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"level.map"});
 }
 
 TEST_F(ConversionRunTest, RefusesEveryQx1MapAndWritesNothing) {
@@ -32,14 +32,14 @@ TEST_F(ConversionRunTest, RefusesEveryQx1MapAndWritesNothing) {
 
     expectTranscript(join({opening(2), entryStart(1, 2, "one.map", 56, 19), refusal("one.map"),
                            entryStart(2, 2, "two.map", 56, 19), refusal("two.map"), closing()}));
-    EXPECT_TRUE(filesIn(out).empty());
-    EXPECT_TRUE(filesIn(work).empty());
+    EXPECT_TRUE(namesIn(out).empty());
+    EXPECT_TRUE(namesIn(work).empty());
 }
 
 TEST_F(ConversionRunTest, EmptyQueueLogsOneLineOnly) {
     run({});
     expectTranscript(emptyQueue());
-    EXPECT_TRUE(filesIn(work).empty());
+    EXPECT_TRUE(namesIn(work).empty());
 }
 
 TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
@@ -72,7 +72,7 @@ TEST_F(ConversionRunTest, LaterMapOfTheSameNameReplacesTheEarlierOutput) {
     Bytes expected = markedLadderExampleConverted();
     expected[20] = 0x77;
     EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(expected));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"level.map"});
 }
 
 TEST_F(ConversionRunTest, DestinationInTheSourceDirectoryReplacesTheSource) {
@@ -85,7 +85,7 @@ TEST_F(ConversionRunTest, DestinationInTheSourceDirectoryReplacesTheSource) {
                            conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, map),
                            entryStart(2, 2, "level.map", 52, 19), refusal("level.map"), closing()}));
     EXPECT_EQ(toHex(readFile(map)), toHex(markedLadderExampleConverted()));
-    EXPECT_EQ(filesIn(maps), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(namesIn(maps), std::vector<std::string>{"level.map"});
     EXPECT_FALSE(temporaryFileLeft());
 }
 
@@ -117,7 +117,7 @@ TEST_F(ConversionRunTest, MapBitZeroIsConvertedWithTheBitUnchanged) {
 TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutput) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    const fs::path other = scratch.path() / "other";
+    const fs::path other = scratch / "other";
     host.onCall = [&](const std::string& call) {
         if (call == "relist")
             host.destination = asDestDir(other);
@@ -129,13 +129,13 @@ TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutpu
                            entryStart(2, 2, "b.map", 56, 20),
                            conversion("b.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "b.map").string()),
                            closing()}));
-    EXPECT_EQ(filesIn(out), std::vector<std::string>{"a.map"});
-    EXPECT_EQ(filesIn(other), std::vector<std::string>{"b.map"});
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(other), std::vector<std::string>{"b.map"});
 }
 
 TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
     const auto a = addMap("a.map", markedLadderExample());
-    const fs::path other = scratch.path() / "other";
+    const fs::path other = scratch / "other";
     host.onCall = [&](const std::string& call) {
         if (call == "log:" + text::dropPosition(48))
             host.destination = asDestDir(other);
@@ -145,7 +145,7 @@ TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
                            conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "a.map").string()),
                            closing()}));
-    EXPECT_TRUE(filesIn(out).empty());
+    EXPECT_TRUE(namesIn(out).empty());
     EXPECT_EQ(readFile(other / "a.map"), markedLadderExampleConverted());
 }
 
@@ -155,7 +155,7 @@ TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
     writeFile(work / kTempFileName, Bytes(500, 0xEE));
-    const fs::path victim = scratch.path() / "victim.txt";
+    const fs::path victim = scratch / "victim.txt";
     writeFile(victim, hex("01 02 03"));
     bool planted = false;
     host.onCall = [&](const std::string& call) {

@@ -7,7 +7,7 @@
 #include "io_error.h"
 #include "path_names.h"
 
-namespace qx {
+namespace qx::testing {
 namespace {
 
 TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
@@ -105,4 +105,4 @@ TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
 }
 
 }  // namespace
-}  // namespace qx
+}  // namespace qx::testing

@@ -7,11 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "bytes.h"
 #include "stream_pass.h"
 
 namespace qx::testing {
-
-using Bytes = std::vector<std::uint8_t>;
 
 // "00 00 00 14 02" -> bytes; keeps the tables readable.
 inline Bytes hex(std::string_view text) {

@@ -84,10 +84,9 @@ Transcript withoutEvents(const Transcript& transcript) {
 }  // namespace expect
 
 ConversionRunTest::ConversionRunTest()
-    : maps(scratch.path() / "maps"), out(scratch.path() / "out"), work(scratch.path() / "work"),
-      host(asDestDir(scratch.path() / "out")) {
-    fs::create_directories(maps);
-    fs::create_directories(work);
+    : maps(scratch / "maps"), out(scratch / "out"), work(scratch / "work"), host(asDestDir(out)) {
+    makeDirectories(maps);
+    makeDirectories(work);
     options.tempDirectory = work.string();
     // Most tests look at what the run shows; the cancel tests switch this on.
     host.recordEvents = false;
@@ -95,7 +94,7 @@ ConversionRunTest::ConversionRunTest()
 
 std::string ConversionRunTest::addMap(const std::string& relativePath, const Bytes& bytes) {
     const fs::path path = maps / relativePath;
-    fs::create_directories(path.parent_path());
+    makeDirectories(path.parent_path());
     writeFile(path, bytes);
     return path.string();
 }
@@ -135,19 +134,6 @@ std::string ConversionRunTest::asDestDir(const fs::path& directory) {
     return directory.string() + kPathSeparator;
 }
 
-bool ConversionRunTest::temporaryFileLeft() const {
-    std::error_code ignored;
-    return fs::symlink_status(work / kTempFileName, ignored).type() != fs::file_type::not_found;
-}
-
-std::vector<std::string> ConversionRunTest::filesIn(const fs::path& directory) const {
-    std::vector<std::string> names;
-    if (!fs::exists(directory))
-        return names;
-    for (const auto& entry : fs::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+bool ConversionRunTest::temporaryFileLeft() const { return pathExists(work / kTempFileName); }
 
 }  // namespace qx::testing

@@ -12,6 +12,7 @@
 #include "recording_hosts.h"
 #include "sample_maps.h"
 #include "scratch_directory.h"
+#include "test_files.h"
 
 namespace qx::testing {
 
@@ -39,7 +40,7 @@ Transcript withoutEvents(const Transcript& transcript);
 }  // namespace expect
 
 // A fresh directory with maps/ (sources), out/ (the destination, not made
-// yet) and work/ (where "tymcz.$$$" goes), and a recording host.
+// yet) and work/ (where the shared temporary file goes), and a recording host.
 class ConversionRunTest : public ::testing::Test {
 protected:
     ConversionRunTest();
@@ -59,7 +60,6 @@ protected:
     // Directory path with its trailing separator, as DestDir holds it.
     static std::string asDestDir(const std::filesystem::path& directory);
     bool temporaryFileLeft() const;
-    std::vector<std::string> filesIn(const std::filesystem::path& directory) const;
 
     ScratchDirectory scratch;
     const std::filesystem::path maps;

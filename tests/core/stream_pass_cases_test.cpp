@@ -9,6 +9,7 @@
 #include "pass_cases.h"
 #include "pass_runner.h"
 #include "scratch_directory.h"
+#include "test_files.h"
 
 namespace qx::testing {
 namespace {
@@ -64,8 +65,8 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
     const PassCase& c = GetParam();
     SCOPED_TRACE("source: " + toHex(c.source));
     ScratchDirectory dir;
-    const auto sourcePath = dir.path() / "source.map";
-    const auto outputPath = dir.path() / "output.map";
+    const std::string sourcePath = dir / "source.map";
+    const std::string outputPath = dir / "output.map";
     writeFile(sourcePath, c.source);
     FileSystem& fs = systemFileSystem();
 
@@ -74,8 +75,8 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
         RecordingPassHost host;
         ScanOutcome actual;
         {
-            auto source = fs.openRead(sourcePath.string());
-            auto output = fs.createPrivateTemporary(dir.path().string(), outputPath.string());
+            auto source = fs.openRead(sourcePath);
+            auto output = fs.createPrivateTemporary(dir.path(), outputPath);
             try {
                 EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning), PassResult::Complete);
             } catch (const IoError& e) {
@@ -83,7 +84,7 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
             }
             // What was written up to an error is looked at too.
             output->close();
-            output->moveTo(outputPath.string(), false);
+            output->moveTo(outputPath, false);
         }
         actual.output = readFile(outputPath);
         actual.log = host.logLines();

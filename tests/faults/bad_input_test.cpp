@@ -23,15 +23,12 @@
 #include "io_error.h"
 #include "qx2qx1_process.h"
 #include "recording_hosts.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
-
-using qx::testing::RecordingRunHost;
-
-constexpr const char* kTempName = "tymcz.$$$";
 
 enum class Front { Run, Qx2qx1 };
 
@@ -39,7 +36,7 @@ enum class Front { Run, Qx2qx1 };
 // temporary file: a working directory for the run, the output directory
 // for qx2qx1.
 struct Scene {
-    ScratchDir root;
+    ScratchDirectory root;
     std::string maps = root / "maps";
     std::string out = root / "out";
     std::string work = root / "work";
@@ -83,9 +80,9 @@ struct BadInputRow {
     bool throughQx2qx1 = true;
     // Checks a converted output too large to compare whole.
     std::function<void(const Scene&, const Entry&, const RecordingRunHost&)> checkLargeOutput = {};
-    // The entry plants something under the name "tymcz.$$$". The run meets it
-    // (its error, if any, names it); qx2qx1, whose temporary files have no
-    // name, converts the map and leaves what was planted alone.
+    // The entry plants something under the shared temporary file's name. The
+    // run meets it (its error, if any, names it); qx2qx1, whose temporary
+    // files have no name, converts the map and leaves what was planted alone.
     bool plantsTemporary = false;
 };
 
@@ -280,28 +277,28 @@ const BadInputRow kRows[] = {
     {"MapOver4GiB", hugeSparseMap, nullptr, nullptr, false, checkHugeOutput},
     {"TemporaryIsAFile",
      [](Scene& s) {
-         writeFile(s.tempDir + "/" + kTempName, {'s', 't', 'a', 'l', 'e'});
+         writeFile(s.tempDir + "/" + kTempFileName, {'s', 't', 'a', 'l', 'e'});
          return mapNamed(s, "fresh.map");
      },
      nullptr, nullptr, true, {}, true},
     {"TemporaryIsADirectory",
      [](Scene& s) {
-         makeDirectories(s.tempDir + "/" + kTempName);
-         s.keep(s.tempDir + "/" + kTempName + "/inside.map", {1, 2, 3, 20});
+         makeDirectories(s.tempDir + "/" + kTempFileName);
+         s.keep(s.tempDir + "/" + kTempFileName + "/inside.map", {1, 2, 3, 20});
          return mapNamed(s, "blocked.map");
      },
      "I/O error 21", "I/O error 21.", true, {}, true},
     {"TemporaryIsALinkToAVictim",
      [](Scene& s) {
          s.keep(s.maps + "/victim.map", {'v', 'i', 'c', 't', 'i', 'm'});
-         makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + kTempName);
+         makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + kTempFileName);
          return mapNamed(s, "through.map");
      },
      nullptr, nullptr, true, {}, true},
     {"TemporaryIsASecondNameOfAMap",
      [](Scene& s) {
          s.keep(s.maps + "/linked.map", {'l', 'i', 'n', 'k', 'e', 'd'});
-         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + kTempName).c_str()), 0);
+         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + kTempFileName).c_str()), 0);
          return mapNamed(s, "beside.map");
      },
      nullptr, nullptr, true, {}, true},
@@ -353,11 +350,11 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     }
 
     std::vector<std::string> expectedInOut = scene.remainInOut;
-    const std::string temporary = scene.tempDir + "/" + kTempName;
+    const std::string temporary = scene.tempDir + "/" + kTempFileName;
     const bool plantedStays = row().plantsTemporary && front() == Front::Qx2qx1;
     if (plantedStays) {
         scene.temporaryMustStay = true;
-        expectedInOut.push_back(kTempName);
+        expectedInOut.push_back(kTempFileName);
     }
     if (row().text && !plantedStays) {
         const std::string named = row().plantsTemporary ? temporary : entry.queued;
@@ -396,7 +393,7 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     }
 
     std::sort(expectedInOut.begin(), expectedInOut.end());
-    EXPECT_EQ(listNames(scene.out), expectedInOut) << "something else was left in the output folder";
+    EXPECT_EQ(namesIn(scene.out), expectedInOut) << "something else was left in the output folder";
     for (const auto& [path, bytes] : scene.untouchable)
         EXPECT_EQ(readFile(path), bytes) << path << " changed";
     if (!scene.temporaryMustStay && !(row().plantsTemporary && row().text)) {
@@ -423,4 +420,4 @@ std::vector<std::tuple<BadInputRow, Front>> cases() {
 INSTANTIATE_TEST_SUITE_P(BadInput, BadInputTable, ::testing::ValuesIn(cases()), rowName);
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

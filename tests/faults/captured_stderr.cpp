@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
-namespace qx::faults {
+namespace qx::testing {
 
 CapturedStderr::CapturedStderr() {
     char name[] = "/tmp/qx-stderr-XXXXXX";
@@ -42,4 +42,4 @@ std::string CapturedStderr::finish() {
     return text;
 }
 
-}  // namespace qx::faults
+}  // namespace qx::testing

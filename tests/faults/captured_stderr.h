@@ -4,7 +4,7 @@
 
 // Sends this process's standard error into a file for as long as it lives,
 // so that a test can read what a command running in-process printed there.
-namespace qx::faults {
+namespace qx::testing {
 
 class CapturedStderr {
 public:
@@ -21,4 +21,4 @@ private:
     int file_ = -1;
 };
 
-}  // namespace qx::faults
+}  // namespace qx::testing

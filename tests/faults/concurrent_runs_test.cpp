@@ -1,6 +1,6 @@
 // Two conversions at once never meet: qx2qx1 processes into one directory
-// each place their own map, and the window's "tymcz.$$$" is held by one run
-// at a time; the other stops with a clear error and touches nothing.
+// each place their own map, and the window's shared temporary file is held
+// by one run at a time; the other stops with a clear error and touches nothing.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,14 +17,14 @@
 #include "memory_files.h"
 #include "qx2qx1_process.h"
 #include "recording_hosts.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 #include "window_style_run.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
-constexpr const char* kTempName = "tymcz.$$$";
 
 // "<prefix><number><suffix>", built by appending: GCC 12 warns falsely
 // about a literal added to a temporary string.
@@ -46,7 +46,7 @@ Bytes mapNumbered(std::size_t i) {
 
 TEST(ConcurrentQx2qx1, TwoProcessesIntoOneDirectoryEachPlaceTheirOwnMap) {
     for (int attempt = 0; attempt < 20; ++attempt) {
-        ScratchDir dir;
+        ScratchDirectory dir;
         const Bytes a = qx2Map(300'000, {1000, 200'000});
         const Bytes b = qx2Map(280'000, {5000});
         writeFile(dir / "a.map", a);
@@ -57,14 +57,14 @@ TEST(ConcurrentQx2qx1, TwoProcessesIntoOneDirectoryEachPlaceTheirOwnMap) {
         const ProcessResult two = second.finish();
         ASSERT_EQ(one.status, 0) << one.err;
         ASSERT_EQ(two.status, 0) << two.err;
-        ASSERT_EQ(listNames(dir / "out"), (std::vector<std::string>{"a.map", "b.map"}));
+        ASSERT_EQ(namesIn(dir / "out"), (std::vector<std::string>{"a.map", "b.map"}));
         ASSERT_EQ(readFile(dir / "out/a.map"), expectedConversion(a)) << "attempt " << attempt;
         ASSERT_EQ(readFile(dir / "out/b.map"), expectedConversion(b)) << "attempt " << attempt;
     }
 }
 
 TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     std::vector<std::string> batches[2];
     std::vector<Bytes> maps;
     for (std::size_t i = 0; i < 100; ++i) {
@@ -82,7 +82,7 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
     Qx2qx1Process second(arguments[1]);
     EXPECT_EQ(first.finish().status, 0);
     EXPECT_EQ(second.finish().status, 0);
-    EXPECT_EQ(listNames(dir / "out").size(), maps.size()) << "maps are missing, or something else was left";
+    EXPECT_EQ(namesIn(dir / "out").size(), maps.size()) << "maps are missing, or something else was left";
     for (std::size_t i = 0; i < maps.size(); ++i)
         EXPECT_EQ(readFile(dir / numbered("out/m", i, ".map")), expectedConversion(maps[i]))
             << "map " << i;
@@ -92,15 +92,15 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
 // the temporary file: this run stops with an error that says so, and the
 // other run's file, the source and the destination are as they were.
 TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "work");
     makeDirectories(dir / "out");
     const Bytes map = qx2Map(5000, {100});
     writeFile(dir / "a.map", map);
     writeFile(dir / "out/a.map", {'o', 'l', 'd'});
 
-    const std::string temporary = dir / "work/" + kTempName;
-    qx::testing::MemoryInputFile otherSource(Bytes(10, 1));
+    const std::string temporary = dir / "work/" + kTempFileName;
+    MemoryInputFile otherSource(Bytes(10, 1));
     const auto held = systemFileSystem().openSharedTemporary(temporary, otherSource);
     const Bytes othersBytes = {'o', 't', 'h', 'e', 'r', 's'};
     held->write(othersBytes);
@@ -118,15 +118,15 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     held->discard();
     EXPECT_FALSE(runWindowStyle({dir / "a.map"}, dir / "work", dir / "out"));
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
-    EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(dir / "work"), std::vector<std::string>{});
 }
 
 // A map that is itself the temporary file is refused, not emptied.
 TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "work");
     const Bytes map = qx2Map(3000, {100});
-    const std::string path = dir / "work/" + kTempName;
+    const std::string path = dir / "work/" + kTempFileName;
     writeFile(path, map);
 
     const auto error = runWindowStyle({path}, dir / "work", dir / "out");
@@ -140,9 +140,9 @@ TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
 // A program that does not take the lock puts another file under the name
 // while this run converts: the run places nothing and leaves that file be.
 TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
-    ScratchDir dir;
-    const std::string temporary = dir / kTempName;
-    qx::testing::MemoryInputFile source(Bytes(10, 1));
+    ScratchDirectory dir;
+    const std::string temporary = dir / kTempFileName;
+    MemoryInputFile source(Bytes(10, 1));
     const auto file = systemFileSystem().openSharedTemporary(temporary, source);
     file->write({{'m', 'i', 'n', 'e'}});
     file->close();
@@ -161,11 +161,12 @@ TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
     EXPECT_EQ(readFile(temporary), (Bytes{'t', 'h', 'e', 'i', 'r', 's'})) << "the other program's file was removed";
 }
 
-// Several processes convert through one "tymcz.$$$" over and over, as
-// windows in one working directory would. A run may be refused because
-// another holds the file; a run that succeeds placed its own map, exactly.
+// Several processes convert through one shared temporary file over and
+// over, as windows in one working directory would. A run may be refused
+// because another holds the file; a run that succeeds placed its own map,
+// exactly.
 TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "work");
     constexpr int kProcesses = 4;
     constexpr int kRuns = 25;
@@ -202,8 +203,8 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
     }
     for (int p = 0; p < kProcesses; ++p)
         EXPECT_EQ(readFile(dir / numbered("p", p, ".map")), maps[static_cast<std::size_t>(p)]);
-    EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{}) << "a temporary file was left";
+    EXPECT_EQ(namesIn(dir / "work"), std::vector<std::string>{}) << "a temporary file was left";
 }
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

@@ -25,11 +25,12 @@
 #include "posix_file_system.h"
 #include "qx2qx1_process.h"
 #include "recording_hosts.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 #include "window_style_run.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
 // A shell that runs the command after it with its standard descriptors changed.
@@ -38,28 +39,28 @@ std::vector<std::string> shellThat(const std::string& redirections) {
 }
 
 TEST(StandardDescriptors, ClosedInputAndOutputNeverBecomeAMap) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const Bytes map = qx2Map(200'000, {100, 150'000});
     writeFile(dir / "many.map", map);
 
     const ProcessResult result =
-        runQx2qx1({"-o", dir / "out", dir / "many.map"}, shellThat("0<&- 1>&-"));
+        runQx2qx1({"-o", dir / "out", dir / "many.map"}, {.launcher = shellThat("0<&- 1>&-")});
 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(listNames(dir / "out"), std::vector<std::string>{"many.map"});
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"many.map"});
     EXPECT_EQ(readFile(dir / "out/many.map"), expectedConversion(map))
         << "the log went into the map, or the map into the log";
 }
 
 TEST(StandardDescriptors, AFullStandardOutputIsReportedAfterTheMapsAreSaved) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const Bytes map = qx2Map(5000, {100});
     writeFile(dir / "a.map", map);
     writeFile(dir / "b.map", map);
 
     const ProcessResult result =
-        runQx2qx1({"-o", dir / "out", dir / "a.map", dir / "b.map"}, shellThat(">/dev/full"));
+        runQx2qx1({"-o", dir / "out", dir / "a.map", dir / "b.map"}, {.launcher = shellThat(">/dev/full")});
 
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err,
@@ -69,32 +70,33 @@ TEST(StandardDescriptors, AFullStandardOutputIsReportedAfterTheMapsAreSaved) {
     EXPECT_EQ(readFile(dir / "out/b.map"), expectedConversion(map));
 }
 
-// qx2qx1 has no file of that name: a map called "tymcz.$$$" is a map like any other.
+// qx2qx1 has no file of that name: a map named like the window's temporary
+// file is a map like any other.
 TEST(MapNamedLikeTheTemporaryFile, IsNeitherDeletedNorLostByQx2qx1) {
-    ScratchDir dir;
+    ScratchDirectory dir;
+    const std::string named = dir / "out/" + kTempFileName;
     const Bytes cut = {0x00, 0x00, 0x00, 0x14, 0x02, 0x00, 0x00};  // ends inside a signature attempt
     makeDirectories(dir / "out");
-    writeFile(dir / "out/tymcz.$$$", cut);
+    writeFile(named, cut);
 
-    const ProcessResult failed = runQx2qx1({"-q", "-o", dir / "out", dir / "out/tymcz.$$$"});
+    const ProcessResult failed = runQx2qx1({"-q", "-o", dir / "out", named});
     EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.err, "qx2qx1: " + (dir / "out/tymcz.$$$") + ": Read beyond end of file.\n");
-    EXPECT_EQ(readFile(dir / "out/tymcz.$$$"), cut) << "the map was removed or changed";
-    EXPECT_EQ(listNames(dir / "out"), std::vector<std::string>{"tymcz.$$$"});
+    EXPECT_EQ(failed.err, "qx2qx1: " + named + ": Read beyond end of file.\n");
+    EXPECT_EQ(readFile(named), cut) << "the map was removed or changed";
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{kTempFileName});
 
     const Bytes map = qx2Map(4000, {200});
-    writeFile(dir / "out/tymcz.$$$", map);
+    writeFile(named, map);
     writeFile(dir / "next.map", map);
-    const ProcessResult done =
-        runQx2qx1({"-q", "-o", dir / "out2", dir / "out/tymcz.$$$", dir / "next.map"});
+    const ProcessResult done = runQx2qx1({"-q", "-o", dir / "out2", named, dir / "next.map"});
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(readFile(dir / "out2/tymcz.$$$"), expectedConversion(map));
+    EXPECT_EQ(readFile(dir / "out2/" + kTempFileName), expectedConversion(map));
     EXPECT_EQ(readFile(dir / "out2/next.map"), expectedConversion(map));
-    EXPECT_EQ(readFile(dir / "out/tymcz.$$$"), map);
+    EXPECT_EQ(readFile(named), map);
 }
 
 TEST(OutputDirectory, IsNotMadeForARunThatWritesNothing) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     writeFile(dir / "old.map", {0, 0, 0, 19, 1, 2, 3});
 
     const ProcessResult missing = runQx2qx1({"-q", "-o", dir / "new/deep/out", dir / "missing.map"});
@@ -102,7 +104,7 @@ TEST(OutputDirectory, IsNotMadeForARunThatWritesNothing) {
     EXPECT_EQ(missing.err, "qx2qx1: " + (dir / "missing.map") + ": File not found.\n");
     const ProcessResult refused = runQx2qx1({"-q", "-o", dir / "new/deep/out", dir / "old.map"});
     EXPECT_EQ(refused.status, 0) << refused.err;
-    EXPECT_EQ(listNames(dir.path()), std::vector<std::string>{"old.map"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"old.map"});
 }
 
 // Root may do what these rows need to refuse; they run as the user nobody.
@@ -116,7 +118,7 @@ const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=65534", "--regid
 TEST(OtherUsersRights, AnOutputDirectoryNobodyMayWriteIsNamedAndLeftAlone) {
     if (!canRunAsNobody())
         GTEST_SKIP() << "needs root and setpriv to run as another user";
-    ScratchDir dir;
+    ScratchDirectory dir;
     ::chmod(dir.path().c_str(), 0755);
     const Bytes map = qx2Map(3000, {100});
     writeFile(dir / "a.map", map);
@@ -125,25 +127,25 @@ TEST(OtherUsersRights, AnOutputDirectoryNobodyMayWriteIsNamedAndLeftAlone) {
     ::chmod((dir / "out").c_str(), 0755);
     writeFile(dir / "out/a.map", {'o', 'l', 'd'});
 
-    const ProcessResult result = runQx2qx1({"-q", "-o", dir / "out", dir / "a.map"}, kAsNobody);
+    const ProcessResult result = runQx2qx1({"-q", "-o", dir / "out", dir / "a.map"}, {.launcher = kAsNobody});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "qx2qx1: " + (dir / "out/a.map") + ": File access denied.\n");
     EXPECT_EQ(readFile(dir / "out/a.map"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(listNames(dir / "out"), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"a.map"});
 }
 
 TEST(OtherUsersRights, AMapNobodyMayReadIsNamed) {
     if (!canRunAsNobody())
         GTEST_SKIP() << "needs root and setpriv to run as another user";
-    ScratchDir dir;
+    ScratchDirectory dir;
     ::chmod(dir.path().c_str(), 0777);
     writeFile(dir / "secret.map", qx2Map(3000));
     ::chmod((dir / "secret.map").c_str(), 0600);
 
-    const ProcessResult result = runQx2qx1({"-q", "-o", dir / "out", dir / "secret.map"}, kAsNobody);
+    const ProcessResult result = runQx2qx1({"-q", "-o", dir / "out", dir / "secret.map"}, {.launcher = kAsNobody});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "qx2qx1: " + (dir / "secret.map") + ": File access denied.\n");
-    EXPECT_EQ(listNames(dir.path()), std::vector<std::string>{"secret.map"});
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"secret.map"});
 }
 
 // A small tmpfs: a real full disk, and a real second file system.
@@ -160,7 +162,7 @@ protected:
             ::umount2(disk_.c_str(), MNT_DETACH);
     }
 
-    ScratchDir dir_;
+    ScratchDirectory dir_;
     std::string disk_ = dir_ / "disk";
     bool mounted_ = false;
 };
@@ -175,7 +177,7 @@ TEST_F(SmallDisk, Qx2qx1OnAFullDiskNamesTheMapAndLeavesTheOldOne) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "qx2qx1: " + disk_ + "/big.map: Disk full.\n");
     EXPECT_EQ(readFile(disk_ + "/big.map"), old);
-    EXPECT_EQ(listNames(disk_), std::vector<std::string>{"big.map"}) << "something was left on the disk";
+    EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"big.map"}) << "something was left on the disk";
     EXPECT_EQ(readFile(dir_ / "big.map"), map);
 }
 
@@ -190,8 +192,8 @@ TEST_F(SmallDisk, CrossDevicePlacementLeavesNothingButTheMap) {
     const auto error = runWindowStyle({dir_ / "a.map"}, dir_ / "work", disk_);
     EXPECT_FALSE(error) << error->what();
     EXPECT_EQ(readFile(disk_ + "/a.map"), expectedConversion(map));
-    EXPECT_EQ(listNames(disk_), std::vector<std::string>{"a.map"});
-    EXPECT_EQ(listNames(dir_ / "work"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(dir_ / "work"), std::vector<std::string>{});
 }
 
 TEST_F(SmallDisk, CrossDevicePlacementOnAFullDiskKeepsTheOldMap) {
@@ -205,15 +207,15 @@ TEST_F(SmallDisk, CrossDevicePlacementOnAFullDiskKeepsTheOldMap) {
     EXPECT_STREQ(error->what(), "Disk full");
     EXPECT_EQ(error->path(), disk_ + "/a.map");
     EXPECT_EQ(readFile(disk_ + "/a.map"), (Bytes{'o', 'l', 'd'}));
-    EXPECT_EQ(listNames(disk_), std::vector<std::string>{"a.map"});
-    EXPECT_EQ(listNames(dir_ / "work"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"a.map"});
+    EXPECT_EQ(namesIn(dir_ / "work"), std::vector<std::string>{});
 }
 
 // Where a file system refuses unnamed files, the private temporary file
 // has a locked name of its own; one that a killed run left is removed by
 // the next run into that directory, one a live run holds is not.
 TEST(PrivatelyNamedTemporaries, StaleOnesGoLiveOnesStay) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "out");
     writeFile(dir / "out/.tymcz-1-1.tmp", Bytes(1000, 7));  // left by a killed run
     writeFile(dir / "out/.tymcz-2-2.tmp", Bytes(1000, 8));  // a live run's
@@ -235,9 +237,9 @@ TEST(PrivatelyNamedTemporaries, StaleOnesGoLiveOnesStay) {
     ::close(live);
 
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
-    EXPECT_EQ(listNames(dir / "out"),
+    EXPECT_EQ(namesIn(dir / "out"),
               (std::vector<std::string>{".not-ours.tmp", ".tymcz-2-2.tmp", "a.map"}));
 }
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

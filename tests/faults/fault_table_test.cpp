@@ -1,6 +1,6 @@
 // One table of faults over a conversion run. For each: the text the user
 // sees, the source byte for byte as it was, the destination holding the old
-// map or the complete new one and nothing else, no "tymcz.$$$" left, and a
+// map or the complete new one and nothing else, no temporary file left, and a
 // second run over the same queue working once the fault is gone. Every row
 // runs through the conversion run and through qx2qx1.
 #include <unistd.h>
@@ -20,14 +20,15 @@
 #include "io_error.h"
 #include "qx2qx1_process.h"
 #include "recording_hosts.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
+#include "window_style_run.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
 constexpr const char* kMapName = "level 7.map";
-constexpr const char* kTempName = "tymcz.$$$";
 
 enum class MapSize { Small, Large };
 
@@ -43,7 +44,7 @@ enum class Destination {
 enum class Where {
     Nowhere,      // the run succeeds
     Source,       // the queued map
-    Temporary,    // the temporary file ("tymcz.$$$"; qx2qx1's private one is named for its output)
+    Temporary,    // the temporary file (the shared one; qx2qx1's private one is named for its output)
     Output,       // the converted map's place in the destination
     Destination,  // the destination directory
 };
@@ -62,14 +63,23 @@ struct FaultRow {
     bool real() const { return faults.empty(); }
 };
 
-// The two kinds of run: the window's, through "tymcz.$$$" in a working
+// The two kinds of run: the window's, through the shared temporary file in a working
 // directory, and qx2qx1's, through a private file in the output directory.
 enum class Front { Run, Qx2qx1 };
 
 Bytes smallMap() { return qx2Map(700, {100, 300, 500}); }
 
+// A map larger than the pass's window and buffers: its first MiB is dense
+// with ladders (short spans, written through the buffer), the rest has none
+// (long spans, handed to copyFrom).
 const Bytes& largeMap() {
-    static const Bytes map = largeMapWithLadders();
+    static const Bytes map = [] {
+        constexpr std::size_t kDenseLadderEnd = 1024 * 1024;
+        std::vector<std::size_t> ladders;
+        for (std::size_t at = 4096; at + 64 < kDenseLadderEnd; at += 512)
+            ladders.push_back(at);
+        return qx2Map(3 * 1024 * 1024, ladders);
+    }();
     return map;
 }
 
@@ -85,7 +95,7 @@ const Bytes kBlocker = {'n', 'o', 't', ' ', 'a', ' ', 'd', 'i', 'r'};
 // The files of one run: the source, the destination, and a working
 // directory that holds nothing but the temporary file.
 struct Scene {
-    ScratchDir root;
+    ScratchDirectory root;
     const FaultRow& row;
     Bytes source;
     std::string sourcePath;
@@ -133,7 +143,7 @@ struct Scene {
         switch (row.where) {
         case Where::Nowhere: return {};
         case Where::Source: return sourcePath;
-        case Where::Temporary: return front == Front::Run ? workDir + "/" + kTempName : output();
+        case Where::Temporary: return front == Front::Run ? workDir + "/" + kTempFileName : output();
         case Where::Output: return output();
         case Where::Destination:
             // The run names DestDir, with its separator; qx2qx1 its directory
@@ -163,19 +173,19 @@ struct Scene {
         if (!row.text) {
             expectConverted();
         } else if (row.destination == Destination::WithOldOutput) {
-            EXPECT_EQ(listNames(destination), std::vector<std::string>{kMapName})
+            EXPECT_EQ(namesIn(destination), std::vector<std::string>{kMapName})
                 << "only the old map may stand in the destination";
             EXPECT_EQ(readFile(output()), kOldOutput) << "the old map was damaged";
         } else if (row.destination != Destination::IsAFile) {
-            EXPECT_EQ(listNames(destination), std::vector<std::string>{})
+            EXPECT_EQ(namesIn(destination), std::vector<std::string>{})
                 << "a partial map or a staging file was left in the destination";
         }
-        EXPECT_FALSE(pathExists(tempDir + "/" + kTempName)) << "the temporary file was left";
+        EXPECT_FALSE(pathExists(tempDir + "/" + kTempFileName)) << "the temporary file was left";
     }
 
     // The destination holds the complete new map and nothing else.
     void expectConverted() const {
-        EXPECT_EQ(listNames(destination), std::vector<std::string>{kMapName});
+        EXPECT_EQ(namesIn(destination), std::vector<std::string>{kMapName});
         EXPECT_TRUE(isRegularFile(output()));
         EXPECT_EQ(readFile(output()), expectedOutput(row.map)) << "the converted map is wrong";
         EXPECT_EQ(readFile(sourcePath), source) << "the source changed";
@@ -184,16 +194,7 @@ struct Scene {
 
 // Runs the queue of the scene's one map; returns the error, if any.
 std::optional<IoError> runOnce(Scene& scene, FileSystem& fs) {
-    qx::testing::RecordingRunHost host(scene.destination + "/");
-    std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    options.tempDirectory = scene.workDir;
-    try {
-        runConversion({scene.sourcePath}, host, fs, cancelFlag, options);
-    } catch (const IoError& e) {
-        return e;
-    }
-    return std::nullopt;
+    return runWindowStyle({scene.sourcePath}, scene.workDir, scene.destination, fs);
 }
 
 void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.name; }
@@ -225,7 +226,7 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     const auto again = runOnce(scene, systemFileSystem());
     EXPECT_FALSE(again) << "the run after the fault failed: " << again->what();
     scene.expectConverted();
-    EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(scene.workDir), std::vector<std::string>{});
 }
 
 // The same through qx2qx1: the real binary for the faults that can be made
@@ -335,20 +336,20 @@ std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return inf
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows), rowName);
 
-// A "tymcz.$$$" left by a window that was killed does not stop the next run,
+// A shared temporary file left by a window that was killed does not stop the next run,
 // across file systems too, and is gone after it.
 TEST(FaultTableExtra, LeftoverTemporaryFromAKilledRunDoesNotStopTheNextRun) {
     static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr,
                               nullptr};
     Scene scene(row);
-    writeFile(scene.workDir + "/" + kTempName, Bytes(5000, 0xEE));
+    writeFile(scene.workDir + "/" + kTempFileName, Bytes(5000, 0xEE));
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Rename, EXDEV, 1}});
     const auto error = runOnce(scene, fs);
     EXPECT_FALSE(error) << error->what();
     EXPECT_EQ(fs.firedCount(), 1);
     scene.expectConverted();
-    EXPECT_EQ(listNames(scene.workDir), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(scene.workDir), std::vector<std::string>{});
 }
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

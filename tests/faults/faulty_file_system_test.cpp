@@ -6,10 +6,11 @@
 
 #include "faulty_file_system.h"
 #include "io_error.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
 constexpr Offset kFaultByte = 300'000;
@@ -25,7 +26,7 @@ void keepAs(TemporaryFile& file, const std::string& path) {
 }
 
 TEST(FaultyFileSystem, WriteFaultWritesTheBytesBeforeItsByteThenThrows) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const Bytes data = qx2Map(400'000);
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, ENOSPC, 1, kFaultByte}});
     {
@@ -47,7 +48,7 @@ TEST(FaultyFileSystem, WriteFaultWritesTheBytesBeforeItsByteThenThrows) {
 }
 
 TEST(FaultyFileSystem, CopyFromFaultCopiesThePartBeforeItsByteThenThrows) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const Bytes data = qx2Map(1'000'000);
     writeFile(dir / "in", data);
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, EIO, 1, kFaultByte}});
@@ -63,7 +64,7 @@ TEST(FaultyFileSystem, CopyFromFaultCopiesThePartBeforeItsByteThenThrows) {
 }
 
 TEST(FaultyFileSystem, WriteFaultGoesOffOnlyInTheChosenOutputFile) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     const Bytes data = qx2Map(1000);
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Write, ENOSPC, 2, 10}});
     auto first = fs.createPrivateTemporary(dir.path(), dir / "first");
@@ -75,7 +76,7 @@ TEST(FaultyFileSystem, WriteFaultGoesOffOnlyInTheChosenOutputFile) {
 }
 
 TEST(FaultyFileSystem, CallFaultGoesOffAtItsCallAndOnlyThere) {
-    ScratchDir dir;
+    ScratchDirectory dir;
     FaultyFileSystem fs(systemFileSystem(), {{Operation::Rename, EXDEV, 2}});
     auto first = fs.createPrivateTemporary(dir.path(), dir / "a");
     first->write({{1}});
@@ -97,4 +98,4 @@ TEST(FaultyFileSystem, CallFaultGoesOffAtItsCallAndOnlyThere) {
 }
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

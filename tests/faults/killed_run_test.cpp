@@ -17,11 +17,13 @@
 #include <gtest/gtest.h>
 
 #include "file_system.h"
+#include "log_lines.h"
 #include "qx2qx1_process.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
@@ -91,7 +93,7 @@ public:
     }
 
 private:
-    ScratchDir dir_;
+    ScratchDirectory dir_;
     std::string path_;
     Bytes block_, firstBlock_, convertedBlock_, convertedFirst_;
 };
@@ -146,13 +148,13 @@ protected:
         }
         EXPECT_LT(unnamedFileSize(process->pid(), out_), map_->size())
             << "the map was done before the signal";
-        EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"})
+        EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"})
             << "the temporary file must not be visible in the directory";
         return process;
     }
 
     static std::unique_ptr<LargeMap> map_;
-    ScratchDir root_;
+    ScratchDirectory root_;
     std::string out_ = root_ / "out";
 };
 
@@ -169,28 +171,20 @@ TEST_P(KilledBySignal, LeavesNothingButTheOldMapAndTheNextRunConverts) {
     EXPECT_FALSE(killed.exited);
     EXPECT_EQ(killed.status, GetParam());
 
-    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"})
+    EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"})
         << "only the old map may be there";
     EXPECT_EQ(readFile(output()), kOldOutput) << "a partial map stands under the map's name";
     EXPECT_TRUE(map_->intact());
 
     const auto again = runQx2qx1({"-q", "-o", out_, map_->path()});
     EXPECT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"});
+    EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"});
     EXPECT_TRUE(map_->isConversion(output()));
     EXPECT_TRUE(map_->intact());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledBySignal, ::testing::Values(SIGKILL, SIGUSR1, SIGALRM),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        result.push_back(text.substr(start, end - start));
-    return result;
-}
 
 // SIGTERM and SIGHUP are taken like Ctrl-C (SIGINT): the map is reported as
 // not converted, nothing is written, and the exit status tells the signal.
@@ -205,22 +199,20 @@ TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
     EXPECT_EQ(cancelled.status, 128 + GetParam());
     EXPECT_EQ(cancelled.err, "");
 
-    const std::string hyphens(127, '-');
-    const std::string done = std::string(86, '-') + "   DONE   " + std::string(86, '-');
     const std::vector<std::string> tail = {
         "",
-        hyphens,
+        hyphens(127),
         " File processing is breaking by user. The file \"big.map\" was not converted.",
-        hyphens,
+        hyphens(127),
         "",
-        done,
+        doneRule(),
     };
-    const auto log = lines(cancelled.out);
+    const auto log = linesOf(cancelled.out);
     ASSERT_GE(log.size(), tail.size()) << cancelled.out;
     EXPECT_EQ(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(tail.size()), log.end()),
               tail);
 
-    EXPECT_EQ(listNames(out_), std::vector<std::string>{"big.map"});
+    EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"});
     EXPECT_EQ(readFile(output()), kOldOutput);
     EXPECT_TRUE(map_->intact());
 }
@@ -229,4 +221,4 @@ INSTANTIATE_TEST_SUITE_P(Signals, CancelledRun, ::testing::Values(SIGINT, SIGTER
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

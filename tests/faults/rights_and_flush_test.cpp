@@ -16,10 +16,12 @@
 #include "faulty_file_system.h"
 #include "io_error.h"
 #include "recording_hosts.h"
-#include "scratch_dir.h"
-#include "test_maps.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
+#include "window_style_run.h"
 
-namespace qx::faults {
+namespace qx::testing {
 namespace {
 
 constexpr uid_t kNobody = 65534;
@@ -68,7 +70,7 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
     const RightsRow& row = GetParam();
     if (row.otherOwner && ::geteuid() != 0)
         GTEST_SKIP() << "only root can make a file another user's";
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "work");
     makeDirectories(dir / "out");
     const Bytes map = qx2Map(4000, {100});
@@ -86,7 +88,7 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
     }
     const Rights before = rightsOf(row.place == Place::NewFile ? source : destination + "/a.map");
 
-    qx::testing::RecordingRunHost host(destination + "/");
+    RecordingRunHost host(destination + "/");
     std::atomic<std::uint8_t> cancelFlag{0};
     RunOptions options;
     options.tempDirectory = row.temporary == TemporaryKind::Private ? destination : dir / "work";
@@ -129,7 +131,7 @@ class DurableReplacement : public ::testing::TestWithParam<FlushRow> {};
 
 TEST_P(DurableReplacement, FlushesOnlyWhatReplacesAnotherMap) {
     const FlushRow& row = GetParam();
-    ScratchDir dir;
+    ScratchDirectory dir;
     makeDirectories(dir / "work");
     makeDirectories(dir / "out");
     const Bytes map = qx2Map(4000, {100});
@@ -139,16 +141,7 @@ TEST_P(DurableReplacement, FlushesOnlyWhatReplacesAnotherMap) {
         writeFile(dir / "out/a.map", old);
 
     FaultyFileSystem fs(systemFileSystem(), {{row.flush, EIO, 1}});
-    qx::testing::RecordingRunHost host(dir / "out/");
-    std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    options.tempDirectory = dir / "work";
-    std::optional<IoError> error;
-    try {
-        runConversion({dir / "a.map"}, host, fs, cancelFlag, options);
-    } catch (const IoError& e) {
-        error = e;
-    }
+    const std::optional<IoError> error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out", fs);
 
     EXPECT_EQ(fs.firedCount(), row.replacing ? 1 : 0) << "flushed when it need not, or not when it must";
     EXPECT_EQ(error.has_value(), row.replacing);
@@ -162,7 +155,7 @@ TEST_P(DurableReplacement, FlushesOnlyWhatReplacesAnotherMap) {
         EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
         EXPECT_EQ(error->path(), dir / "out/");
     }
-    EXPECT_EQ(listNames(dir / "work"), std::vector<std::string>{});
+    EXPECT_EQ(namesIn(dir / "work"), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -174,4 +167,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace qx::faults
+}  // namespace qx::testing

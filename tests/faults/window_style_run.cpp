@@ -6,20 +6,20 @@
 #include "conversion_run.h"
 #include "recording_hosts.h"
 
-namespace qx::faults {
+namespace qx::testing {
 
 std::optional<IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
-                                      const std::string& destination) {
-    qx::testing::RecordingRunHost host(destination + "/");
+                                      const std::string& destination, FileSystem& fs) {
+    RecordingRunHost host(destination + "/");
     std::atomic<std::uint8_t> cancelFlag{0};
     RunOptions options;
     options.tempDirectory = work;
     try {
-        runConversion(queue, host, systemFileSystem(), cancelFlag, options);
+        runConversion(queue, host, fs, cancelFlag, options);
     } catch (const IoError& e) {
         return e;
     }
     return std::nullopt;
 }
 
-}  // namespace qx::faults
+}  // namespace qx::testing

@@ -4,13 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "file_system.h"
 #include "io_error.h"
 
-namespace qx::faults {
+namespace qx::testing {
 
-// A run as the window makes it: through "tymcz.$$$" in `work`, into
-// `destination`, on the system's file system. Gives the error it ended with.
+// A run as the window makes it: through the shared temporary file in `work`,
+// into `destination`. Gives the error it ended with.
 std::optional<IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
-                                      const std::string& destination);
+                                      const std::string& destination, FileSystem& fs = systemFileSystem());
 
-}  // namespace qx::faults
+}  // namespace qx::testing

@@ -5,7 +5,7 @@
 
 #include "io_error.h"
 
-namespace qx::faults {
+namespace qx::testing {
 
 const char* operationName(Operation operation) {
     switch (operation) {
@@ -225,4 +225,4 @@ void FaultyFileSystem::syncDirectory(const std::string& path) {
     real().syncDirectory(path);
 }
 
-}  // namespace qx::faults
+}  // namespace qx::testing

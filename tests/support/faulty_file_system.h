@@ -11,7 +11,7 @@
 // A file system that passes every call through to a real one, except the
 // faults it was armed with: each makes one operation fail once, at a chosen
 // call or byte, with a chosen errno, as the real call would have failed.
-namespace qx::faults {
+namespace qx::testing {
 
 enum class Operation {
     OpenRead,
@@ -42,7 +42,7 @@ struct Fault {
 // Where a Write fault went off.
 enum class WritePath { None, Write, CopyFrom };
 
-class FaultyFileSystem final : public qx::testing::PassThroughFileSystem {
+class FaultyFileSystem final : public PassThroughFileSystem {
 public:
     explicit FaultyFileSystem(FileSystem& real, std::vector<Fault> faults = {});
     ~FaultyFileSystem() override;
@@ -70,4 +70,4 @@ private:
     std::shared_ptr<State> state_;
 };
 
-}  // namespace qx::faults
+}  // namespace qx::testing

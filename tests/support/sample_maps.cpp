@@ -4,6 +4,7 @@
 
 #include "log_texts.h"
 #include "map_format.h"
+#include "reference_scan.h"
 
 namespace qx::testing {
 namespace {
@@ -22,10 +23,9 @@ Bytes converted(Bytes map) {
 }  // namespace
 
 Bytes ladderExample(std::uint8_t mapBit) {
-    static constexpr std::uint8_t kSignature[] = {0x02, 0x00, 0x00, 0x8B, 0xFF, 0xFF, 0xFF, 0xFF};
     Bytes map(kExampleSize, 0x00);
     map[3] = mapBit;
-    std::copy(std::begin(kSignature), std::end(kSignature), map.begin() + kSignatureAt);
+    std::copy(kLadderSignature.begin(), kLadderSignature.end(), map.begin() + kSignatureAt);
     return map;
 }
 
@@ -46,5 +46,54 @@ std::vector<std::string> ladderExamplePassLines() {
     return {text::mapBitChanged(map_format::kQx1MapBit), std::string(text::kSearchingForLadders),
             text::dropPosition(kLadderExampleDrop)};
 }
+
+Bytes qx1Map() { return ladderExample(map_format::kQx1MapBit); }
+
+Bytes plainQx2Map() { return {0x51, 0x58, 0x32, 0x14, 0x00, 0x8B, 0xFF, 0x47, 0x10, 0x20}; }
+
+Bytes plainQx2MapConverted() { return {0x51, 0x58, 0x32, 0x13, 0x00, 0x8B, 0xFF, 0x47, 0x10, 0x20}; }
+
+Bytes blankMap(std::uint8_t mapBit, std::size_t filler) {
+    Bytes map(4 + filler, 0x00);
+    map[3] = mapBit;
+    return map;
+}
+
+Bytes denseLadderMap(std::size_t signatures) {
+    Bytes map = blankMap(map_format::kQx2MapBit, 0);
+    map.reserve(map.size() + signatures * kLadderSignature.size());
+    for (std::size_t i = 0; i < signatures; ++i)
+        map.insert(map.end(), kLadderSignature.begin(), kLadderSignature.end());
+    return map;
+}
+
+void fillWithoutSignatures(std::span<std::uint8_t> bytes, std::uint32_t seed) {
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (auto& byte : bytes) {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<std::uint8_t>(state >> 24);
+        if (byte == 0x02)
+            byte = 0x03;
+    }
+}
+
+void plantLadder(std::span<std::uint8_t> bytes, std::size_t at) {
+    std::copy(kLadderSignature.begin(), kLadderSignature.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    static constexpr std::uint8_t kDropMarker[] = {0xD1, 0xD2, 0xD3, 0xD4};
+    std::copy(std::begin(kDropMarker), std::end(kDropMarker),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at + kDropAfterSignature));
+}
+
+Bytes qx2Map(std::size_t size, const std::vector<std::size_t>& ladders) {
+    Bytes bytes(size);
+    fillWithoutSignatures(bytes, static_cast<std::uint32_t>(size));
+    if (size > 3)
+        bytes[map_format::kMapBitOffset] = map_format::kQx2MapBit;
+    for (const auto at : ladders)
+        plantLadder(bytes, at);
+    return bytes;
+}
+
+Bytes expectedConversion(const Bytes& source) { return referenceScan(source).output; }
 
 }  // namespace qx::testing

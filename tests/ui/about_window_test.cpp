@@ -15,6 +15,8 @@
 #include "link_label.h"
 #include "window_fixture.h"
 
+using namespace qx::testing;
+
 class AboutWindowTest : public QObject {
     Q_OBJECT
 

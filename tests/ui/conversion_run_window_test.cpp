@@ -9,12 +9,13 @@
 #include <QWheelEvent>
 #include <QtTest>
 
-#include <filesystem>
-#include <fstream>
-
 #include "file_name_bytes.h"
 #include "gated_file_system.h"
+#include "log_lines.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class ConversionRunWindowTest : public QObject {
     Q_OBJECT
@@ -36,11 +37,11 @@ private slots:
 
 namespace {
 
-const QString kTemp = QStringLiteral("tymcz.$$$");
+const QString kTemp = qtTempFileName();
 constexpr int kLargeMapSize = 4 * 1024 * 1024;
 
-QString rule(int hyphens) { return QString(hyphens, QLatin1Char('-')); }
-QString doneRule() { return rule(86) + QStringLiteral("   DONE   ") + rule(86); }
+const QString kDoneRule = QString::fromStdString(doneRule());
+const QString kHyphenRule = QString::fromStdString(hyphens(127));
 
 QStringList convertedBlock(const QString& name, const QString& savedPath) {
     return {"File opened to conversion: \"" + name + "\"",
@@ -83,8 +84,8 @@ int gaugePercent(const WindowFixture& window) {
 
 void ConversionRunWindowTest::convertWritesTheWholeLog() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("ladder.map", maps::withOneLadder());
-        w.writeSource("old.map", maps::plain(19));
+        w.writeSource("ladder.map", qtBytes(ladderExample()));
+        w.writeSource("old.map", qtBytes(blankMap(19)));
     });
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("ladder.map"), window.source("old.map")});
@@ -99,16 +100,16 @@ void ConversionRunWindowTest::convertWritesTheWholeLog() {
              << "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, "
                 "it could damage the map!"
              << "Chose another map for conversion.."
-             << "" << "" << doneRule();
+             << "" << "" << kDoneRule;
     QCOMPARE(window.logLines(), expected);
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
     QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 2 of 2"));
     QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 2);
     QCOMPARE(window.control<QProgressBar>("ProgressBar2")->maximum(), 2);
 
-    QCOMPARE(window.folder.read("out/ladder.map"), maps::withOneLadderConverted());
+    QCOMPARE(window.folder.read("out/ladder.map"), qtBytes(ladderExampleConverted()));
     QVERIFY(!window.folder.exists("out/old.map"));
-    QCOMPARE(window.folder.read("src/ladder.map"), maps::withOneLadder());
+    QCOMPARE(window.folder.read("src/ladder.map"), qtBytes(ladderExample()));
     QVERIFY(!temporaryFileLeft(window));
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(),
              QStringList{"ladder.map"});
@@ -120,7 +121,7 @@ void ConversionRunWindowTest::manyMapsArriveInOrder() {
     WindowFixture window([](WindowFixture& w) {
         for (int i = 0; i < kMaps; ++i)
             w.writeSource(QStringLiteral("m%1.map").arg(i, 3, 10, QLatin1Char('0')),
-                          maps::withOneLadder());
+                          qtBytes(ladderExample()));
     });
     window.chooseDestination(window.destDir());
     window.control<QPushButton>("Button3")->click();
@@ -136,7 +137,7 @@ void ConversionRunWindowTest::manyMapsArriveInOrder() {
         const QString name = QStringLiteral("m%1.map").arg(i, 3, 10, QLatin1Char('0'));
         QCOMPARE(lines.mid(2 + i * 9, 9), convertedBlock(name, out + name));
     }
-    QCOMPARE(lines.last(), doneRule());
+    QCOMPARE(lines.last(), kDoneRule);
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->count(), kMaps);
     QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 300 of 300"));
 }
@@ -160,7 +161,7 @@ void ConversionRunWindowTest::logFollowsTheRun() {
     const auto name = [](int i) { return QStringLiteral("m%1.map").arg(i); };
     WindowFixture window([&](WindowFixture& w) {
         for (int i = 0; i < kMaps; ++i)
-            w.writeSource(name(i), maps::withOneLadder());
+            w.writeSource(name(i), qtBytes(ladderExample()));
     });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtOpen(window.source(name(kHeldAt)));
@@ -186,7 +187,7 @@ void ConversionRunWindowTest::logFollowsTheRun() {
     gate.release();
     QVERIFY(window.waitForRunEnd());
     QCOMPARE(window.logLines().size(), 2 + 9 * kMaps + 2);
-    QCOMPARE(window.logLines().last(), doneRule());
+    QCOMPARE(window.logLines().last(), kDoneRule);
     if (follows) {
         QVERIFY(lastLineInView(log));
         QCOMPARE(bar->value(), bar->maximum());
@@ -198,8 +199,8 @@ void ConversionRunWindowTest::logFollowsTheRun() {
 
 void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("big.map", maps::plain(20, kLargeMapSize));
-        w.writeSource("ladder.map", maps::withOneLadder());
+        w.writeSource("big.map", qtBytes(blankMap(20, kLargeMapSize)));
+        w.writeSource("ladder.map", qtBytes(ladderExample()));
     });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
@@ -224,14 +225,14 @@ void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
                                "Map bit changed to QX1 format: 19",
                                "Searching for ladders...",
                                "",
-                               rule(127),
+                               kHyphenRule,
                                " File processing is breaking by user. The file \"big.map\" was not "
                                "converted.",
-                               rule(127),
+                               kHyphenRule,
                                " >>> Operation cancelled by user... <<<",
                                " ",
                                "",
-                               doneRule()};
+                               kDoneRule};
     QCOMPARE(window.logLines(), expected);
     QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 2);
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
@@ -242,7 +243,7 @@ void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
 
 void ConversionRunWindowTest::controlsWhileARunGoes() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("a.map", maps::withOneLadder());
+        w.writeSource("a.map", qtBytes(ladderExample()));
     });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtOpen(window.source("a.map"));
@@ -277,8 +278,8 @@ void ConversionRunWindowTest::controlsWhileARunGoes() {
 
 void ConversionRunWindowTest::destinationChangedMidRun() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("a.map", maps::withOneLadder());
-        w.writeSource("b.map", maps::withOneLadder());
+        w.writeSource("a.map", qtBytes(ladderExample()));
+        w.writeSource("b.map", qtBytes(ladderExample()));
         w.folder.makeDirectory("out2");
     });
     const QString secondDest = window.folder.filePath("out2");
@@ -296,7 +297,7 @@ void ConversionRunWindowTest::destinationChangedMidRun() {
 
     QVERIFY(window.folder.exists("out/a.map"));
     QVERIFY(!window.folder.exists("out/b.map"));
-    QCOMPARE(window.folder.read("out2/b.map"), maps::withOneLadderConverted());
+    QCOMPARE(window.folder.read("out2/b.map"), qtBytes(ladderExampleConverted()));
     QVERIFY(window.logLines().contains("File saved to: " + secondDest + "/b.map"));
     QCOMPARE(qx::ui::fromBytes(DestDir), secondDest + QLatin1Char('/'));
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{"b.map"});
@@ -314,7 +315,7 @@ void ConversionRunWindowTest::errorEndsTheRun_data() {
                                << "Value must be between 1 and 2147483647."
                                << "File opened to conversion: \"broken.map\"";
     QTest::newRow("ends inside a ladder check")
-        << maps::plain(20, 0) + QByteArray::fromHex("02") << false << "Read beyond end of file."
+        << qtBytes(blankMap(20, 0)) + QByteArray::fromHex("02") << false << "Read beyond end of file."
         << "Searching for ladders...";
     QTest::newRow("removed after queuing") << QByteArray() << true << "File not found."
                                            << "File opened to conversion: \"broken.map\"";
@@ -327,9 +328,9 @@ void ConversionRunWindowTest::errorEndsTheRun() {
     QFETCH(QString, lastLogLine);
 
     WindowFixture window([&](WindowFixture& w) {
-        w.writeSource("first.map", maps::withOneLadder());
+        w.writeSource("first.map", qtBytes(ladderExample()));
         w.writeSource("broken.map", broken);
-        w.writeSource("last.map", maps::withOneLadder());
+        w.writeSource("last.map", qtBytes(ladderExample()));
     });
     if (missing)
         QVERIFY(QFile::remove(window.source("broken.map")));
@@ -339,7 +340,7 @@ void ConversionRunWindowTest::errorEndsTheRun() {
 
     QCOMPARE(window.errorBoxes, QStringList{boxText});
     QCOMPARE(window.logLines().last(), lastLogLine);
-    QVERIFY(!window.logLines().contains(doneRule()));
+    QVERIFY(!window.logLines().contains(kDoneRule));
     QVERIFY(window.folder.exists("out/first.map"));
     QVERIFY(!window.folder.exists("out/last.map"));
     QVERIFY(!temporaryFileLeft(window));
@@ -350,13 +351,13 @@ void ConversionRunWindowTest::errorEndsTheRun() {
     window.control<QPushButton>("Button4")->click();
     QVERIFY(window.convertAndWait());
     QCOMPARE(window.errorBoxes.size(), 1);
-    QCOMPARE(window.logLines().last(), doneRule());
+    QCOMPARE(window.logLines().last(), kDoneRule);
     QVERIFY(window.folder.exists("out/last.map"));
 }
 
 void ConversionRunWindowTest::closingDuringARunCancelsIt() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("big.map", maps::plain(20, kLargeMapSize));
+        w.writeSource("big.map", qtBytes(blankMap(20, kLargeMapSize)));
     });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
@@ -377,13 +378,9 @@ void ConversionRunWindowTest::closingDuringARunCancelsIt() {
 
 void ConversionRunWindowTest::nameThatIsNotText() {
     const std::string name = "bad\xff\xfe name.map";
-    const auto bytePath = [&](const QString& directory) {
-        return std::filesystem::path(QFile::encodeName(directory).toStdString()) / name;
-    };
-    const QByteArray map = maps::withOneLadder();
     WindowFixture window([&](WindowFixture& w) {
-        std::ofstream(bytePath(w.sourceDir()), std::ios::binary).write(map.constData(), map.size());
-        w.writeSource("plain.map", maps::plain(19));
+        w.folder.directory().write("src/" + name, ladderExample());
+        w.writeSource("plain.map", qtBytes(blankMap(19)));
     });
     // Shown with replacement characters, queued with its own bytes.
     const QString shown = QFile::decodeName(QByteArray::fromStdString(name));
@@ -397,10 +394,7 @@ void ConversionRunWindowTest::nameThatIsNotText() {
     QVERIFY(window.convertAndWait());
 
     QVERIFY(window.errorBoxes.isEmpty());
-    std::ifstream converted(bytePath(window.destDir()), std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(converted), {}};
-    const QByteArray expected = maps::withOneLadderConverted();
-    QCOMPARE(QByteArray::fromStdString(bytes), expected);
+    QCOMPARE(qtBytes(window.folder.directory().read("out/" + name)), qtBytes(ladderExampleConverted()));
     const QStringList log = window.logLines();
     QCOMPARE(log.count("File opened to conversion: \"" + shown + "\""), 2);
     QCOMPARE(log.count("File saved to: " + window.destDir() + "/" + shown), 2);
@@ -409,8 +403,8 @@ void ConversionRunWindowTest::nameThatIsNotText() {
 
 void ConversionRunWindowTest::destinationListedAfterPlacedMapsOnly() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("old.map", maps::plain(19));
-        w.writeSource("ladder.map", maps::withOneLadder());
+        w.writeSource("old.map", qtBytes(blankMap(19)));
+        w.writeSource("ladder.map", qtBytes(ladderExample()));
     });
     window.chooseDestination(window.destDir());
     QSignalSpy listed(window.control<qx::ui::FileListBox>("FileListBox2"), &qx::ui::FileListBox::listed);

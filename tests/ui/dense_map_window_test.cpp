@@ -7,7 +7,11 @@
 #include <QtTest>
 
 #include "log_bound.h"
+#include "log_lines.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class DenseMapWindowTest : public QObject {
     Q_OBJECT
@@ -25,18 +29,7 @@ constexpr int kSignatures = 256 * 1024;  // 2 MiB
 // the whole log in one turn stands still for seconds.
 constexpr qint64 kLongestGapMs = 250;
 
-QByteArray denseMap() {
-    QByteArray bytes = maps::plain(20, 0);
-    const QByteArray signature = QByteArray::fromHex("0200008bffffffff");
-    bytes.reserve(bytes.size() + kSignatures * signature.size());
-    for (int i = 0; i < kSignatures; ++i)
-        bytes += signature;
-    return bytes;
-}
-
-QString doneRule() {
-    return QString(86, QLatin1Char('-')) + QStringLiteral("   DONE   ") + QString(86, QLatin1Char('-'));
-}
+const QString kDoneRule = QString::fromStdString(doneRule());
 
 // The longest stretch without a tick of a 5 ms timer while it runs.
 class GapMeter {
@@ -75,7 +68,8 @@ int countStartingWith(const QStringList& lines, const QString& prefix) {
 }  // namespace
 
 void DenseMapWindowTest::logIsBoundedAndTheWindowStaysLive() {
-    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource("dense.map", qtBytes(denseLadderMap(kSignatures))); });
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("dense.map"), window.source("dense.map")});
 
@@ -104,12 +98,13 @@ void DenseMapWindowTest::logIsBoundedAndTheWindowStaysLive() {
         QCOMPARE(mine[5], QStringLiteral("position = 48"));
         QCOMPARE(mine.mid(block - 4), tail);
     }
-    QCOMPARE(lines.last(), doneRule());
+    QCOMPARE(lines.last(), kDoneRule);
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
 }
 
 void DenseMapWindowTest::cancelDuringTheFlood() {
-    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource("dense.map", qtBytes(denseLadderMap(kSignatures))); });
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("dense.map"), window.source("dense.map")});
 
@@ -127,13 +122,14 @@ void DenseMapWindowTest::cancelDuringTheFlood() {
     const QStringList end = lines.mid(lines.size() - 6);
     QCOMPARE(end.first(), QStringLiteral(" File processing is breaking by user. The file \"dense.map\" "
                                          "was not converted."));
-    QCOMPARE(end.mid(2), (QStringList{" >>> Operation cancelled by user... <<<", " ", "", doneRule()}));
+    QCOMPARE(end.mid(2), (QStringList{" >>> Operation cancelled by user... <<<", " ", "", kDoneRule}));
     QVERIFY(!window.folder.exists("out/dense.map"));
-    QVERIFY(!window.folder.exists("src/tymcz.$$$"));
+    QVERIFY(!window.folder.exists("src/" + qtTempFileName()));
 }
 
 void DenseMapWindowTest::closeDuringTheFlood() {
-    WindowFixture window([](WindowFixture& w) { w.writeSource("dense.map", denseMap()); });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource("dense.map", qtBytes(denseLadderMap(kSignatures))); });
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("dense.map")});
 
@@ -143,7 +139,7 @@ void DenseMapWindowTest::closeDuringTheFlood() {
     QVERIFY(window.form->close());
     QVERIFY(!window.form->runGoing());
     QVERIFY(!window.folder.exists("out/dense.map"));
-    QVERIFY(!window.folder.exists("src/tymcz.$$$"));
+    QVERIFY(!window.folder.exists("src/" + qtTempFileName()));
     QVERIFY(window.errorBoxes.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+namespace qx::testing {
 namespace {
 
 // Reads through the real file; hands no system handle out, so that every
@@ -75,3 +76,4 @@ std::unique_ptr<qx::InputFile> GatedFileSystem::openRead(const std::string& path
     return std::make_unique<GatedInput>(real().openRead(path), *this);
 }
 
+}  // namespace qx::testing

@@ -11,11 +11,13 @@
 #include <file_system.h>
 #include <pass_through_file_system.h>
 
+namespace qx::testing {
+
 // The system's file system with one gate: the run's worker stops at the first
 // open of a chosen map, or at its first read at or past a chosen offset, and
 // waits there until the test releases it or the run's cancel flag is set.
 // While it waits, the test acts on the window at a known point of the run.
-class GatedFileSystem : public QObject, public qx::testing::PassThroughFileSystem {
+class GatedFileSystem : public QObject, public PassThroughFileSystem {
     Q_OBJECT
 public:
     explicit GatedFileSystem(const std::atomic<std::uint8_t>& cancelFlag);
@@ -48,3 +50,5 @@ private:
     bool open_ = false;
     bool used_ = false;
 };
+
+}  // namespace qx::testing

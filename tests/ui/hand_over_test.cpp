@@ -1,22 +1,24 @@
 // The pieces between a run's worker and its window: the bound on the log,
 // the bounded hand-over of reports, the run object's lifecycle and the
 // scaling of the file gauge.
-#include <QTemporaryDir>
 #include <QtTest>
 
-#include <chrono>
-#include <fstream>
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <thread>
 
 #include <io_error.h>
 
+#include "conversion_run.h"
 #include "gauge_scale.h"
 #include "hand_over_host.h"
 #include "log_bound.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
 #include "window_run.h"
 
+using namespace qx::testing;
 using qx::ui::HandOverHost;
 using qx::ui::LogBound;
 using qx::ui::RunReport;
@@ -106,15 +108,6 @@ public:
     std::exception_ptr endError;
     std::atomic<bool> woken{false};
 };
-
-std::string writeMap(const QTemporaryDir& dir, const char* name, const std::string& bytes) {
-    const std::string path = dir.filePath(QString::fromLatin1(name)).toStdString();
-    std::ofstream(path, std::ios::binary) << bytes;
-    return path;
-}
-
-const std::string kSignature("\x02\x00\x00\x8b\xff\xff\xff\xff", 8);
-const std::string kHeader("\x00\x00\x00\x14", 4);
 
 }  // namespace
 
@@ -239,15 +232,15 @@ void HandOverTest::cancelWakesAWaitingWorker() {
 }
 
 void HandOverTest::runEndsWithItsError() {
-    QTemporaryDir dir;
-    const std::string good = writeMap(dir, "good.map", kHeader + kSignature + std::string(8, '\0'));
-    const std::string broken = writeMap(dir, "broken.map", std::string(3, '\0'));
+    const ScratchDirectory dir;
+    const std::string good = dir.write("good.map", ladderExample());
+    const std::string broken = dir.write("broken.map", Bytes(3, 0x00));
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
     qx::ui::WindowRun run(display, display.waker(), cancel);
     qx::RunOptions options;
-    options.tempDirectory = dir.path().toStdString();
-    run.start({good, broken, good}, qx::systemFileSystem(), options, dir.path().toStdString() + "/out/");
+    options.tempDirectory = dir.path();
+    run.start({good, broken, good}, qx::systemFileSystem(), options, dir / "out/");
     QVERIFY(run.going());
     display.serveUntilEnded(run);
 
@@ -266,17 +259,14 @@ void HandOverTest::runEndsWithItsError() {
 }
 
 void HandOverTest::abandonedRunReportsNothingMore() {
-    QTemporaryDir dir;
-    std::string dense = kHeader;
-    for (int i = 0; i < 512 * 1024; ++i)
-        dense += kSignature;
-    const std::string map = writeMap(dir, "dense.map", dense);
+    const ScratchDirectory dir;
+    const std::string map = dir.write("dense.map", denseLadderMap(512 * 1024));
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
     qx::ui::WindowRun run(display, display.waker(), cancel);
     qx::RunOptions options;
-    options.tempDirectory = dir.path().toStdString();
-    run.start({map, map}, qx::systemFileSystem(), options, dir.path().toStdString() + "/");
+    options.tempDirectory = dir.path();
+    run.start({map, map}, qx::systemFileSystem(), options, dir / "");
     // Nothing is taken, so the worker soon waits for the window; abandoning
     // wakes it and waits for it to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -285,15 +275,15 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     run.serveReports();  // a wake that comes after
     QVERIFY(!display.ended);
     QVERIFY(display.log.empty());
-    QVERIFY(!QFile::exists(dir.filePath("tymcz.$$$")));
+    QVERIFY(!dir.exists(qx::kTempFileName));
 }
 
 // A cancel (or a close) that comes while the worker is only getting going
 // is not undone by the run's start: the worker is held at its first report,
 // before the run would have cleared the flag, while the cancel is given.
 void HandOverTest::cancelAsTheRunStartsStands() {
-    QTemporaryDir dir;
-    const std::string map = writeMap(dir, "a.map", kHeader + kSignature + std::string(44, '\0'));
+    const ScratchDirectory dir;
+    const std::string map = dir.write("a.map", ladderExample());
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
     std::promise<void> firstReport;
@@ -309,8 +299,8 @@ void HandOverTest::cancelAsTheRunStartsStands() {
     };
     qx::ui::WindowRun run(display, wake, cancel);
     qx::RunOptions options;
-    options.tempDirectory = dir.path().toStdString();
-    run.start({map}, qx::systemFileSystem(), options, dir.filePath("out").toStdString() + "/");
+    options.tempDirectory = dir.path();
+    run.start({map}, qx::systemFileSystem(), options, dir / "out/");
     firstReport.get_future().wait();
     run.cancel();
     cancelGiven.set_value();
@@ -320,8 +310,9 @@ void HandOverTest::cancelAsTheRunStartsStands() {
     QVERIFY2(std::find(display.log.begin(), display.log.end(), " >>> Operation cancelled by user... <<<") !=
                  display.log.end(),
              "the run went on as if nobody had cancelled");
-    QVERIFY(!QFile::exists(dir.filePath("out/a.map")));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.map"});  // no "tymcz.$$$"
+    QVERIFY(!dir.exists("out/a.map"));
+    // Nothing but the map: the temporary file is gone.
+    QCOMPARE(QDir(QString::fromStdString(dir.path())).entryList(QDir::Files), QStringList{"a.map"});
 }
 
 void HandOverTest::gaugeReading_data() {

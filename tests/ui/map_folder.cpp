@@ -1,62 +1,38 @@
 #include "map_folder.h"
 
-#include "sample_maps.h"
+#include "conversion_run.h"
+#include "test_files.h"
 
-#include <QDir>
-#include <QFile>
+namespace qx::testing {
+namespace {
 
-#include <filesystem>
-#include <system_error>
+std::string utf8(const QString& text) { return text.toStdString(); }
 
-MapFolder::MapFolder() { dir_.setAutoRemove(true); }
+Bytes bytesOf(const QByteArray& bytes) { return Bytes(bytes.begin(), bytes.end()); }
 
-MapFolder::~MapFolder() {
-    // By bytes: a test's name that is not text is beyond QTemporaryDir.
-    std::error_code ignored;
-    std::filesystem::remove_all(QFile::encodeName(path()).toStdString(), ignored);
-}
+}  // namespace
 
-QString MapFolder::path() const { return QDir(dir_.path()).absolutePath(); }
+QString MapFolder::path() const { return QString::fromStdString(dir_.path()); }
 
 QString MapFolder::filePath(const QString& name) const { return path() + QLatin1Char('/') + name; }
 
 QString MapFolder::makeDirectory(const QString& name) {
-    QDir(path()).mkpath(name);
+    makeDirectories(dir_ / utf8(name));
     return filePath(name);
 }
 
 QString MapFolder::write(const QString& name, const QByteArray& bytes) {
-    QFile file(filePath(name));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write the test map %s", qPrintable(file.fileName()));
-    return file.fileName();
+    return QString::fromStdString(dir_.write(utf8(name), bytesOf(bytes)));
 }
 
-QByteArray MapFolder::read(const QString& name) const {
-    QFile file(filePath(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray MapFolder::read(const QString& name) const { return qtBytes(dir_.read(utf8(name))); }
 
-bool MapFolder::exists(const QString& name) const { return QFile::exists(filePath(name)); }
+bool MapFolder::exists(const QString& name) const { return dir_.exists(utf8(name)); }
 
-namespace maps {
-
-QByteArray plain(unsigned char mapBit, int filler) {
-    QByteArray bytes(4 + filler, '\0');
-    bytes[3] = static_cast<char>(mapBit);
-    return bytes;
-}
-
-namespace {
-
-QByteArray toByteArray(const qx::testing::Bytes& bytes) {
+QByteArray qtBytes(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-}  // namespace
+QString qtTempFileName() { return QString::fromLatin1(kTempFileName); }
 
-QByteArray withOneLadder() { return toByteArray(qx::testing::ladderExample()); }
-
-QByteArray withOneLadderConverted() { return toByteArray(qx::testing::ladderExampleConverted()); }
-
-}  // namespace maps
+}  // namespace qx::testing

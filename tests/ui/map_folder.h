@@ -2,38 +2,37 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
-// A temporary folder with small map files made on the spot.
+#include "bytes.h"
+#include "scratch_directory.h"
+
+// The Qt-free test support in the types the window's tests hold.
+namespace qx::testing {
+
+// A scratch directory in QStrings: names relative to it, paths with "/".
 class MapFolder {
 public:
-    MapFolder();
-    ~MapFolder();
-
-    QString path() const;                  // absolute, no trailing separator
+    QString path() const;  // absolute, no trailing separator
     QString filePath(const QString& name) const;
     QString makeDirectory(const QString& name);
 
-    // Writes the bytes under `name` and gives the file's full path.
+    // Writes the bytes under `name`, making its directories, and gives the
+    // file's full path.
     QString write(const QString& name, const QByteArray& bytes);
 
     QByteArray read(const QString& name) const;
     bool exists(const QString& name) const;
 
+    // The same directory with paths as bytes, for names that are not text.
+    const ScratchDirectory& directory() const { return dir_; }
+
 private:
-    QTemporaryDir dir_;
+    ScratchDirectory dir_;
 };
 
-namespace maps {
+QByteArray qtBytes(const Bytes& bytes);
 
-// 4 header bytes whose byte 3 is the map bit, then `filler` bytes of 0.
-QByteArray plain(unsigned char mapBit, int filler = 60);
+// The core's temporary file name.
+QString qtTempFileName();
 
-// A QX2 map with one ladder: 00 00 00 14, a ladder signature at offset 4, then
-// 44 bytes of 0. The four bytes at offset 48 are left out when it is converted.
-QByteArray withOneLadder();
-
-// The same map as the converter should write it.
-QByteArray withOneLadderConverted();
-
-}  // namespace maps
+}  // namespace qx::testing

@@ -11,7 +11,10 @@
 #include <QtTest>
 
 #include "file_name_bytes.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class QueueButtonsTest : public QObject {
     Q_OBJECT
@@ -41,9 +44,9 @@ void selectRows(QListWidget* list, const QList<int>& rows) {
 
 void QueueButtonsTest::startsInTheWorkingDirectory() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("b.map"), maps::plain(20));
-        w.writeSource(QStringLiteral("A.MAP"), maps::plain(20));
-        w.writeSource(QStringLiteral("c.Map"), maps::plain(19));
+        w.writeSource(QStringLiteral("b.map"), qtBytes(blankMap(20)));
+        w.writeSource(QStringLiteral("A.MAP"), qtBytes(blankMap(20)));
+        w.writeSource(QStringLiteral("c.Map"), qtBytes(blankMap(19)));
         w.writeSource(QStringLiteral("notes.txt"), "x");
         w.writeSource(QStringLiteral("d.mapx"), "x");
         w.folder.makeDirectory(QStringLiteral("src/folder.map"));
@@ -69,8 +72,8 @@ void QueueButtonsTest::startsInTheWorkingDirectory() {
 
 void QueueButtonsTest::fileViewsFollowTheirTrees() {
     WindowFixture window([](WindowFixture& w) {
-        w.folder.write(QStringLiteral("out/x.map"), maps::plain(20));
-        w.folder.write(QStringLiteral("out/y.MAP"), maps::plain(20));
+        w.folder.write(QStringLiteral("out/x.map"), qtBytes(blankMap(20)));
+        w.folder.write(QStringLiteral("out/y.MAP"), qtBytes(blankMap(20)));
     });
     auto* sourceTree = window.control<qx::ui::DirectoryListBox>("DirectoryListBox1");
     auto* sourceFiles = window.control<qx::ui::FileListBox>("FileListBox1");
@@ -123,7 +126,7 @@ void QueueButtonsTest::showsWinesFacesWhereInstalled() {
 
 void QueueButtonsTest::addQueuesTheSelectedFile() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("old.map"), maps::plain(19));
+        w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19)));
     });
     const QString path = window.source(QStringLiteral("old.map"));
     // A finished run leaves the status line and the bars set.
@@ -148,9 +151,9 @@ void QueueButtonsTest::addQueuesTheSelectedFile() {
 
 void QueueButtonsTest::addAllQueuesEveryListedMap() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("b.map"), maps::plain(20));
-        w.writeSource(QStringLiteral("a.map"), maps::plain(20));
-        w.writeSource(QStringLiteral("C.MAP"), maps::plain(20));
+        w.writeSource(QStringLiteral("b.map"), qtBytes(blankMap(20)));
+        w.writeSource(QStringLiteral("a.map"), qtBytes(blankMap(20)));
+        w.writeSource(QStringLiteral("C.MAP"), qtBytes(blankMap(20)));
         w.folder.makeDirectory(QStringLiteral("empty"));
     });
     auto* addAll = window.control<QPushButton>("Button3");
@@ -184,7 +187,7 @@ void QueueButtonsTest::removeDeletesTheSelectedEntries() {
 
 void QueueButtonsTest::removeAllEmptiesQueueLogAndDisplays() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("old.map"), maps::plain(19));
+        w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19)));
     });
     window.enqueue({window.source("old.map"), window.source("old.map")});
     QVERIFY(window.convertAndWait());
@@ -209,7 +212,7 @@ void QueueButtonsTest::exitClosesTheWindow() {
 
 void QueueButtonsTest::enterPressesConvertUnlessATreeTakesIt() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("old.map"), maps::plain(19));
+        w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19)));
         w.folder.makeDirectory(QStringLiteral("src/sub"));
     });
     auto* tree = window.control<qx::ui::DirectoryListBox>("DirectoryListBox1");

@@ -6,12 +6,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <filesystem>
-#include <fstream>
-
 #include "file_name_bytes.h"
 #include "form_texts.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class QueueDropTest : public QObject {
     Q_OBJECT
@@ -70,10 +70,10 @@ void prepareDropFolder(WindowFixture& w) {
     w.folder.makeDirectory(QStringLiteral("drop/maps/inner.map"));
     for (const char* name : {"drop/b.map", "drop/a.map", "drop/C.MAP", "drop/.hidden.map",
                              "drop/maps/z.map", "drop/maps/y.MAP", "drop/maps/.hidden.map"})
-        w.folder.write(QString::fromLatin1(name), maps::withOneLadder());
+        w.folder.write(QString::fromLatin1(name), qtBytes(ladderExample()));
     w.folder.write(QStringLiteral("drop/notes.txt"), "x");
     w.folder.write(QStringLiteral("drop/maps/readme.txt"), "x");
-    w.folder.write(QStringLiteral("drop/maps/inner.map/deep.map"), maps::withOneLadder());
+    w.folder.write(QStringLiteral("drop/maps/inner.map/deep.map"), qtBytes(ladderExample()));
 }
 
 const QString kRemote = QStringLiteral("https://example.org/maps/a.map");
@@ -166,13 +166,8 @@ void QueueDropTest::dropResetsTheDisplaysAsAddDoes() {
 
 void QueueDropTest::nameThatIsNotText() {
     const QByteArray name = "bad\xff\xfe name.map";
-    const auto bytePath = [&](const QString& directory) {
-        return std::filesystem::path(QFile::encodeName(directory).toStdString()) / name.toStdString();
-    };
-    const QByteArray map = maps::withOneLadder();
-    WindowFixture window([&](WindowFixture& w) {
-        std::ofstream(bytePath(w.sourceDir()), std::ios::binary).write(map.constData(), map.size());
-    });
+    WindowFixture window(
+        [&](WindowFixture& w) { w.folder.directory().write("src/" + name.toStdString(), ladderExample()); });
     // A file manager percent-encodes the bytes of the name.
     const QByteArray path = QFile::encodeName(window.sourceDir()) + '/' + name;
     QVERIFY(dropUrls(window, {QUrl::fromEncoded("file://" + path.toPercentEncoding("/"))}).dropped);
@@ -182,7 +177,7 @@ void QueueDropTest::nameThatIsNotText() {
     window.chooseDestination(window.destDir());
     QVERIFY(window.convertAndWait());
     QVERIFY(window.errorBoxes.isEmpty());
-    QVERIFY(std::filesystem::exists(bytePath(window.destDir())));
+    QVERIFY(window.folder.directory().exists("out/" + name.toStdString()));
 }
 
 void QueueDropTest::nothingIsTakenDuringARun() {

@@ -8,7 +8,10 @@
 
 #include "close_on_signal.h"
 #include "termination_signals.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class TerminationSignalTest : public QObject {
     Q_OBJECT
@@ -46,7 +49,7 @@ void TerminationSignalTest::signalCancelsTheRunAndClosesTheWindow_data() {
 void TerminationSignalTest::signalCancelsTheRunAndClosesTheWindow() {
     QFETCH(int, signalNumber);
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("big.map", maps::plain(20, kLargeMapSize));
+        w.writeSource("big.map", qtBytes(blankMap(20, kLargeMapSize)));
         w.folder.write("out/big.map", QByteArrayLiteral("older map"));
     });
     int exitStatus = -1;
@@ -62,13 +65,13 @@ void TerminationSignalTest::signalCancelsTheRunAndClosesTheWindow() {
 
     window.startConversion();
     QVERIFY(held.wait(30000));
-    QVERIFY(window.folder.exists("src/tymcz.$$$"));
+    QVERIFY(window.folder.exists("src/" + qtTempFileName()));
     ::raise(signalNumber);
 
     QTRY_VERIFY_WITH_TIMEOUT(!window.form->isVisible(), 30000);
     QVERIFY(!window.form->runGoing());
     QCOMPARE(exitStatus, 128 + signalNumber);
-    QVERIFY2(!window.folder.exists("src/tymcz.$$$"), "the temporary file was left");
+    QVERIFY2(!window.folder.exists("src/" + qtTempFileName()), "the temporary file was left");
     QCOMPARE(window.folder.read("out/big.map"), QByteArrayLiteral("older map"));
     QVERIFY(window.errorBoxes.isEmpty());
 }

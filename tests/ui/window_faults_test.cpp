@@ -14,12 +14,13 @@
 #include "error_box.h"
 #include "faulty_file_system.h"
 #include "memory_files.h"
+#include "log_lines.h"
+#include "sample_maps.h"
 #include "window_fixture.h"
 
-using qx::faults::Fault;
-using qx::faults::Operation;
+using namespace qx::testing;
 
-Q_DECLARE_METATYPE(std::vector<qx::faults::Fault>)
+Q_DECLARE_METATYPE(std::vector<Fault>)
 
 class WindowFaultsTest : public QObject {
     Q_OBJECT
@@ -38,9 +39,7 @@ enum class Destination { Directory, FileInItsPlace, Missing };
 
 const QByteArray kOldOutput = QByteArrayLiteral("an older converted map");
 
-QString doneRule() {
-    return QString(86, QLatin1Char('-')) + QStringLiteral("   DONE   ") + QString(86, QLatin1Char('-'));
-}
+const QString kDoneRule = QString::fromStdString(doneRule());
 
 QStringList entriesOf(const QString& directory) {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
@@ -84,10 +83,10 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     const auto where = static_cast<Destination>(destination);
 
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("a.map", maps::withOneLadder());
+        w.writeSource("a.map", qtBytes(ladderExample()));
         w.folder.write("out/a.map", kOldOutput);
     });
-    qx::faults::FaultyFileSystem faulty(qx::systemFileSystem(), faults);
+    FaultyFileSystem faulty(qx::systemFileSystem(), faults);
     window.form->setRunFileSystem(&faulty);
     window.chooseDestination(window.destDir());
     if (where != Destination::Directory) {
@@ -112,9 +111,9 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QVERIFY2(details[1].startsWith(QStringLiteral("While: ")), qPrintable(details[1]));
     QVERIFY2(details[2].startsWith(QStringLiteral("System error ")), qPrintable(details[2]));
     QCOMPARE(faulty.firedCount(), static_cast<int>(faults.size()));
-    QVERIFY(!window.logLines().contains(doneRule()));
-    QCOMPARE(window.folder.read("src/a.map"), maps::withOneLadder());
-    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});  // no "tymcz.$$$"
+    QVERIFY(!window.logLines().contains(kDoneRule));
+    QCOMPARE(window.folder.read("src/a.map"), qtBytes(ladderExample()));
+    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});  // no temporary file
     if (where == Destination::Directory) {
         QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});  // no staging file
         QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
@@ -135,8 +134,8 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     }
     QVERIFY(window.convertAndWait());
     QCOMPARE(window.errorBoxes.size(), 1);
-    QCOMPARE(window.logLines().last(), doneRule());
-    QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
+    QCOMPARE(window.logLines().last(), kDoneRule);
+    QCOMPARE(window.folder.read("out/a.map"), qtBytes(ladderExampleConverted()));
     QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});
     QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
 }
@@ -155,18 +154,18 @@ void WindowFaultsTest::errorBoxShowsItsWholeTitle() {
     QCOMPARE(box->informativeText(), QStringLiteral("File: /a.map"));
 }
 
-// A second window converting in the same working directory holds
-// "tymcz.$$$": this window's run stops with a box that says so, and neither
-// the other window's file nor the maps are touched.
+// A second window converting in the same working directory holds the
+// temporary file: this window's run stops with a box that says so, and
+// neither the other window's file nor the maps are touched.
 void WindowFaultsTest::temporaryFileHeldByAnotherWindow() {
     WindowFixture window([](WindowFixture& w) {
-        w.writeSource("a.map", maps::withOneLadder());
+        w.writeSource("a.map", qtBytes(ladderExample()));
         w.folder.write("out/a.map", kOldOutput);
     });
     window.chooseDestination(window.destDir());
     QDir::setCurrent(window.sourceDir());
-    const QString temporary = window.source(QStringLiteral("tymcz.$$$"));
-    qx::testing::MemoryInputFile otherMap({0, 0, 0, 20});
+    const QString temporary = window.source(qtTempFileName());
+    MemoryInputFile otherMap({0, 0, 0, 20});
     auto held = qx::systemFileSystem().openSharedTemporary(QFile::encodeName(temporary).toStdString(),
                                                            otherMap);
     held->write(std::vector<std::uint8_t>{'b', 'u', 's', 'y'});
@@ -179,14 +178,14 @@ void WindowFaultsTest::temporaryFileHeldByAnotherWindow() {
                          QStringLiteral(" is in use by another conversion.")});
     QVERIFY2(window.errorDetails.first().startsWith(QStringLiteral("File: ") + temporary),
              qPrintable(window.errorDetails.first()));
-    QCOMPARE(window.folder.read("src/tymcz.$$$"), QByteArray("busy"));
+    QCOMPARE(window.folder.read("src/" + qtTempFileName()), QByteArray("busy"));
     QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
-    QCOMPARE(window.folder.read("src/a.map"), maps::withOneLadder());
+    QCOMPARE(window.folder.read("src/a.map"), qtBytes(ladderExample()));
 
     held->discard();
     QVERIFY(window.convertAndWait());
     QCOMPARE(window.errorBoxes.size(), 1);
-    QCOMPARE(window.folder.read("out/a.map"), maps::withOneLadderConverted());
+    QCOMPARE(window.folder.read("out/a.map"), qtBytes(ladderExampleConverted()));
     QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
 }
 

@@ -5,6 +5,8 @@
 
 #include "file_name_bytes.h"
 
+namespace qx::testing {
+
 WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     : previousWorkingDir_(QDir::currentPath()) {
     folder.makeDirectory(QStringLiteral("src"));
@@ -74,3 +76,5 @@ bool WindowFixture::convertAndWait() {
     startConversion();
     return waitForRunEnd();
 }
+
+}  // namespace qx::testing

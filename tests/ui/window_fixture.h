@@ -16,6 +16,8 @@
 #include "gated_file_system.h"
 #include "map_folder.h"
 
+namespace qx::testing {
+
 // A real main window started in a fresh folder: "src" is the working
 // directory at start-up (so every view starts there), "out" a destination.
 // Error boxes are recorded instead of shown.
@@ -64,3 +66,5 @@ private:
     QString previousWorkingDir_;
     std::unique_ptr<QSignalSpy> finished_;
 };
+
+}  // namespace qx::testing

@@ -4,7 +4,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "sample_maps.h"
 #include "window_fixture.h"
+
+using namespace qx::testing;
 
 class WindowKeysTest : public QObject {
     Q_OBJECT
@@ -26,8 +29,8 @@ const QString kDone = QStringLiteral("   DONE   ");
 struct KeyWindow {
     KeyWindow()
         : window([](WindowFixture& w) {
-              w.writeSource("a.map", maps::plain(19));
-              w.writeSource("b.map", maps::plain(19));
+              w.writeSource("a.map", qtBytes(blankMap(19)));
+              w.writeSource("b.map", qtBytes(blankMap(19)));
           }) {
         window.enqueue({window.source("a.map"), window.source("b.map")});
         window.control<QListWidget>("ListBox1")->item(1)->setSelected(true);

@@ -8,13 +8,13 @@
 
 #include <form_texts.h>
 #include <map_listing.h>
+#include <test_files.h>
 
 #include "form_fixture.h"
 
 namespace qx::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Paths = std::vector<std::string>;
 
 TEST(MapMask, MatchesDotMapWithoutRegardToCase) {
@@ -35,26 +35,25 @@ using MapListing = FormFixture;
 
 TEST_F(MapListing, ListsPlainMapFilesSortedByNameWithoutRegardToCase) {
     for (const char* name : {"b.map", "a.map", "C.Map", "B2.MAP", "notes.txt"})
-        writeFile(scratch.path() / name, {0, 0, 0, 20});
-    fs::create_directory(scratch.path() / "folder.map");
-    EXPECT_EQ(qx::ui::listMaps(scratch.path()), (Paths{"a.map", "b.map", "B2.MAP", "C.Map"}));
-    EXPECT_TRUE(qx::ui::listMaps(scratch.path() / "gone").empty());
+        scratch.write(name, {0, 0, 0, 20});
+    makeDirectories(scratch / "folder.map");
+    EXPECT_EQ(qx::ui::listMaps(fsPathOf("")), (Paths{"a.map", "b.map", "B2.MAP", "C.Map"}));
+    EXPECT_TRUE(qx::ui::listMaps(fsPathOf("gone")).empty());
 }
 
 using QueueDrop = FormFixture;
 
 TEST_F(QueueDrop, TakesMapsAndFoldersInTheOrderDroppedAndNamesTheRest) {
-    fs::create_directory(scratch.path() / "maps");
     for (const char* name : {"maps/b.map", "maps/A.MAP", "maps/notes.txt", "one.map", "readme.txt"})
-        writeFile(scratch.path() / name, {0, 0, 0, 20});
+        scratch.write(name, {0, 0, 0, 20});
     view.status = "Processing all files finished.";
 
     form.drop({
-        {scratch.path() / "one.map", "one"},
-        {scratch.path() / "readme.txt", "readme shown"},
-        {scratch.path() / "maps", "maps"},
+        {fsPathOf("one.map"), "one"},
+        {fsPathOf("readme.txt"), "readme shown"},
+        {fsPathOf("maps"), "maps"},
         {std::nullopt, "https://example.org/x.map"},
-        {scratch.path() / "gone.map", "gone shown"},
+        {fsPathOf("gone.map"), "gone shown"},
     });
 
     const std::string sep = separator();

@@ -20,8 +20,10 @@ protected:
     FormFixture();
     ~FormFixture() override;
 
-    // A path under the scratch directory, as the file system spells it.
-    std::string pathOf(const std::string& relative) const;
+    // A path under the scratch directory, as the file system spells it, and
+    // as std::filesystem takes it ("" for the directory itself).
+    std::string pathOf(const std::string& relative) const { return scratch / relative; }
+    std::filesystem::path fsPathOf(const std::string& relative) const;
     static std::string separator() { return std::string(1, qx::kPathSeparator); }
 
     ScratchDirectory scratch;

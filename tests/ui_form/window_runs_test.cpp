@@ -3,7 +3,6 @@
 // that the queue's buttons reset after a run, and the destination in force.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -12,14 +11,13 @@
 #include <sample_maps.h>
 
 #include <form_texts.h>
-#include <map_listing.h>
+#include <test_files.h>
 
 #include "form_fixture.h"
 
 namespace qx::testing {
 namespace {
 
-namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 using WindowRuns = FormFixture;
 
@@ -40,7 +38,7 @@ TEST_F(WindowRuns, ActivationEmptiesTheLog) {
 }
 
 TEST_F(WindowRuns, EmptyQueueWritesOneLineWithTheControlsOffMeanwhile) {
-    form.create("1", pathOf(""));
+    form.create("1", scratch.path());
     view.events.clear();
     form.convert();
     EXPECT_FALSE(view.controlsEnabled);
@@ -51,19 +49,19 @@ TEST_F(WindowRuns, EmptyQueueWritesOneLineWithTheControlsOffMeanwhile) {
 }
 
 TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextReset) {
-    writeFile(scratch.path() / "a.map", ladderExample());
-    fs::create_directory(scratch.path() / "first");
-    fs::create_directory(scratch.path() / "second");
+    scratch.write("a.map", ladderExample());
+    makeDirectories(scratch / "first");
+    makeDirectories(scratch / "second");
     form.create("1", pathOf("first"));
     form.setDestination(pathOf("second"));
-    form.addAll(qx::ui::bytesOf(scratch.path()), {"a.map"});
+    form.addAll(scratch.path(), {"a.map"});
 
     form.convert();
     ASSERT_TRUE(view.serveUntilEnded(form));
 
-    EXPECT_EQ(readFile(scratch.path() / "second" / "a.map"), ladderExampleConverted());
-    EXPECT_FALSE(fs::exists(scratch.path() / "first" / "a.map"));
-    EXPECT_FALSE(fs::exists(scratch.path() / "tymcz.$$$"));
+    EXPECT_EQ(scratch.read("second/a.map"), ladderExampleConverted());
+    EXPECT_FALSE(scratch.exists("first/a.map"));
+    EXPECT_FALSE(scratch.exists("tymcz.$$$"));
     EXPECT_TRUE(view.errors.empty());
     EXPECT_GE(view.relists, 1);
     EXPECT_EQ(view.status, "Processing all files finished.");
@@ -72,7 +70,7 @@ TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextR
     EXPECT_EQ(view.runProgress, (RecordingView::Bar{0, 1, 1}));
 
     // "Add" sets the gauge and the bar back to 0 within the ranges the run left.
-    form.add(pathOf(""), std::nullopt);
+    form.add(scratch.path(), std::nullopt);
     EXPECT_EQ(view.gauge, (RecordingView::Bar{0, lastOffset, 0}));
     EXPECT_EQ(view.runProgress, (RecordingView::Bar{0, 1, 0}));
     EXPECT_EQ(view.status, "");
@@ -80,7 +78,7 @@ TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextR
 
 TEST_F(WindowRuns, AnErrorEndsTheRunWithItsBoxAfterTheControlsComeBack) {
     const std::string missing = pathOf("missing.map");
-    form.create("1", pathOf(""));
+    form.create("1", scratch.path());
     form.enqueue({missing});
     view.events.clear();
 

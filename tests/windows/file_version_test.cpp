@@ -13,9 +13,11 @@
 
 #include "file_version_text.h"
 #include "windows_paths.h"
-#include "windows_scratch.h"
+#include "sample_maps.h"
+#include "scratch_directory.h"
+#include "test_files.h"
 
-namespace qx::windows_test {
+namespace qx::testing {
 namespace {
 
 std::string ownPath() {
@@ -39,10 +41,10 @@ TEST(FileVersionText, TakesARelativeNameAgainstTheWorkingDirectory) {
 }
 
 TEST(FileVersionText, IsNothingForAFileWithoutRecordOrNoFile) {
-    WindowsScratch scratch;
-    writeBytes(scratch.path("plain.map"), ladderMap());
-    EXPECT_EQ(GetFileVersionText(scratch.path("plain.map")), std::nullopt);
-    EXPECT_EQ(GetFileVersionText(scratch.path("missing.exe")), std::nullopt);
+    const ScratchDirectory scratch;
+    writeFile(scratch / "plain.map", ladderExample());
+    EXPECT_EQ(GetFileVersionText(scratch / "plain.map"), std::nullopt);
+    EXPECT_EQ(GetFileVersionText(scratch / "missing.exe"), std::nullopt);
 }
 
 // The rest of the record, which the program itself never reads.
@@ -81,4 +83,4 @@ TEST(VersionRecord, HoldsTheProductVersionAndThePolishTextBlock) {
 }
 
 }  // namespace
-}  // namespace qx::windows_test
+}  // namespace qx::testing

@@ -12,8 +12,10 @@
 
 #include "windows_errors.h"
 
-namespace qx::windows {
+namespace qx::testing {
 namespace {
+
+using namespace windows;
 
 using Reason = IoError::Reason;
 
@@ -59,4 +61,4 @@ TEST(WindowsErrorCodes, AreDescribedInWindowsOwnWords) {
 }
 
 }  // namespace
-}  // namespace qx::windows
+}  // namespace qx::testing

@@ -10,13 +10,13 @@
 #include <filesystem>
 
 #include "path_names.h"
+#include "scratch_directory.h"
 #include "windows_paths.h"
-#include "windows_scratch.h"
 
-namespace qx::windows {
+namespace qx::testing {
 namespace {
 
-using windows_test::WindowsScratch;
+using namespace windows;
 
 TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
     const struct {
@@ -52,8 +52,8 @@ TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {
 }
 
 TEST(WindowsPath, ShortRelativeNameBelowADeepWorkingDirectoryIsLong) {
-    const WindowsScratch scratch;
-    const std::string deep = scratch.path(std::string(200, 'w'));
+    const ScratchDirectory scratch;
+    const std::string deep = scratch / std::string(200, 'w');
     ASSERT_TRUE(CreateDirectoryW(widen(deep).c_str(), nullptr));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(widen(deep));
@@ -72,4 +72,4 @@ TEST(WindowsPath, AbsoluteFormIsTakenAgainstTheWorkingDirectory) {
 }
 
 }  // namespace
-}  // namespace qx::windows
+}  // namespace qx::testing

@@ -1,26 +1,35 @@
 // The child process on Windows: CreateProcessW with a pipe for each of
 // standard output and error, each read by a thread of its own.
-#include "child_process.h"
+#include "qx2qx1_process.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
 
-namespace qx::cli_test {
+#include "windows_paths.h"
+
+namespace qx::testing {
 namespace {
 
-[[noreturn]] void fail(const std::string& what) {
-    throw std::runtime_error(what + " failed with Windows error " + std::to_string(GetLastError()));
-}
+using Clock = std::chrono::steady_clock;
 
-std::wstring widen(const std::string& text) { return std::filesystem::path(text).wstring(); }
+constexpr auto kTimeLimit = std::chrono::minutes(1);
+
+[[noreturn]] void fail(const char* what) {
+    const DWORD code = GetLastError();
+    std::string message(what);
+    message += " failed with Windows error ";
+    message += std::to_string(code);
+    throw std::runtime_error(message);
+}
 
 // qx2qx1.exe lies next to the test program.
 std::wstring programPath() {
@@ -61,8 +70,9 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
-struct ChildProcess::Windows {
+struct Qx2qx1Process::Child {
     PROCESS_INFORMATION process{};
+    Clock::time_point deadline = Clock::now() + kTimeLimit;
     std::mutex mutex;
     std::condition_variable changed;
     std::string out;
@@ -94,8 +104,10 @@ struct ChildProcess::Windows {
     }
 };
 
-ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const ChildOptions& options)
-    : windows_(std::make_unique<Windows>()) {
+Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const ProcessOptions& options)
+    : child_(std::make_unique<Child>()) {
+    if (!options.launcher.empty() || options.stderrOnTerminal)
+        throw std::invalid_argument("a launcher and a terminal for standard error are POSIX only");
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
     if (!CreatePipe(&outRead, &outWrite, &inherited, 0) || !CreatePipe(&errRead, &errWrite, &inherited, 0))
@@ -115,13 +127,13 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
     const std::wstring program = programPath();
     std::wstring commandLine = quoted(program);
     for (const auto& argument : arguments)
-        commandLine += L" " + quoted(widen(argument));
-    const std::wstring directory = widen(options.workingDirectory);
+        commandLine += L" " + quoted(windows::widen(argument));
+    const std::wstring directory = windows::widen(options.workingDirectory);
 
     const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                                         0, nullptr,
                                         directory.empty() ? nullptr : directory.c_str(), &startup,
-                                        &windows_->process);
+                                        &child_->process);
     CloseHandle(outWrite);
     CloseHandle(errWrite);
     if (input != INVALID_HANDLE_VALUE)
@@ -131,52 +143,59 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Chil
         CloseHandle(errRead);
         fail("CreateProcessW");
     }
-    Windows& w = *windows_;
-    w.outReader = std::thread([&w, outRead] { w.read(outRead, w.out); });
-    w.errReader = std::thread([&w, errRead] { w.read(errRead, w.err); });
+    Child& c = *child_;
+    c.outReader = std::thread([&c, outRead] { c.read(outRead, c.out); });
+    c.errReader = std::thread([&c, errRead] { c.read(errRead, c.err); });
 }
 
-ChildProcess::~ChildProcess() {
-    Windows& w = *windows_;
-    if (!w.waited) {
-        TerminateProcess(w.process.hProcess, 1);
-        WaitForSingleObject(w.process.hProcess, INFINITE);
+Qx2qx1Process::~Qx2qx1Process() {
+    Child& c = *child_;
+    if (!c.waited) {
+        TerminateProcess(c.process.hProcess, 1);
+        WaitForSingleObject(c.process.hProcess, INFINITE);
     }
-    w.joinReaders();
-    CloseHandle(w.process.hThread);
-    CloseHandle(w.process.hProcess);
+    c.joinReaders();
+    CloseHandle(c.process.hThread);
+    CloseHandle(c.process.hProcess);
 }
 
-void ChildProcess::terminate() {
-    if (!TerminateProcess(windows_->process.hProcess, kTerminatedStatus))
+void Qx2qx1Process::terminate() {
+    if (!TerminateProcess(child_->process.hProcess, kTerminatedStatus))
         fail("TerminateProcess");
 }
 
-bool ChildProcess::readUntilOutputHolds(const std::string& text) {
-    Windows& w = *windows_;
-    std::unique_lock lock(w.mutex);
-    w.changed.wait(lock, [&] { return w.out.find(text) != std::string::npos || w.openStreams == 0; });
-    return w.out.find(text) != std::string::npos;
+bool Qx2qx1Process::readUntilOutputHolds(const std::string& text) {
+    Child& c = *child_;
+    std::unique_lock lock(c.mutex);
+    c.changed.wait_until(lock, c.deadline,
+                         [&] { return c.out.find(text) != std::string::npos || c.openStreams == 0; });
+    return c.out.find(text) != std::string::npos;
 }
 
-ChildResult ChildProcess::finish() {
-    Windows& w = *windows_;
-    w.joinReaders();
-    WaitForSingleObject(w.process.hProcess, INFINITE);
-    w.waited = true;
+ProcessResult Qx2qx1Process::finish() {
+    Child& c = *child_;
+    ProcessResult result;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - Clock::now());
+    const DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+    if (WaitForSingleObject(c.process.hProcess, wait) == WAIT_TIMEOUT) {
+        result.timedOut = true;
+        TerminateProcess(c.process.hProcess, kTerminatedStatus);
+        WaitForSingleObject(c.process.hProcess, INFINITE);
+    }
+    c.waited = true;
+    c.joinReaders();
     DWORD code = 0;
-    GetExitCodeProcess(w.process.hProcess, &code);
-    ChildResult result;
+    GetExitCodeProcess(c.process.hProcess, &code);
     result.exited = true;
     result.status = static_cast<int>(code);
-    result.out = withoutCarriageReturns(std::move(w.out));
-    result.err = withoutCarriageReturns(std::move(w.err));
+    result.out = withoutCarriageReturns(std::move(c.out));
+    result.err = withoutCarriageReturns(std::move(c.err));
     return result;
 }
 
-ChildResult runQx2qx1(const std::vector<std::string>& arguments, const ChildOptions& options) {
-    ChildProcess child(arguments, options);
-    return child.finish();
+ProcessResult runQx2qx1(const std::vector<std::string>& arguments, const ProcessOptions& options) {
+    Qx2qx1Process process(arguments, options);
+    return process.finish();
 }
 
-}  // namespace qx::cli_test
+}  // namespace qx::testing
