@@ -35,7 +35,9 @@ public:
         : source_(source), output_(output), tuning_(tuning),
           directCopies_(output.canCopyFrom(source)),
           capacity_(std::max<std::size_t>(tuning.writeBufferSize, 1)) {
-        buffer_.reserve(capacity_);
+        // The buffer never holds more than the source's bytes: a small map
+        // needs no large allocation.
+        buffer_.reserve(static_cast<std::size_t>(std::min<Offset>(capacity_, source.size())));
     }
 
     // Emits the unchanged source bytes up to `end`; they lie in `window`,
