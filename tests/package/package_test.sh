@@ -51,12 +51,5 @@ mkdir -p "$maps"
 cmp "$work/expected.map" "$work/converted/plain.map"
 
 # The window starts on the packaged libraries and ends as a SIGTERM asks.
-status=0
-QT_QPA_PLATFORM=offscreen timeout --preserve-status -s TERM 3 "$root/usr/bin/QX2QX1_map_converter" \
-  >"$work/window.log" 2>&1 || status=$?
-if [ "$status" -ne 143 ]; then
-  echo "FAIL: the packaged window ended with status $status"
-  cat "$work/window.log"
-  exit 1
-fi
+bash "$(dirname "$0")/../ui/window_program_ends_on_term.sh" "$root/usr/bin/QX2QX1_map_converter"
 echo "the packaged qx2qx1 and window run"
