@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=build-tsan
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQX_SANITIZE_THREAD=ON -DQX_BUILD_BENCH=OFF >/dev/null
+# Line tables are debug information enough for the reports' stack traces.
+cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DQX_SANITIZE_THREAD=ON -DQX_BUILD_BENCH=OFF >/dev/null
 suites=(hand_over_test dense_map_window_test window_keys_test queue_buttons_test queue_drop_test
         conversion_run_window_test window_faults_test about_window_test termination_signal_test)
 cmake --build "$dir" -j"$(nproc)" --target core_tests ui_form_tests "${suites[@]}"
