@@ -4,9 +4,9 @@
 
 namespace qx::ui {
 
-// A file gauge counts byte offsets that can pass the int range of a Qt
-// progress bar (maps over 4 GiB), so the bar shows a fixed number of steps
-// and the percentage is worked out from the offsets themselves.
+// A file gauge counts byte offsets that can pass the int range of a
+// toolkit's progress bar (maps over 4 GiB), so the bar shows a fixed number
+// of steps and the percentage is worked out from the offsets themselves.
 struct GaugeReading {
     int step;     // 0 ... kGaugeSteps
     int percent;  // 0 ... 100
