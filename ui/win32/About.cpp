@@ -37,21 +37,8 @@ constexpr Placement kLayout[] = {
     {IDOK, false, 111, 180, 75, 25},
 };
 
-// "MS Sans Serif" 11 px: 8 points at 96 dots per inch, in pixels whatever
-// the screen's setting, like the layout.
-constexpr int kFontHeight = 11;
-constexpr const wchar_t* kFontFace = L"MS Sans Serif";
 constexpr COLORREF kLabelColour = RGB(0, 0, 0);
 constexpr COLORREF kLinkColour = RGB(128, 0, 0);  // maroon
-
-HFONT createWindowFont(LONG weight) {
-    LOGFONTW font{};
-    font.lfHeight = -kFontHeight;
-    font.lfWeight = weight;
-    font.lfCharSet = DEFAULT_CHARSET;
-    lstrcpynW(font.lfFaceName, kFontFace, LF_FACESIZE);
-    return CreateFontIndirectW(&font);
-}
 
 const Placement* placementOf(int control) {
     for (const Placement& placement : kLayout)
@@ -151,8 +138,7 @@ void TAboutBox::showText(int control, const std::string& text) {
 
 // The window has just been made from its design, not yet shown.
 void TAboutBox::FormCreate() {
-    font_ = createWindowFont(FW_NORMAL);
-    boldFont_ = createWindowFont(FW_BOLD);
+    fonts_ = std::make_unique<qx::win32::WindowFonts>();
     sizeAndCentre(dialog_);
     for (const Placement& placement : kLayout) {
         const HWND control = GetDlgItem(dialog_, placement.control);
@@ -160,16 +146,15 @@ void TAboutBox::FormCreate() {
         SetWindowPos(control, nullptr, origin.x, origin.y, placement.width, placement.height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
         const bool bold = placement.control == IDC_PRODUCTNAME || placement.control == IDC_LABEL1;
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(bold ? boldFont_ : font_), FALSE);
+        const HFONT font = bold ? fonts_->windowBold() : fonts_->window();
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     FormActivate();
 }
 
 void TAboutBox::FormDestroy() {
     dialog_ = nullptr;
-    DeleteObject(font_);
-    DeleteObject(boldFont_);
-    font_ = boldFont_ = nullptr;
+    fonts_.reset();
 }
 
 INT_PTR CALLBACK TAboutBox::dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -6,9 +6,11 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "form_texts.h"
+#include "window_fonts.h"
 
 // The About window of the Windows build: the program's name, date and
 // version, a line about what it does and the author's web address, which
@@ -42,8 +44,7 @@ private:
     void showText(int control, const std::string& text);
 
     HWND dialog_ = nullptr;
-    HFONT font_ = nullptr;      // the window's, for the controls
-    HFONT boldFont_ = nullptr;  // ProductName's and Label1's
+    std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
     qx::ui::AboutTexts texts_ = qx::ui::aboutTexts({});
     LinkOpener opener_;
 };
