@@ -238,6 +238,8 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     const LONG_PTR log = GetWindowLongPtrW(control(IDC_MEMO3), GWL_STYLE);
     EXPECT_TRUE((log & WS_VSCROLL) && (log & WS_HSCROLL) && (log & ES_MULTILINE));
     EXPECT_FALSE(log & (ES_AUTOHSCROLL | ES_READONLY));
+    SetWindowTextW(control(IDC_MEMO3), std::wstring(400, L'-').c_str());
+    EXPECT_GT(SendMessageW(control(IDC_MEMO3), EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
 }
 
 TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {

@@ -58,8 +58,10 @@ constexpr ControlSpec kControls[] = {
     {IDC_FILELISTBOX1, WC_LISTBOXW, L"", 256, 24, 169, 193, kList, WS_EX_CLIENTEDGE, Face::Tahoma13},
     {IDC_BUTTON1, WC_BUTTONW, L"Add", 257, 224, 75, 25, kButton, 0, Face::Window},
     {IDC_BUTTON2, WC_BUTTONW, L"Convert", 110, 422, 75, 25, kButton | BS_DEFPUSHBUTTON, 0, Face::Window},
+    // Made without WS_HSCROLL, which would stop its lines from wrapping; the
+    // horizontal bar is shown once it is made (makeControls).
     {IDC_MEMO3, WC_EDITW, L"Memo3", 0, 468, 857, 205,
-     kChild | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+     kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
      WS_EX_CLIENTEDGE, Face::Tahoma13},
     {IDC_LISTBOX1, WC_LISTBOXW, L"", 0, 256, 857, 129, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE, Face::Tahoma13},
     {IDC_BUTTON4, WC_BUTTONW, L"Remove", 633, 422, 75, 25, kButton, 0, Face::Window},
@@ -179,6 +181,10 @@ void TForm1::makeControls() {
         SendMessageW(control(id), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 13);
     // The log is the run's; a long run must not hit the edit control's default limit.
     SendMessageW(control(IDC_MEMO3), EM_SETLIMITTEXT, 0, 0);
+    // Both scroll bars, and long lines still wrap: the horizontal one has
+    // nothing to scroll.
+    ShowScrollBar(control(IDC_MEMO3), SB_HORZ, TRUE);
+    EnableScrollBar(control(IDC_MEMO3), SB_HORZ, ESB_DISABLE_BOTH);
 
     drive1_ = std::make_unique<qx::win32::DriveComboBox>(control(IDC_DRIVECOMBOBOX1));
     drive2_ = std::make_unique<qx::win32::DriveComboBox>(control(IDC_DRIVECOMBOBOX2));
