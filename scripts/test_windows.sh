@@ -40,15 +40,20 @@ timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 3
 # not find the Tahoma and MS Sans Serif faces of fonts-wine by itself: the
 # prefix's Fonts folder gets them, where a Windows system keeps its own.
 cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# Xvfb has no window manager: Wine draws the windows' frames itself, and a
+# closing window does not wait for a manager that never answers.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 # A Wine started without a display cannot make windows: start afresh.
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
+export wine wineserver
 for suite in "${window_suites[@]}"; do
-  # Wine's note on the drive Z: volume it cannot read a label from is noise here.
-  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" "$wine" "$dir/bin/$suite.exe" --gtest_brief=1 2>&1 |
+  # Wine is ended before its display goes. Its note on the drive Z: volume,
+  # which has no label to read, is noise here.
+  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    sh -c '"$wine" "$0" --gtest_brief=1; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$suite.exe" 2>&1 |
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
 done
-"$wineserver" -k 2>/dev/null || true
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
