@@ -418,6 +418,26 @@ TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
     EXPECT_TRUE(IsWindowEnabled(control(IDC_BUTTON2)));
 }
 
+TEST_F(MainWindow, ClosingDuringARunCancelsItAndLeavesNothingBehind) {
+    constexpr std::size_t kSize = 1 << 20;
+    scratch.write("src/big.map", blankMap(20, kSize));
+    open();
+    HoldingFileSystem gate(CancelFlag);
+    gate.holdAtRead(source("big.map"), kSize / 2);
+    form->setRunFileSystem(gate);
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON2);
+    ASSERT_TRUE(serveUntil([&] { return gate.hasHeld(); }));
+
+    // The close box: the run is cancelled and its worker waited for.
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(form->Handle(), nullptr);
+    EXPECT_FALSE(form->runGoing());
+    EXPECT_FALSE(scratch.exists("out/big.map"));
+    EXPECT_FALSE(scratch.exists("src/tymcz.$$$"));
+}
+
 TEST_F(MainWindow, AnErrorEndsTheRunInAStopBoxTitledWithTheApplication) {
     scratch.write("src/gone.map", ladderExample());
     open();

@@ -71,7 +71,8 @@ std::future<ShownWindow> closeWhenShown(const wchar_t* className, const wchar_t*
     return std::async(std::launch::async, [className, title, command, limit] {
         ShownWindow shown;
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!(shown.window = FindWindowW(className, title))) {
+        // Shown only once its window procedure has set it up.
+        while (!(shown.window = FindWindowW(className, title)) || !IsWindowVisible(shown.window)) {
             if (std::chrono::steady_clock::now() > deadline)
                 return shown;
             std::this_thread::sleep_for(10ms);
