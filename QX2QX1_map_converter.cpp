@@ -1,5 +1,34 @@
 // The program's start-up: the application and its title, the main window,
-// the event loop until the main window closes.
+// the event loop until the main window closes. The Qt window, or on Windows
+// without Qt the window on Windows' own controls.
+#ifdef QX_WIN32_WINDOW
+
+#include <windows.h>
+
+#include "About.h"
+#include "Unit1.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    // The error box's title is the application's, kApplicationTitle.
+    Form1 = new TForm1(instance);
+    Form1->setQuitsOnDestroy(true);
+    Form1->Show();
+    MSG message{};
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (Form1->IsDialogMessage(message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    delete AboutBox;
+    AboutBox = nullptr;
+    delete Form1;
+    Form1 = nullptr;
+    return static_cast<int>(message.wParam);
+}
+
+#else
+
 #include <QApplication>
 #include <QIcon>
 
@@ -32,3 +61,5 @@ int main(int argc, char* argv[]) {
     Form1 = nullptr;
     return exitCode;
 }
+
+#endif

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the core, qx2qx1.exe and their tests for 64-bit Windows and runs
-# them under Wine without a display: the test suites, then the download
-# (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example. The build
-# goes to build-windows/ (or the directory given), Wine's prefix inside it.
+# Builds the core, qx2qx1.exe, the window and their tests for 64-bit Windows
+# and runs them under Wine: the test suites without a display, the window's
+# suites on a display of their own (Xvfb), then the download (.zip) unpacked
+# and its qx2qx1.exe on the 56-byte ladder example. The build goes to
+# build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
@@ -10,7 +11,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests
+window_suites=(win32_window_tests win32_about_tests)
+cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests \
+  QX2QX1_map_converter "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -33,12 +36,31 @@ fi
 
 timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
 
+# The windows, driven with window messages on a display. Debian's Wine does
+# not find the Tahoma and MS Sans Serif faces of fonts-wine by itself: the
+# prefix's Fonts folder gets them, where a Windows system keeps its own.
+cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+# Xvfb has no window manager: Wine draws the windows' frames itself, and a
+# closing window does not wait for a manager that never answers.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+# A Wine started without a display cannot make windows: start afresh.
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
+export wine wineserver
+for suite in "${window_suites[@]}"; do
+  # Wine is ended before its display goes. Its note on the drive Z: volume,
+  # which has no label to read, is noise here.
+  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
+    sh -c '"$wine" "$0" --gtest_brief=1; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$suite.exe" 2>&1 |
+    tr -d '\r' | grep -v 'FS volume label and serial are not available'
+done
+
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
 (cd "$dir" && cpack -G ZIP -B "$work/download" >/dev/null)
 zip=$(echo "$work"/download/*.zip)
 listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
-[ "$listed" = "README.txt qx2qx1.exe " ] || { echo "unexpected download contents: $listed" >&2; exit 1; }
+[ "$listed" = "QX2QX1_map_converter.exe README.txt qx2qx1.exe " ] || { echo "unexpected download contents: $listed" >&2; exit 1; }
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 exe=$work/unpacked/qx2qx1.exe

@@ -1,0 +1,523 @@
+// The main window on Windows' own controls, driven with window messages as
+// a user's clicks reach it: its layout, its handlers, a conversion with its
+// whole log, a cancel, an error box and the About window.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <form_state.h>
+#include <holding_file_system.h>
+#include <log_lines.h>
+#include <sample_maps.h>
+#include <scratch_directory.h>
+#include <windows_paths.h>
+
+#include "About.h"
+#include "Unit1.h"
+#include "unit1_ids.h"
+#include "window_driver.h"
+
+namespace qx::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr const wchar_t* kErrorBoxTitle = L"QX2 to QX1 map converter";
+
+class MainWindow : public ::testing::Test {
+protected:
+    MainWindow() {
+        GetCurrentDirectoryW(MAX_PATH, previousDirectory_);
+        scratch.write("src/.keep", {});
+        scratch.write("out/.keep", {});
+    }
+    ~MainWindow() override {
+        form.reset();
+        Form1 = nullptr;
+        delete AboutBox;
+        AboutBox = nullptr;
+        // The scratch directory cannot go while it is the working directory.
+        SetCurrentDirectoryW(previousDirectory_);
+    }
+
+    // The window as the program starts it, in the directory given.
+    TForm1& open(const std::string& startIn = "src") {
+        SetCurrentDirectoryW(windows::widen(scratch / startIn).c_str());
+        form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
+        Form1 = form.get();
+        form->Show();
+        serveMessages();
+        return *form;
+    }
+    HWND control(int id) const { return GetDlgItem(form->Handle(), id); }
+    std::string text(int id) const { return textOf(control(id)); }
+    void click(int id) {
+        SendMessageW(control(id), BM_CLICK, 0, 0);
+        serveMessages();
+    }
+    void command(int id, int notification = 0) {
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(control(id)));
+        serveMessages();
+    }
+    // A directory tree's entry opened as a double click opens it.
+    void openDirectory(int treeId, const std::string& name) {
+        const Lines entries = listItems(control(treeId));
+        const auto found = std::find(entries.begin(), entries.end(), name);
+        ASSERT_NE(found, entries.end()) << name;
+        SendMessageW(control(treeId), LB_SETCURSEL, static_cast<WPARAM>(found - entries.begin()), 0);
+        command(treeId, LBN_DBLCLK);
+    }
+    // A directory beside the start one, reached through their parent.
+    void openSibling(int treeId, const std::string& name) {
+        const std::string root = scratch.path();
+        openDirectory(treeId, root.substr(root.find_last_of('\\') + 1));
+        openDirectory(treeId, name);
+    }
+    void selectSourceFile(const std::string& name) {
+        const Lines names = listItems(control(IDC_FILELISTBOX1));
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        SendMessageW(control(IDC_FILELISTBOX1), LB_SETCURSEL, static_cast<WPARAM>(found - names.begin()), 0);
+    }
+    bool convertAndWait() {
+        click(IDC_BUTTON2);
+        return serveUntil([this] { return !form->runGoing(); });
+    }
+    int barPosition() const { return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0)); }
+    std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
+    std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
+
+    ScratchDirectory scratch;
+    std::unique_ptr<TForm1> form;
+
+private:
+    wchar_t previousDirectory_[MAX_PATH];
+};
+
+// --- the layout ---
+
+struct Place {
+    int id;
+    const char* name;
+    int left, top, width, height;
+    bool sizedToText;  // a label may grow past its designed width to fit its face
+};
+
+constexpr Place kPlaces[] = {
+    {IDC_LABEL5, "Label5", 8, 0, 121, 19, true},
+    {IDC_DRIVECOMBOBOX1, "DriveComboBox1", 1, 24, 248, 19, false},
+    {IDC_DIRECTORYLISTBOX1, "DirectoryListBox1", 1, 49, 248, 169, false},
+    {IDC_LABEL7, "Label7", 256, 0, 87, 19, true},
+    {IDC_FILELISTBOX1, "FileListBox1", 256, 24, 169, 193, false},
+    {IDC_BUTTON1, "Button1", 257, 224, 75, 25, false},
+    {IDC_BUTTON3, "Button3", 345, 224, 75, 25, false},
+    {IDC_LABEL6, "Label6", 440, 0, 152, 19, true},
+    {IDC_DRIVECOMBOBOX2, "DriveComboBox2", 432, 24, 248, 19, false},
+    {IDC_DIRECTORYLISTBOX2, "DirectoryListBox2", 432, 48, 248, 169, false},
+    {IDC_LABEL8, "Label8", 688, 0, 118, 19, true},
+    {IDC_FILELISTBOX2, "FileListBox2", 688, 24, 169, 193, false},
+    {IDC_LABEL1, "Label1", 8, 240, 119, 13, true},
+    {IDC_LISTBOX1, "ListBox1", 0, 256, 857, 129, false},
+    {IDC_PROGRESSBAR2, "ProgressBar2", 0, 399, 857, 17, false},
+    {IDC_BUTTON2, "Button2", 110, 422, 75, 25, false},
+    {IDC_BUTTON4, "Button4", 633, 422, 75, 25, false},
+    {IDC_BUTTON6, "Button6", 729, 422, 75, 25, false},
+    {IDC_LABEL2, "Label2", 8, 451, 21, 13, true},
+    {IDC_MEMO3, "Memo3", 0, 468, 857, 205, false},
+    {IDC_BUTTON5, "Button5", 8, 680, 97, 25, false},
+    {IDC_GAUGE1, "Gauge1", 0, 709, 857, 20, false},
+};
+
+TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
+    open();
+    RECT client;
+    GetClientRect(form->Handle(), &client);
+    EXPECT_EQ(client.right - client.left, 857);
+    EXPECT_EQ(client.bottom - client.top, 729);
+    const LONG_PTR style = GetWindowLongPtrW(form->Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME) << "the border is fixed";
+    EXPECT_EQ(textOf(form->Handle()), "QX2 to QX1 map converter by vorlin  ver." + form->GetFileVersionText("QX2QX1_map_converter.exe"));
+
+    // Centred on the work area.
+    RECT frame, work;
+    GetWindowRect(form->Handle(), &frame);
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(std::abs((frame.left - work.left) - (work.right - frame.right)), 1);
+    EXPECT_LE(std::abs((frame.top - work.top) - (work.bottom - frame.bottom)), 1);
+
+    HMENU menu = GetMenu(form->Handle());
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    wchar_t item[32];
+    const struct { int position; const wchar_t* title; UINT id; const wchar_t* entry; } kMenu[] = {
+        {0, L"File", IDM_EXIT1, L"Exit"}, {1, L"Help", IDM_ABOUT2, L"About.."}};
+    for (const auto& entry : kMenu) {
+        GetMenuStringW(menu, static_cast<UINT>(entry.position), item, 32, MF_BYPOSITION);
+        EXPECT_STREQ(item, entry.title);
+        HMENU popup = GetSubMenu(menu, entry.position);
+        ASSERT_EQ(GetMenuItemCount(popup), 1);
+        EXPECT_EQ(GetMenuItemID(popup, 0), entry.id);
+        GetMenuStringW(popup, 0, item, 32, MF_BYPOSITION);
+        EXPECT_STREQ(item, entry.entry);
+    }
+}
+
+TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOut) {
+    open();
+    for (const Place& place : kPlaces) {
+        const RECT at = placeInParent(control(place.id));
+        EXPECT_EQ(at.left, place.left) << place.name;
+        EXPECT_EQ(at.top, place.top) << place.name;
+        if (place.sizedToText) {
+            EXPECT_GE(at.right - at.left, place.width) << place.name;
+            EXPECT_GE(at.bottom - at.top, place.height) << place.name;
+        } else {
+            EXPECT_EQ(at.right - at.left, place.width) << place.name;
+            EXPECT_EQ(at.bottom - at.top, place.height) << place.name;
+        }
+    }
+    // The counter and the status line are sized to their texts, empty at start.
+    EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, 376);
+    EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, 107);
+    EXPECT_EQ(text(IDC_LABEL3), "");
+    EXPECT_EQ(text(IDC_LABEL4), "");
+}
+
+TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
+    open();
+    const struct { int id; const char* text; } kTexts[] = {
+        {IDC_LABEL5, "Source directory:"},  {IDC_LABEL7, "Source files:"},
+        {IDC_LABEL6, "Destination directory:"}, {IDC_LABEL8, "Destination files:"},
+        {IDC_LABEL1, "List of files to conversion:"}, {IDC_LABEL2, "Log:"},
+        {IDC_BUTTON1, "Add"}, {IDC_BUTTON3, "Add All"}, {IDC_BUTTON2, "Convert"}, {IDC_BUTTON4, "Remove"},
+        {IDC_BUTTON6, "Remove All"}, {IDC_BUTTON5, "Cancel operation"}, {IDC_GAUGE1, "0%"},
+    };
+    for (const auto& expected : kTexts)
+        EXPECT_EQ(text(expected.id), expected.text);
+
+    const struct { int id; const wchar_t* face; int pixels; BYTE charset; } kFonts[] = {
+        {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET},      {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET},
+        {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET}, {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},
+        {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},    {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET},
+        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET},  {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET},
+        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, DEFAULT_CHARSET},
+    };
+    for (const auto& expected : kFonts) {
+        const auto font = reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0));
+        LOGFONTW asked{};
+        ASSERT_NE(GetObjectW(font, sizeof asked, &asked), 0) << expected.id;
+        EXPECT_STREQ(asked.lfFaceName, expected.face) << expected.id;
+        EXPECT_EQ(asked.lfHeight, -expected.pixels) << expected.id;
+        EXPECT_EQ(asked.lfCharSet, expected.charset) << expected.id;
+        // The face the system really gave: Wine's own Tahoma and MS Sans Serif.
+        HDC dc = GetDC(control(expected.id));
+        const HGDIOBJ old = SelectObject(dc, font);
+        wchar_t face[LF_FACESIZE];
+        GetTextFaceW(dc, LF_FACESIZE, face);
+        SelectObject(dc, old);
+        ReleaseDC(control(expected.id), dc);
+        EXPECT_STREQ(face, expected.face) << expected.id;
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), 16) << id;
+
+    // The queue and the destination files take several, the source files one.
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_FILELISTBOX2), GWL_STYLE) & LBS_EXTENDEDSEL);
+    EXPECT_FALSE(GetWindowLongPtrW(control(IDC_FILELISTBOX1), GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL));
+    // The log scrolls both ways, wraps, and takes the user's typing.
+    const LONG_PTR log = GetWindowLongPtrW(control(IDC_MEMO3), GWL_STYLE);
+    EXPECT_TRUE((log & WS_VSCROLL) && (log & WS_HSCROLL) && (log & ES_MULTILINE));
+    EXPECT_FALSE(log & (ES_AUTOHSCROLL | ES_READONLY));
+    SetWindowTextW(control(IDC_MEMO3), std::wstring(400, L'-').c_str());
+    EXPECT_GT(SendMessageW(control(IDC_MEMO3), EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
+}
+
+TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {
+    open();
+    const int kOrder[] = {IDC_DRIVECOMBOBOX1, IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_BUTTON1,
+                          IDC_BUTTON2,        IDC_MEMO3,             IDC_LISTBOX1,     IDC_BUTTON4,
+                          IDC_BUTTON5,        IDC_BUTTON6,           IDC_DIRECTORYLISTBOX2, IDC_DRIVECOMBOBOX2,
+                          IDC_FILELISTBOX2,   IDC_BUTTON3};
+    HWND at = control(kOrder[0]);
+    for (std::size_t i = 1; i < std::size(kOrder); ++i) {
+        at = GetNextDlgTabItem(form->Handle(), at, FALSE);
+        EXPECT_EQ(GetDlgCtrlID(at), kOrder[i]) << "after " << kOrder[i - 1];
+    }
+    EXPECT_EQ(GetDlgCtrlID(GetNextDlgTabItem(form->Handle(), at, FALSE)), kOrder[0]) << "Tab goes round";
+    EXPECT_EQ(SendMessageW(form->Handle(), DM_GETDEFID, 0, 0), MAKELRESULT(IDC_BUTTON2, DC_HASDEFID));
+    EXPECT_EQ(GetWindowLongPtrW(control(IDC_BUTTON2), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+}
+
+// --- the handlers ---
+
+TEST_F(MainWindow, FirstShowingEmptiesTheLogAndTheViewsStartInTheWorkingDirectory) {
+    scratch.write("src/b.map", ladderExample());
+    scratch.write("src/A.MAP", ladderExample());
+    scratch.write("src/notes.txt", {});
+    scratch.write("src/sub/c.map", ladderExample());
+    open();
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), Lines{});
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"A.MAP", "b.map"}));
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX2)), (Lines{"A.MAP", "b.map"}));
+    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX1));
+    ASSERT_GE(tree.size(), 2u);
+    EXPECT_EQ(tree[tree.size() - 2], "src");
+    EXPECT_EQ(tree.back(), "sub");
+    EXPECT_EQ(DestDir, scratch / "src\\");
+
+    // Opening a subdirectory lists its maps and makes it the working directory.
+    openDirectory(IDC_DIRECTORYLISTBOX1, "sub");
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), Lines{"c.map"});
+    wchar_t working[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, working);
+    EXPECT_EQ(windows::narrow(working), scratch / "src\\sub");
+}
+
+TEST_F(MainWindow, AddQueuesTheSelectedFileEachTimeAndOnlyResetsWithoutOne) {
+    scratch.write("src/a.map", ladderExample());
+    open();
+    click(IDC_BUTTON1);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), Lines{}) << "nothing selected";
+    selectSourceFile("a.map");
+    click(IDC_BUTTON1);
+    click(IDC_BUTTON1);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), (Lines{source("a.map"), source("a.map")}));
+    EXPECT_EQ(form->queue(), (Lines{source("a.map"), source("a.map")}));
+}
+
+TEST_F(MainWindow, AddAllQueuesTheListedMapsInListOrder) {
+    scratch.write("src/b.map", ladderExample());
+    scratch.write("src/A.map", ladderExample());
+    open();
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON3);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)),
+              (Lines{source("A.map"), source("b.map"), source("A.map"), source("b.map")}));
+
+    // An empty view adds nothing.
+    openSibling(IDC_DIRECTORYLISTBOX1, "out");
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), Lines{});
+    click(IDC_BUTTON3);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)).size(), 4u);
+}
+
+TEST_F(MainWindow, RemoveDeletesTheSelectedEntriesAndRemoveAllEmptiesQueueLogAndLabels) {
+    scratch.write("src/a.map", ladderExample());
+    scratch.write("src/b.map", ladderExample());
+    scratch.write("src/c.map", ladderExample());
+    scratch.write("src/d.map", ladderExample());
+    open();
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON4);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)).size(), 4u) << "nothing selected, nothing removed";
+    for (int row : {0, 2})
+        SendMessageW(control(IDC_LISTBOX1), LB_SETSEL, TRUE, row);
+    click(IDC_BUTTON4);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), (Lines{source("b.map"), source("d.map")}));
+    EXPECT_EQ(form->queue(), (Lines{source("b.map"), source("d.map")}));
+
+    ASSERT_TRUE(convertAndWait());
+    EXPECT_NE(text(IDC_LABEL3), "");
+    EXPECT_NE(text(IDC_LABEL4), "");
+    click(IDC_BUTTON6);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), Lines{});
+    EXPECT_EQ(form->queue(), Lines{});
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), Lines{});
+    EXPECT_EQ(text(IDC_LABEL3), "");
+    EXPECT_EQ(text(IDC_LABEL4), "");
+    EXPECT_EQ(text(IDC_GAUGE1), "0%");
+    EXPECT_EQ(barPosition(), 0);
+}
+
+TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeLog) {
+    scratch.write("src/ladder.map", ladderExample());
+    scratch.write("src/old.map", qx1Map());
+    open();
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    EXPECT_EQ(DestDir, scratch / "out\\");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+
+    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
+                   "Map bit before conversion: 20", "Map format: QX2."};
+    for (const std::string& line : ladderExamplePassLines())
+        expected.push_back(line);
+    for (const char* line : {"Map converted to QX1 format successfully."})
+        expected.push_back(line);
+    expected.push_back("File saved to: " + destination("ladder.map"));
+    for (const std::string& line :
+         {std::string(""), std::string("File opened to conversion: \"old.map\""),
+          std::string("Map bit before conversion: 19"), std::string("Map format: QX1."),
+          std::string("The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, it could "
+                      "damage the map!"),
+          std::string("Chose another map for conversion.."), std::string(""), std::string(""), doneRule()})
+        expected.push_back(line);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+
+    EXPECT_EQ(scratch.read("out/ladder.map"), ladderExampleConverted());
+    EXPECT_FALSE(scratch.exists("out/old.map"));
+    EXPECT_FALSE(scratch.exists("src/tymcz.$$$"));
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX2)), Lines{"ladder.map"}) << "the destination is listed again";
+    EXPECT_EQ(text(IDC_LABEL3), "Processing all files finished.");
+    EXPECT_EQ(text(IDC_LABEL4), "file nr 2 of 2");
+    EXPECT_EQ(barPosition(), 2);
+    EXPECT_EQ(GetFocus(), control(IDC_BUTTON2)) << "the focus comes back after the run";
+
+    // "Add" without a selection resets the displays after a run.
+    click(IDC_BUTTON1);
+    EXPECT_EQ(text(IDC_LABEL3), "");
+    EXPECT_EQ(text(IDC_GAUGE1), "0%");
+    EXPECT_EQ(barPosition(), 0);
+}
+
+TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
+    constexpr std::size_t kSize = 1 << 20;
+    scratch.write("src/big.map", blankMap(20, kSize));
+    scratch.write("src/z.map", ladderExample());
+    open();
+    HoldingFileSystem gate(CancelFlag);
+    gate.holdAtRead(source("big.map"), kSize / 2);
+    form->setRunFileSystem(gate);
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+
+    click(IDC_BUTTON2);
+    ASSERT_TRUE(serveUntil([&] { return gate.hasHeld(); }));
+    serveUntil([this] { return text(IDC_LABEL3) == "Processing file: \"big.map\""; }, 5s);
+    EXPECT_EQ(text(IDC_LABEL3), "Processing file: \"big.map\"");
+    // While it goes, only what does not feed the run takes input.
+    for (int id : {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, IDC_BUTTON6, IDC_DRIVECOMBOBOX1,
+                   IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1})
+        EXPECT_FALSE(IsWindowEnabled(control(id))) << id;
+    for (int id : {IDC_BUTTON5, IDC_DRIVECOMBOBOX2, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_MEMO3, IDC_LISTBOX1})
+        EXPECT_TRUE(IsWindowEnabled(control(id))) << id;
+    EXPECT_EQ(GetFocus(), control(IDC_BUTTON5));
+
+    click(IDC_BUTTON5);
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    const std::string rule = hyphens(127);
+    const Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"big.map\"",
+                         "Map bit before conversion: 20", "Map format: QX2.", "Map bit changed to QX1 format: 19",
+                         "Searching for ladders...", "", rule,
+                         " File processing is breaking by user. The file \"big.map\" was not converted.", rule,
+                         " >>> Operation cancelled by user... <<<", " ", "", doneRule()};
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_FALSE(scratch.exists("out/big.map"));
+    EXPECT_FALSE(scratch.exists("out/z.map"));
+    EXPECT_FALSE(scratch.exists("src/tymcz.$$$"));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_BUTTON2)));
+}
+
+TEST_F(MainWindow, ClosingDuringARunCancelsItAndLeavesNothingBehind) {
+    constexpr std::size_t kSize = 1 << 20;
+    scratch.write("src/big.map", blankMap(20, kSize));
+    open();
+    HoldingFileSystem gate(CancelFlag);
+    gate.holdAtRead(source("big.map"), kSize / 2);
+    form->setRunFileSystem(gate);
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON2);
+    ASSERT_TRUE(serveUntil([&] { return gate.hasHeld(); }));
+
+    // The close box: the run is cancelled and its worker waited for.
+    SendMessageW(form->Handle(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(form->Handle(), nullptr);
+    EXPECT_FALSE(form->runGoing());
+    EXPECT_FALSE(scratch.exists("out/big.map"));
+    EXPECT_FALSE(scratch.exists("src/tymcz.$$$"));
+}
+
+TEST_F(MainWindow, AnErrorEndsTheRunInAStopBoxTitledWithTheApplication) {
+    scratch.write("src/gone.map", ladderExample());
+    open();
+    selectSourceFile("gone.map");
+    click(IDC_BUTTON1);
+    DeleteFileW(windows::widen(source("gone.map")).c_str());
+
+    auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
+    click(IDC_BUTTON2);
+    ASSERT_TRUE(serveUntil([&] { return box.wait_for(0s) == std::future_status::ready; }));
+    const ShownWindow shown = box.get();
+    ASSERT_NE(shown.window, nullptr) << "no error box";
+    const bool saysNotFound = std::any_of(shown.texts.begin(), shown.texts.end(), [](const std::string& t) {
+        return t.starts_with("File not found.") && t.find("gone.map") != std::string::npos;
+    });
+    EXPECT_TRUE(saysNotFound) << "texts: " << ::testing::PrintToString(shown.texts);
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_TRUE(IsWindowEnabled(control(IDC_BUTTON2)));
+    EXPECT_TRUE(IsWindow(form->Handle()));
+}
+
+TEST_F(MainWindow, TheAboutWindowOpensAfreshEachTimeAndItsClosingEmptiesTheLog) {
+    open();
+    std::vector<ShownWindow> openings;
+    for (int i = 0; i < 2; ++i) {
+        SetWindowTextW(control(IDC_MEMO3), L"a line");
+        auto about = closeWhenShown(L"#32770", L"About", IDOK);
+        // The menu's command returns when the modal window has closed.
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(IDM_ABOUT2, 0), 0);
+        openings.push_back(about.get());
+        ASSERT_NE(openings.back().window, nullptr);
+        EXPECT_EQ(editLines(control(IDC_MEMO3)), Lines{});
+        EXPECT_TRUE(IsWindowEnabled(form->Handle()));
+    }
+    EXPECT_NE(openings[0].window, openings[1].window);
+    EXPECT_EQ(openings[0].texts, openings[1].texts);
+    EXPECT_NE(AboutBox, nullptr);
+}
+
+TEST_F(MainWindow, KeysActOnTheControlThatHasTheFocus) {
+    scratch.write("src/a.map", ladderExample());
+    scratch.write("src/sub/b.map", ladderExample());
+    open();
+    // As the program's message loop hands a key press to the window.
+    const auto press = [this](int id, WPARAM key) {
+        SetFocus(control(id));
+        MSG message{control(id), WM_KEYDOWN, key, 0, 0, {}};
+        if (!form->IsDialogMessage(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        serveMessages();
+    };
+    selectSourceFile("a.map");
+    press(IDC_FILELISTBOX1, VK_RETURN);
+    press(IDC_FILELISTBOX1, VK_RETURN);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), (Lines{source("a.map"), source("a.map")})) << "Enter adds";
+
+    SendMessageW(control(IDC_LISTBOX1), LB_SETSEL, TRUE, 1);
+    press(IDC_LISTBOX1, VK_DELETE);
+    EXPECT_EQ(form->queue(), Lines{source("a.map")}) << "Delete removes the selected entries";
+
+    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX1));
+    SendMessageW(control(IDC_DIRECTORYLISTBOX1), LB_SETCURSEL, tree.size() - 1, 0);
+    press(IDC_DIRECTORYLISTBOX1, VK_RETURN);
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), Lines{"b.map"}) << "Enter opens a directory";
+    EXPECT_FALSE(form->runGoing()) << "and does not press Convert";
+
+    // Elsewhere Enter presses the default button, "Convert".
+    press(IDC_FILELISTBOX2, VK_RETURN);
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_EQ(editLines(control(IDC_MEMO3)).front(), "Starting conversion file(s).");
+}
+
+TEST_F(MainWindow, ExitFromTheMenuClosesTheWindow) {
+    open();
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(IDM_EXIT1, 0), 0);
+    serveMessages();
+    EXPECT_EQ(form->Handle(), nullptr);
+}
+
+}  // namespace
+}  // namespace qx::testing

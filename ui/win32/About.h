@@ -1,0 +1,53 @@
+#pragma once
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "form_texts.h"
+#include "window_fonts.h"
+
+// The About window of the Windows build: the program's name, date and
+// version, a line about what it does and the author's web address, which
+// opens when clicked. A modal dialog from the program's resources; each
+// opening makes a new window.
+class TAboutBox {
+public:
+    // How a click on the link opens the address; by default the shell's "open" verb.
+    using LinkOpener = std::function<void(HWND parent, const std::string& address)>;
+
+    TAboutBox();   // owned by no other window
+    ~TAboutBox();  // closes the window if still shown
+    TAboutBox(const TAboutBox&) = delete;
+    TAboutBox& operator=(const TAboutBox&) = delete;
+
+    // Shows the window modally over owner (which takes no input meanwhile)
+    // until it closes: IDOK from "OK" or Enter, IDCANCEL from the close box
+    // or Escape.
+    INT_PTR ShowModal(HWND owner);
+    HWND Handle() const;  // the dialog while shown, else nullptr
+
+    void FormActivate();  // sets the window's texts
+    void Label1Click();   // opens the address
+    void setLinkOpener(LinkOpener opener);
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void FormCreate();
+    void FormDestroy();
+    void showText(int control, const std::string& text);
+
+    HWND dialog_ = nullptr;
+    std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
+    qx::ui::AboutTexts texts_ = qx::ui::aboutTexts({});
+    LinkOpener opener_;
+};
+
+// The window of the latest opening, or nullptr before the first.
+extern TAboutBox* AboutBox;

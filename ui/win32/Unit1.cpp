@@ -1,0 +1,523 @@
+#include "Unit1.h"
+
+#include "About.h"
+#include "application_title.h"
+#include "gauge.h"
+#include "unit1_ids.h"
+#include "wide_text.h"
+
+#include <shown_version_text.h>
+#include <windows_paths.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <initializer_list>
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+namespace fs = std::filesystem;
+using qx::windows::widen;
+
+constexpr const wchar_t* kWindowClass = L"TForm1";
+constexpr int kClientWidth = 857;
+constexpr int kClientHeight = 729;
+constexpr int kItemHeight = 16;
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+enum class Face { Window, Tahoma16, Tahoma13 };
+
+// One control of the window as it was laid out. The rows are in tab order:
+// controls are made in this order, which is the order Tab walks them.
+struct ControlSpec {
+    int id;
+    const wchar_t* className;
+    const wchar_t* text;
+    int left, top, width, height;
+    DWORD style;
+    DWORD extendedStyle;
+    Face face;
+};
+
+constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
+constexpr DWORD kLabel = kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX;
+constexpr DWORD kButton = kChild | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD kDrives = kChild | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
+constexpr DWORD kList = kChild | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
+constexpr DWORD kTree = kList | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+// Room for the drop-down list below a drive selector's field.
+constexpr int kDropDownHeight = 200;
+
+constexpr ControlSpec kControls[] = {
+    {IDC_DRIVECOMBOBOX1, WC_COMBOBOXW, L"", 1, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
+    {IDC_DIRECTORYLISTBOX1, WC_LISTBOXW, L"", 1, 49, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::Tahoma13},
+    {IDC_FILELISTBOX1, WC_LISTBOXW, L"", 256, 24, 169, 193, kList, WS_EX_CLIENTEDGE, Face::Tahoma13},
+    {IDC_BUTTON1, WC_BUTTONW, L"Add", 257, 224, 75, 25, kButton, 0, Face::Window},
+    {IDC_BUTTON2, WC_BUTTONW, L"Convert", 110, 422, 75, 25, kButton | BS_DEFPUSHBUTTON, 0, Face::Window},
+    // Made without WS_HSCROLL, which would stop its lines from wrapping; the
+    // horizontal bar is shown once it is made (makeControls).
+    {IDC_MEMO3, WC_EDITW, L"Memo3", 0, 468, 857, 205,
+     kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
+     WS_EX_CLIENTEDGE, Face::Tahoma13},
+    {IDC_LISTBOX1, WC_LISTBOXW, L"", 0, 256, 857, 129, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE, Face::Tahoma13},
+    {IDC_BUTTON4, WC_BUTTONW, L"Remove", 633, 422, 75, 25, kButton, 0, Face::Window},
+    {IDC_PROGRESSBAR2, PROGRESS_CLASSW, L"", 0, 399, 857, 17, kChild, 0, Face::Window},
+    {IDC_BUTTON5, WC_BUTTONW, L"Cancel operation", 8, 680, 97, 25, kButton, 0, Face::Window},
+    {IDC_BUTTON6, WC_BUTTONW, L"Remove All", 729, 422, 75, 25, kButton, 0, Face::Window},
+    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::Window},
+    {IDC_DRIVECOMBOBOX2, WC_COMBOBOXW, L"", 432, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
+    {IDC_FILELISTBOX2, WC_LISTBOXW, L"", 688, 24, 169, 193, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
+     Face::Tahoma13},
+    {IDC_BUTTON3, WC_BUTTONW, L"Add All", 345, 224, 75, 25, kButton, 0, Face::Window},
+    // Labels and the gauge take no focus.
+    {IDC_LABEL5, WC_STATICW, L"Source directory:", 8, 0, 121, 19, kLabel, 0, Face::Tahoma16},
+    {IDC_LABEL7, WC_STATICW, L"Source files:", 256, 0, 87, 19, kLabel, 0, Face::Tahoma16},
+    {IDC_LABEL6, WC_STATICW, L"Destination directory:", 440, 0, 152, 19, kLabel, 0, Face::Tahoma16},
+    {IDC_LABEL8, WC_STATICW, L"Destination files:", 688, 0, 118, 19, kLabel, 0, Face::Tahoma16},
+    {IDC_LABEL1, WC_STATICW, L"List of files to conversion:", 8, 240, 119, 13, kLabel, 0, Face::Window},
+    {IDC_LABEL4, WC_STATICW, L"", 376, 384, 0, 13, kLabel, 0, Face::Window},
+    {IDC_LABEL2, WC_STATICW, L"Log:", 8, 451, 21, 13, kLabel, 0, Face::Window},
+    {IDC_LABEL3, WC_STATICW, L"", 107, 682, 0, 19, kLabel, 0, Face::Tahoma16},
+    {IDC_GAUGE1, qx::win32::kGaugeClass, L"0%", 0, kClientHeight - 20, kClientWidth, 20, kChild, 0, Face::Window},
+};
+
+// The controls that feed a run, disabled while one goes.
+constexpr int kRunControls[] = {IDC_BUTTON1,        IDC_BUTTON2,           IDC_BUTTON3,     IDC_BUTTON4,
+                                IDC_BUTTON6,        IDC_DRIVECOMBOBOX1,    IDC_DIRECTORYLISTBOX1,
+                                IDC_FILELISTBOX1};
+
+void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW type{};
+    if (GetClassInfoExW(instance, kWindowClass, &type))
+        return;
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = procedure;
+    type.hInstance = instance;
+    type.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    type.lpszClassName = kWindowClass;
+    RegisterClassExW(&type);
+}
+
+// The window's frame around a client area of the designed size, centred on
+// the screen's work area.
+RECT centredFrame() {
+    RECT frame{0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&frame, kWindowStyle, TRUE);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int left = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
+    const int top = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
+    return {left, top, left + width, top + height};
+}
+
+fs::path workingDirectory() {
+    std::error_code error;
+    fs::path path = fs::current_path(error);
+    return error ? fs::path(L"C:\\") : path;
+}
+
+std::wstring joinedLines(const std::vector<std::string>& lines) {
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            joined += "\r\n";
+        joined += lines[i];
+    }
+    return widen(joined);
+}
+
+}  // namespace
+
+TForm1::TForm1(HINSTANCE instance)
+    : instance_(instance),
+      form_(static_cast<qx::ui::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    qx::win32::registerGaugeClass(instance_);
+    registerWindowClass(instance_, windowProcedure);
+    const RECT frame = centredFrame();
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, frame.left, frame.top,
+                              frame.right - frame.left, frame.bottom - frame.top, nullptr,
+                              LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
+    makeControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    form_.endRunNow();
+    if (window_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+void TForm1::makeControls() {
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
+    for (const ControlSpec& spec : kControls) {
+        HWND made = CreateWindowExW(spec.extendedStyle, spec.className, spec.text, spec.style, spec.left, spec.top,
+                                    spec.width, spec.height, window_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
+        const HFONT font = spec.face == Face::Tahoma16   ? fonts_.tahoma16()
+                           : spec.face == Face::Tahoma13 ? fonts_.tahoma13()
+                                                         : fonts_.window();
+        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        // The labels were laid out for the original faces; where a face needs
+        // a few more pixels, the label takes them, as an auto-sized label does.
+        if (spec.id >= IDC_LABEL1 && spec.id <= IDC_LABEL8 && spec.text[0] != L'\0')
+            sizeLabelToText(spec.id);
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        SendMessageW(control(id), LB_SETITEMHEIGHT, 0, kItemHeight);
+    // The drive selectors' fields are 19 pixels high with their frame.
+    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2})
+        SendMessageW(control(id), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 13);
+    // The log is the run's; a long run must not hit the edit control's default limit.
+    SendMessageW(control(IDC_MEMO3), EM_SETLIMITTEXT, 0, 0);
+    // Both scroll bars, and long lines still wrap: the horizontal one has
+    // nothing to scroll.
+    ShowScrollBar(control(IDC_MEMO3), SB_HORZ, TRUE);
+    EnableScrollBar(control(IDC_MEMO3), SB_HORZ, ESB_DISABLE_BOTH);
+
+    drive1_ = std::make_unique<qx::win32::DriveComboBox>(control(IDC_DRIVECOMBOBOX1));
+    drive2_ = std::make_unique<qx::win32::DriveComboBox>(control(IDC_DRIVECOMBOBOX2));
+    directories1_ = std::make_unique<qx::win32::DirectoryListBox>(control(IDC_DIRECTORYLISTBOX1));
+    directories2_ = std::make_unique<qx::win32::DirectoryListBox>(control(IDC_DIRECTORYLISTBOX2));
+    files1_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX1));
+    files2_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX2));
+
+    // Every view starts at the working directory.
+    const fs::path start = workingDirectory();
+    drive1_->showVolumeOf(start);
+    drive2_->showVolumeOf(start);
+    directories1_->setDirectory(start);
+    files1_->setDirectory(directories1_->directory());
+    directories2_->setDirectory(start);
+    files2_->setDirectory(directories2_->directory());
+}
+
+void TForm1::Show() {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+    if (firstShown_)
+        return;
+    firstShown_ = true;
+    FormActivate();
+}
+
+bool TForm1::IsDialogMessage(MSG& message) {
+    if (!window_ || !IsChild(window_, message.hwnd))
+        return false;
+    if (message.message == WM_KEYDOWN && handleKey(message.hwnd, message.wParam))
+        return true;
+    return ::IsDialogMessageW(window_, &message) != FALSE;
+}
+
+bool TForm1::handleKey(HWND focus, WPARAM key) {
+    const int id = GetDlgCtrlID(focus);
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    // Enter on a directory opens it rather than pressing "Convert".
+    if (key == VK_RETURN && id == IDC_DIRECTORYLISTBOX1) {
+        command(IDC_DIRECTORYLISTBOX1, LBN_DBLCLK);
+        return true;
+    }
+    if (key == VK_RETURN && id == IDC_DIRECTORYLISTBOX2) {
+        command(IDC_DIRECTORYLISTBOX2, LBN_DBLCLK);
+        return true;
+    }
+    // Enter on a source file adds it, as "Add" does.
+    if (key == VK_RETURN && id == IDC_FILELISTBOX1) {
+        if (!runGoing())
+            Button1Click();
+        return true;
+    }
+    if (id != IDC_LISTBOX1)
+        return false;
+    // The queue is the run's; its keys wait for the run's end.
+    if (key == VK_DELETE) {
+        if (!runGoing())
+            Button4Click();
+        return true;
+    }
+    if (control && key == 'A') {
+        if (!runGoing())
+            SendMessageW(focus, LB_SETSEL, TRUE, -1);
+        return true;
+    }
+    return false;
+}
+
+LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm1*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form)
+        return DefWindowProcW(window, message, wParam, lParam);
+    return form->handle(message, wParam, lParam);
+}
+
+LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_COMMAND:
+        command(LOWORD(wParam), HIWORD(wParam));
+        return 0;
+    case kServeRunReports:
+        form_.serveRunReports();
+        return 0;
+    case DM_GETDEFID:
+        // Enter that the focused control has no use for presses "Convert".
+        return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
+    case WM_DRAWITEM: {
+        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (item.CtlID == IDC_DIRECTORYLISTBOX1)
+            directories1_->draw(item);
+        else if (item.CtlID == IDC_DIRECTORYLISTBOX2)
+            directories2_->draw(item);
+        return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+        // The labels stand on the window's face colour.
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_CLOSE:
+        Exit1Click();
+        return 0;
+    case WM_ENDSESSION:
+        // Windows is ending: a run still going leaves no map half written.
+        if (wParam)
+            form_.endRunNow();
+        return 0;
+    case WM_DESTROY:
+        if (quitsOnDestroy_)
+            PostQuitMessage(0);
+        return 0;
+    case WM_NCDESTROY:
+        window_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TForm1::command(int id, int notification) {
+    switch (id) {
+    case IDM_EXIT1: Exit1Click(); return;
+    case IDM_ABOUT2: About2Click(); return;
+    case IDC_BUTTON1: if (notification == BN_CLICKED) Button1Click(); return;
+    case IDC_BUTTON2: if (notification == BN_CLICKED) Button2Click(); return;
+    case IDC_BUTTON3: if (notification == BN_CLICKED) Button3Click(); return;
+    case IDC_BUTTON4: if (notification == BN_CLICKED) Button4Click(); return;
+    case IDC_BUTTON5: if (notification == BN_CLICKED) Button5Click(); return;
+    case IDC_BUTTON6: if (notification == BN_CLICKED) Button6Click(); return;
+    case IDC_DRIVECOMBOBOX1:
+        if (notification == CBN_SELCHANGE)
+            if (const auto root = drive1_->chosenRoot())
+                showSourceDirectory(*root);
+        return;
+    case IDC_DIRECTORYLISTBOX1:
+        if (notification == LBN_DBLCLK && directories1_->openSelected())
+            files1_->setDirectory(directories1_->directory());
+        return;
+    case IDC_FILELISTBOX1:
+        // A double click on a source file adds it, as "Add" does.
+        if (notification == LBN_DBLCLK && !runGoing())
+            Button1Click();
+        return;
+    case IDC_DRIVECOMBOBOX2:
+        if (notification == CBN_SELCHANGE)
+            if (const auto root = drive2_->chosenRoot())
+                showDestinationDirectory(*root);
+        return;
+    case IDC_DIRECTORYLISTBOX2:
+        if (notification == LBN_DBLCLK && directories2_->openSelected()) {
+            files2_->setDirectory(directories2_->directory());
+            DirectoryListBox2Change();
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+void TForm1::showSourceDirectory(const fs::path& directory) {
+    if (directories1_->setDirectory(directory))
+        files1_->setDirectory(directories1_->directory());
+}
+
+void TForm1::showDestinationDirectory(const fs::path& directory) {
+    if (directories2_->setDirectory(directory)) {
+        files2_->setDirectory(directories2_->directory());
+        DirectoryListBox2Change();
+    }
+}
+
+std::string TForm1::GetFileVersionText(const std::string& fileName) const {
+    return qx::shownVersionText(fileName);
+}
+
+void TForm1::FormCreate() {
+    form_.create(GetFileVersionText(qx::ui::kExecutableFileName),
+                 qx::win32::bytesOfDirectory(directories2_->directory()));
+}
+
+void TForm1::FormActivate() { form_.activate(); }
+
+void TForm1::Button1Click() {
+    form_.add(qx::win32::bytesOfDirectory(files1_->directory()), files1_->selectedName());
+}
+
+void TForm1::Button3Click() { form_.addAll(qx::win32::bytesOfDirectory(files1_->directory()), files1_->names()); }
+
+void TForm1::Button4Click() {
+    HWND queue = control(IDC_LISTBOX1);
+    const LRESULT count = SendMessageW(queue, LB_GETSELCOUNT, 0, 0);
+    std::vector<std::size_t> rows;
+    if (count > 0) {
+        std::vector<int> selected(static_cast<std::size_t>(count));
+        const LRESULT got =
+            SendMessageW(queue, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
+        for (LRESULT i = 0; i < got; ++i)
+            rows.push_back(static_cast<std::size_t>(selected[static_cast<std::size_t>(i)]));
+    }
+    form_.remove(std::move(rows));
+}
+
+void TForm1::Button6Click() { form_.removeAll(); }
+
+void TForm1::Button2Click() { form_.convert(); }
+
+void TForm1::Button5Click() { form_.cancel(); }
+
+void TForm1::DirectoryListBox2Change() {
+    form_.setDestination(qx::win32::bytesOfDirectory(directories2_->directory()));
+}
+
+void TForm1::Exit1Click() {
+    // A run still going is cancelled and its worker waited for first.
+    form_.endRunNow();
+    if (window_)
+        DestroyWindow(window_);
+}
+
+void TForm1::About2Click() {
+    delete AboutBox;  // the window of the previous opening
+    AboutBox = new TAboutBox;
+    AboutBox->ShowModal(window_);
+    FormActivate();
+}
+
+// --- FormView ---
+
+void TForm1::setCaption(const std::string& text) { qx::win32::setWindowText(window_, text); }
+
+void TForm1::clearLog() {
+    SetWindowTextW(control(IDC_MEMO3), L"");
+    logHasLines_ = false;
+}
+
+void TForm1::appendLog(const std::vector<std::string>& lines) {
+    if (lines.empty())
+        return;
+    // The first line goes into the empty log; each further line, an empty
+    // one too, starts a line of its own.
+    std::wstring text = logHasLines_ ? L"\r\n" : L"";
+    text += joinedLines(lines);
+    HWND log = control(IDC_MEMO3);
+    const LRESULT end = GetWindowTextLengthW(log);
+    SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(end), end);
+    SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    logHasLines_ = true;
+}
+
+void TForm1::sizeLabelToText(int id) {
+    HWND label = control(id);
+    const std::wstring text = widen(qx::win32::windowText(label));
+    const SIZE size = qx::win32::textExtent(label, text);
+    const auto spec = std::find_if(std::begin(kControls), std::end(kControls),
+                                   [id](const ControlSpec& each) { return each.id == id; });
+    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, spec->width), std::max<LONG>(size.cy, spec->height),
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(label, nullptr, TRUE);
+}
+
+void TForm1::setStatus(const std::string& text) {
+    qx::win32::setWindowText(control(IDC_LABEL3), text);
+    sizeLabelToText(IDC_LABEL3);
+}
+
+void TForm1::setCounter(const std::string& text) {
+    qx::win32::setWindowText(control(IDC_LABEL4), text);
+    sizeLabelToText(IDC_LABEL4);
+}
+
+void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
+    const auto clampToInt = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX)); };
+    HWND bar = control(IDC_PROGRESSBAR2);
+    SendMessageW(bar, PBM_SETRANGE32, 0, clampToInt(maximum));
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::min(clampToInt(position), clampToInt(maximum))), 0);
+}
+
+void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
+    qx::win32::setGauge(control(IDC_GAUGE1), minimum, maximum, position);
+}
+
+void TForm1::relistDestination() {
+    if (directories2_->relist())
+        DirectoryListBox2Change();
+    files2_->setDirectory(directories2_->directory());
+}
+
+void TForm1::queueAppended(const std::vector<std::string>& paths) {
+    HWND queue = control(IDC_LISTBOX1);
+    for (const std::string& path : paths)
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(path).c_str()));
+}
+
+void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
+    HWND queue = control(IDC_LISTBOX1);
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+        SendMessageW(queue, LB_DELETESTRING, *row, 0);
+}
+
+void TForm1::queueCleared() { SendMessageW(control(IDC_LISTBOX1), LB_RESETCONTENT, 0, 0); }
+
+void TForm1::setRunControlsEnabled(bool enabled) {
+    if (!enabled) {
+        // The focus waits on "Cancel operation", so that keys typed during
+        // the run reach neither the disabled controls nor the log.
+        focusBeforeRun_ = GetFocus();
+        SetFocus(control(IDC_BUTTON5));
+    }
+    for (int id : kRunControls)
+        EnableWindow(control(id), enabled);
+    if (enabled) {
+        HWND back = focusBeforeRun_ && IsWindow(focusBeforeRun_) && IsWindowEnabled(focusBeforeRun_)
+                        ? focusBeforeRun_
+                        : control(IDC_BUTTON2);
+        if (GetActiveWindow() == window_)
+            SetFocus(back);
+    }
+}
+
+void TForm1::showError(const qx::ui::RunErrorReport& report) {
+    std::string text = report.text;
+    if (!report.details.empty()) {
+        text += "\n\n";
+        text += report.details;
+    }
+    MessageBoxW(window_, widen(text).c_str(), widen(qx::ui::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+}
+
+void TForm1::runEnded() {}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <form_state.h>
+#include <form_view.h>
+#include <main_form.h>
+
+#include "directory_views.h"
+#include "window_fonts.h"
+
+// The main window on Windows' own controls: source and destination views,
+// the conversion queue, the log and the progress displays. What it decides
+// is its form logic's (a MainForm); each handler forwards there, and the
+// window draws what the logic shows on it. A run executes on a worker
+// thread, which posts the window a message when it has reports; while it
+// goes, the controls that feed it are disabled.
+class TForm1 : private qx::ui::FormView {
+public:
+    // Makes the window (not yet shown) and runs FormCreate.
+    explicit TForm1(HINSTANCE instance);
+    ~TForm1() override;
+    TForm1(const TForm1&) = delete;
+    TForm1& operator=(const TForm1&) = delete;
+
+    HWND Handle() const { return window_; }
+    // Shows the window centred on the screen; its first showing empties the log.
+    void Show();
+    // Whether a message is the window's keyboard navigation (Tab, Enter,
+    // arrows), which the message loop then does not dispatch.
+    bool IsDialogMessage(MSG& message);
+    // When the window is gone the message loop ends (the program's window).
+    void setQuitsOnDestroy(bool quits) { quitsOnDestroy_ = quits; }
+
+    std::string GetFileVersionText(const std::string& fileName) const;
+    bool runGoing() const { return form_.runGoing(); }
+    const std::vector<std::string>& queue() const { return form_.queue(); }
+
+    // Seams for tests: where runs read and write, and how they are tuned.
+    void setRunFileSystem(qx::FileSystem& fileSystem) { form_.setRunFileSystem(fileSystem); }
+    void setPassTuning(const qx::PassTuning& tuning) { form_.setPassTuning(tuning); }
+
+    void FormCreate();
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void DirectoryListBox2Change();
+    void Exit1Click();
+    void About2Click();
+
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
+    void makeControls();
+    void command(int id, int notification);
+    // The keys the window gives a meaning of its own; true when it took one.
+    bool handleKey(HWND focus, WPARAM key);
+    HWND control(int id) const { return GetDlgItem(window_, id); }
+
+    // FormView: what the form logic shows, on the window's thread.
+    void setCaption(const std::string& text) override;
+    void clearLog() override;
+    void appendLog(const std::vector<std::string>& lines) override;
+    void setStatus(const std::string& text) override;
+    void setCounter(const std::string& text) override;
+    void showRunProgress(std::int64_t maximum, std::int64_t position) override;
+    void showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) override;
+    void relistDestination() override;
+    void queueAppended(const std::vector<std::string>& paths) override;
+    void queueRemoved(const std::vector<std::size_t>& rows) override;
+    void queueCleared() override;
+    void setRunControlsEnabled(bool enabled) override;
+    void showError(const qx::ui::RunErrorReport& report) override;
+    void runEnded() override;
+
+    void showSourceDirectory(const std::filesystem::path& directory);
+    void showDestinationDirectory(const std::filesystem::path& directory);
+    void sizeLabelToText(int id);
+
+    HINSTANCE instance_;
+    HWND window_ = nullptr;
+    qx::win32::WindowFonts fonts_;
+    std::unique_ptr<qx::win32::DriveComboBox> drive1_, drive2_;
+    std::unique_ptr<qx::win32::DirectoryListBox> directories1_, directories2_;
+    std::unique_ptr<qx::win32::FileListBox> files1_, files2_;
+    bool firstShown_ = false;
+    bool logHasLines_ = true;  // the design text "Memo3" is a line
+    bool quitsOnDestroy_ = false;
+    HWND focusBeforeRun_ = nullptr;
+    qx::ui::MainForm form_;
+};
+
+extern TForm1* Form1;
+
+// The message the run's worker posts when it has reports for the window.
+inline constexpr UINT kServeRunReports = WM_APP + 1;

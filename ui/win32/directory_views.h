@@ -1,0 +1,85 @@
+#pragma once
+
+#include <windows.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qx::win32 {
+
+// The classic drive, directory and file views over standard controls. Each
+// wraps a control the window made; the window passes on the control's
+// notifications and acts on what the view reports.
+
+// The drive letters of the machine, as "c: [label]".
+class DriveComboBox {
+public:
+    explicit DriveComboBox(HWND control) : control_(control) {}
+
+    // Lists the drives again and selects the one holding `path`.
+    void showVolumeOf(const std::filesystem::path& path);
+    // The root of the drive now chosen.
+    std::optional<std::filesystem::path> chosenRoot() const;
+
+private:
+    HWND control_;
+    std::vector<std::filesystem::path> roots_;
+};
+
+// The directory tree: the current directory's path from its root, one level
+// per component, then its subdirectories one level further in. Opening an
+// entry (double click, Enter) makes it current.
+class DirectoryListBox {
+public:
+    explicit DirectoryListBox(HWND control) : control_(control) {}
+
+    const std::filesystem::path& directory() const { return directory_; }
+    // Makes `path` current, if it is a directory; true when that changed it.
+    bool setDirectory(const std::filesystem::path& path);
+    // The entry at the caret made current; true when that changed it.
+    bool openSelected();
+    // Lists again; a directory that has gone gives way to its nearest
+    // existing parent (true when that changed it).
+    bool relist();
+    // WM_DRAWITEM: each entry indented by its level.
+    void draw(const DRAWITEMSTRUCT& item) const;
+
+private:
+    struct Entry {
+        std::filesystem::path path;
+        int level;
+    };
+    void fill();
+
+    HWND control_;
+    std::filesystem::path directory_;
+    std::vector<Entry> entries_;
+};
+
+// The maps of a directory, sorted by name. Listing a directory makes it the
+// process's working directory, where a run makes its temporary file.
+class FileListBox {
+public:
+    explicit FileListBox(HWND control) : control_(control) {}
+
+    const std::filesystem::path& directory() const { return directory_; }
+    void setDirectory(const std::filesystem::path& path);
+    void relist() { setDirectory(directory_); }
+
+    // The names as the file system spells them (UTF-8), in list order.
+    const std::vector<std::string>& names() const { return names_; }
+    // The selected file of a single-selection view.
+    std::optional<std::string> selectedName() const;
+
+private:
+    HWND control_;
+    std::filesystem::path directory_;
+    std::vector<std::string> names_;
+};
+
+// A path as the form logic spells it (UTF-8, Windows' separators).
+std::string bytesOfDirectory(const std::filesystem::path& directory);
+
+}  // namespace qx::win32

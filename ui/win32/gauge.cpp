@@ -1,0 +1,105 @@
+#include "gauge.h"
+
+#include <gauge_scale.h>
+
+#include <string>
+
+namespace qx::win32 {
+namespace {
+
+constexpr COLORREF kFill = RGB(0, 128, 0);
+constexpr COLORREF kBackground = RGB(255, 255, 255);
+constexpr COLORREF kText = RGB(0, 0, 0);
+
+// The reading lives in the window's own data; the text is the percentage.
+struct GaugeState {
+    int step = 0;
+    HFONT font = nullptr;
+};
+
+void paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client;
+    GetClientRect(window, &client);
+    const auto* state = reinterpret_cast<const GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    const int step = state ? state->step : 0;
+
+    HBRUSH background = CreateSolidBrush(kBackground);
+    FillRect(dc, &client, background);
+    DeleteObject(background);
+    RECT filled = client;
+    filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * step /
+                                                   qx::ui::kGaugeSteps);
+    HBRUSH fill = CreateSolidBrush(kFill);
+    FillRect(dc, &filled, fill);
+    DeleteObject(fill);
+    FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+
+    wchar_t text[16];
+    const int length = GetWindowTextW(window, text, 16);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kText);
+    const HGDIOBJ oldFont = SelectObject(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
+    DrawTextW(dc, text, length, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SelectObject(dc, oldFont);
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK gaugeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE:
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new GaugeState));
+        break;
+    case WM_NCDESTROY:
+        delete reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        break;
+    case WM_PAINT:
+        paint(window);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETFONT:
+        reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font = reinterpret_cast<HFONT>(wParam);
+        if (LOWORD(lParam))
+            InvalidateRect(window, nullptr, FALSE);
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font);
+    default:
+        break;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+void registerGaugeClass(HINSTANCE instance) {
+    WNDCLASSEXW type{};
+    if (GetClassInfoExW(instance, kGaugeClass, &type))
+        return;
+    type.cbSize = sizeof type;
+    type.lpfnWndProc = gaugeProcedure;
+    type.hInstance = instance;
+    type.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    type.lpszClassName = kGaugeClass;
+    RegisterClassExW(&type);
+}
+
+void setGauge(HWND gauge, std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
+    const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
+    auto* state = reinterpret_cast<GaugeState*>(GetWindowLongPtrW(gauge, GWLP_USERDATA));
+    const std::wstring text = std::to_wstring(reading.percent) + L"%";
+    if (state->step == reading.step) {
+        wchar_t shown[16];
+        GetWindowTextW(gauge, shown, 16);
+        if (text == shown)
+            return;
+    }
+    state->step = reading.step;
+    SetWindowTextW(gauge, text.c_str());
+    InvalidateRect(gauge, nullptr, FALSE);
+}
+
+}  // namespace qx::win32

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <windows.h>
+
+namespace qx::win32 {
+
+// The faces the windows were laid out in: "MS Sans Serif" 11 px for the
+// windows themselves, Tahoma 16 and 13 px in the Central European character
+// set for the labels and views that name files.
+class WindowFonts {
+public:
+    WindowFonts();
+    ~WindowFonts();
+    WindowFonts(const WindowFonts&) = delete;
+    WindowFonts& operator=(const WindowFonts&) = delete;
+
+    HFONT window() const { return window_; }
+    HFONT windowBold() const { return windowBold_; }
+    HFONT tahoma16() const { return tahoma16_; }
+    HFONT tahoma13() const { return tahoma13_; }
+
+private:
+    HFONT window_;
+    HFONT windowBold_;
+    HFONT tahoma16_;
+    HFONT tahoma13_;
+};
+
+}  // namespace qx::win32
