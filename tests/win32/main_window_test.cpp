@@ -89,11 +89,25 @@ protected:
         click(IDC_BUTTON2);
         return serveUntil([this] { return !form->runGoing(); });
     }
+    // A run of every source map into out, its worker held halfway through
+    // big.map (1 MiB, written here) until the run is cancelled.
+    bool startRunHeldInBigMap() {
+        constexpr std::size_t kSize = 1 << 20;
+        scratch.write("src/big.map", blankMap(20, kSize));
+        open();
+        gate.holdAtRead(source("big.map"), kSize / 2);
+        form->setRunFileSystem(gate);
+        openSibling(IDC_DIRECTORYLISTBOX2, "out");
+        click(IDC_BUTTON3);
+        click(IDC_BUTTON2);
+        return serveUntil([this] { return gate.hasHeld(); });
+    }
     int barPosition() const { return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0)); }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
     std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
 
     ScratchDirectory scratch;
+    HoldingFileSystem gate{CancelFlag};  // outlives the window's runs
     std::unique_ptr<TForm1> form;
 
 private:
@@ -381,18 +395,8 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
 }
 
 TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
-    constexpr std::size_t kSize = 1 << 20;
-    scratch.write("src/big.map", blankMap(20, kSize));
     scratch.write("src/z.map", ladderExample());
-    open();
-    HoldingFileSystem gate(CancelFlag);
-    gate.holdAtRead(source("big.map"), kSize / 2);
-    form->setRunFileSystem(gate);
-    openSibling(IDC_DIRECTORYLISTBOX2, "out");
-    click(IDC_BUTTON3);
-
-    click(IDC_BUTTON2);
-    ASSERT_TRUE(serveUntil([&] { return gate.hasHeld(); }));
+    ASSERT_TRUE(startRunHeldInBigMap());
     serveUntil([this] { return text(IDC_LABEL3) == "Processing file: \"big.map\""; }, 5s);
     EXPECT_EQ(text(IDC_LABEL3), "Processing file: \"big.map\"");
     // While it goes, only what does not feed the run takes input.
@@ -419,16 +423,7 @@ TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
 }
 
 TEST_F(MainWindow, ClosingDuringARunCancelsItAndLeavesNothingBehind) {
-    constexpr std::size_t kSize = 1 << 20;
-    scratch.write("src/big.map", blankMap(20, kSize));
-    open();
-    HoldingFileSystem gate(CancelFlag);
-    gate.holdAtRead(source("big.map"), kSize / 2);
-    form->setRunFileSystem(gate);
-    openSibling(IDC_DIRECTORYLISTBOX2, "out");
-    click(IDC_BUTTON3);
-    click(IDC_BUTTON2);
-    ASSERT_TRUE(serveUntil([&] { return gate.hasHeld(); }));
+    ASSERT_TRUE(startRunHeldInBigMap());
 
     // The close box: the run is cancelled and its worker waited for.
     SendMessageW(form->Handle(), WM_CLOSE, 0, 0);

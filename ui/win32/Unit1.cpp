@@ -33,7 +33,7 @@ enum class Face { Window, Tahoma16, Tahoma13 };
 
 // One control of the window as it was laid out. The rows are in tab order:
 // controls are made in this order, which is the order Tab walks them.
-struct ControlSpec {
+struct ControlDesign {
     int id;
     const wchar_t* className;
     const wchar_t* text;
@@ -52,7 +52,7 @@ constexpr DWORD kTree = kList | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
 // Room for the drop-down list below a drive selector's field.
 constexpr int kDropDownHeight = 200;
 
-constexpr ControlSpec kControls[] = {
+constexpr ControlDesign kControls[] = {
     {IDC_DRIVECOMBOBOX1, WC_COMBOBOXW, L"", 1, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
     {IDC_DIRECTORYLISTBOX1, WC_LISTBOXW, L"", 1, 49, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::Tahoma13},
     {IDC_FILELISTBOX1, WC_LISTBOXW, L"", 256, 24, 169, 193, kList, WS_EX_CLIENTEDGE, Face::Tahoma13},
@@ -161,18 +161,18 @@ TForm1::~TForm1() {
 
 void TForm1::makeControls() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
-    for (const ControlSpec& spec : kControls) {
-        HWND made = CreateWindowExW(spec.extendedStyle, spec.className, spec.text, spec.style, spec.left, spec.top,
-                                    spec.width, spec.height, window_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance_, nullptr);
-        const HFONT font = spec.face == Face::Tahoma16   ? fonts_.tahoma16()
-                           : spec.face == Face::Tahoma13 ? fonts_.tahoma13()
+    for (const ControlDesign& design : kControls) {
+        HWND made = CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, design.left, design.top,
+                                    design.width, design.height, window_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+        const HFONT font = design.face == Face::Tahoma16   ? fonts_.tahoma16()
+                           : design.face == Face::Tahoma13 ? fonts_.tahoma13()
                                                          : fonts_.window();
         SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
         // The labels were laid out for the original faces; where a face needs
         // a few more pixels, the label takes them, as an auto-sized label does.
-        if (spec.id >= IDC_LABEL1 && spec.id <= IDC_LABEL8 && spec.text[0] != L'\0')
-            sizeLabelToText(spec.id);
+        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
+            sizeLabelToText(design.id);
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         SendMessageW(control(id), LB_SETITEMHEIGHT, 0, kItemHeight);
@@ -445,9 +445,9 @@ void TForm1::sizeLabelToText(int id) {
     HWND label = control(id);
     const std::wstring text = widen(qx::win32::windowText(label));
     const SIZE size = qx::win32::textExtent(label, text);
-    const auto spec = std::find_if(std::begin(kControls), std::end(kControls),
-                                   [id](const ControlSpec& each) { return each.id == id; });
-    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, spec->width), std::max<LONG>(size.cy, spec->height),
+    const auto design = std::find_if(std::begin(kControls), std::end(kControls),
+                                   [id](const ControlDesign& each) { return each.id == id; });
+    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, design->width), std::max<LONG>(size.cy, design->height),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }
