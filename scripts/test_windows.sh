@@ -47,13 +47,31 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 export wine wineserver
-for suite in "${window_suites[@]}"; do
+# The screen's DPI, which Wine takes from the prefix's LogPixels when it starts.
+set_dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
+# The screen is large enough for the window at twice the design's DPI.
+run_window_suite() {
   # Wine is ended before its display goes. Its note on the drive Z: volume,
   # which has no label to read, is noise here.
-  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    sh -c '"$wine" "$0" --gtest_brief=1; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$suite.exe" 2>&1 |
+  timeout 300 xvfb-run -a -s "-screen 0 2560x1600x24" \
+    sh -c '"$wine" "$0" --gtest_brief=1 "$@"; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$1.exe" "${@:2}" 2>&1 |
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
+}
+set_dpi 96
+for suite in "${window_suites[@]}"; do
+  run_window_suite "$suite"
 done
+# On a screen of 144 DPI (150 %) the windows start laid out, drawn and
+# lettered at that DPI, nothing clipped.
+set_dpi 144
+for suite in "${window_suites[@]}"; do
+  run_window_suite "$suite" --gtest_filter='*LaidOut*:*Dpi*:*Font*:*Frame*:*Fixed*:*Paints*:*Themed*'
+done
+set_dpi 96
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
