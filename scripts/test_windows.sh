@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the core, qx2qx1.exe, the window and their tests for 64-bit Windows
 # and runs them under Wine: the test suites without a display, the window's
-# suites on a display of their own (Xvfb), then the download (.zip) unpacked
-# and its qx2qx1.exe on the 56-byte ladder example. The build goes to
-# build-windows/ (or the directory given), Wine's prefix inside it.
+# suites on a display of their own (Xvfb) at 96 and at 144 DPI, then the
+# download (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example,
+# then the installer (.msi) installed, upgraded and removed. The build goes
+# to build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
@@ -13,10 +14,10 @@ wineserver=/usr/lib/wine/wineserver
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 window_suites=(win32_window_tests win32_about_tests)
 cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests \
-  QX2QX1_map_converter "${window_suites[@]}"
+  QX2QX1_map_converter window_probe "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
-export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 other=
 cleanup() {
@@ -69,7 +70,7 @@ done
 # lettered at that DPI, nothing clipped.
 set_dpi 144
 for suite in "${window_suites[@]}"; do
-  run_window_suite "$suite" --gtest_filter='*LaidOut*:*Dpi*:*Font*:*Frame*:*Fixed*:*Paints*:*Themed*'
+  run_window_suite "$suite" --gtest_filter='*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*'
 done
 set_dpi 96
 
@@ -84,11 +85,15 @@ mkdir "$work/unpacked"
 exe=$work/unpacked/qx2qx1.exe
 
 # qx2qx1.exe as a user runs it: the ladder example loses its drop field.
+# Takes the program and a scratch folder.
+convert_ladder_example() {
+local exe=$1 work=$2
 printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"
 head -c 44 /dev/zero >> "$work/example.map"
 (cd "$work" && timeout 60 "$wine" "$exe" -o out example.map | tr -d '\r' > log.txt)
 { printf '\x00\x00\x00\x13\x02\x00\x00\x8b\xff\xff\xff\xff'; head -c 40 /dev/zero; } > "$work/expected.map"
 cmp "$work/expected.map" "$work/out/example.map"
+local rule
 rule=$(printf -- '-%.0s' $(seq 86))
 cat > "$work/expected.txt" <<LOG
 Starting conversion file(s).
@@ -106,9 +111,14 @@ File saved to: out\\example.map
 $rule   DONE   $rule
 LOG
 diff "$work/expected.txt" "$work/log.txt"
+}
+convert_ladder_example "$exe" "$work"
 # The version comes from the executable's version record.
 declared=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 version=$(timeout 60 "$wine" "$exe" --version | tr -d '\r')
 [ "$version" = "qx2qx1 $declared" ] || { echo "unexpected version: $version" >&2; exit 1; }
 rm -rf "$work"
 echo "$(basename "$zip") unpacked; its qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"
+
+# The installer, under the same Wine.
+source scripts/test_windows_installer.sh
