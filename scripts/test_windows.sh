@@ -14,7 +14,7 @@ wineserver=/usr/lib/wine/wineserver
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 window_suites=(win32_window_tests win32_about_tests)
 cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests \
-  QX2QX1_map_converter window_probe "${window_suites[@]}"
+  QX2QX1_map_converter window_probe msi "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -84,34 +84,7 @@ mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 exe=$work/unpacked/qx2qx1.exe
 
-# qx2qx1.exe as a user runs it: the ladder example loses its drop field.
-# Takes the program and a scratch folder.
-convert_ladder_example() {
-local exe=$1 work=$2
-printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"
-head -c 44 /dev/zero >> "$work/example.map"
-(cd "$work" && timeout 60 "$wine" "$exe" -o out example.map | tr -d '\r' > log.txt)
-{ printf '\x00\x00\x00\x13\x02\x00\x00\x8b\xff\xff\xff\xff'; head -c 40 /dev/zero; } > "$work/expected.map"
-cmp "$work/expected.map" "$work/out/example.map"
-local rule
-rule=$(printf -- '-%.0s' $(seq 86))
-cat > "$work/expected.txt" <<LOG
-Starting conversion file(s).
-
-File opened to conversion: "example.map"
-Map bit before conversion: 20
-Map format: QX2.
-Map bit changed to QX1 format: 19
-Searching for ladders...
-position = 48
-Map converted to QX1 format successfully.
-File saved to: out\\example.map
-
-
-$rule   DONE   $rule
-LOG
-diff "$work/expected.txt" "$work/log.txt"
-}
+source scripts/ladder_example.sh
 convert_ladder_example "$exe" "$work"
 # The version comes from the executable's version record.
 declared=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
@@ -120,5 +93,7 @@ version=$(timeout 60 "$wine" "$exe" --version | tr -d '\r')
 rm -rf "$work"
 echo "$(basename "$zip") unpacked; its qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"
 
-# The installer, under the same Wine.
-source scripts/test_windows_installer.sh
+# The installer, under the same Wine, on a display for the installed window.
+export dir declared
+timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test_windows_installer.sh 2>&1 |
+  tr -d '\r' | grep -v 'FS volume label and serial are not available'

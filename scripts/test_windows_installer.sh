@@ -1,11 +1,16 @@
+#!/usr/bin/env bash
 # The installer as a user runs it, under Wine: installed, its window started
 # from its Start-menu shortcut, its qx2qx1.exe on the ladder example, upgraded
-# in place by a later version, and removed without a trace. Sourced by
-# test_windows.sh, whose Wine, build directory and ladder example it uses.
-# (Wine's menu builder is off there: a shortcut makes no desktop entry on
-# the host.)
-
-cmake --build "$dir" --target msi >/dev/null
+# in place by a later version, and removed without a trace. Run by
+# test_windows.sh on a display, after it has built the installer, with its
+# Wine ($wine, $wineserver, $WINEPREFIX), build directory ($dir) and
+# version ($declared). Wine's menu builder is off there: a shortcut makes no
+# desktop entry on the host.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/ladder_example.sh
+# Wine ends before its display goes.
+trap '"$wineserver" -k 2>/dev/null || true' EXIT
 msi="$dir/QX2QX1_map_converter-$declared-windows-x64.msi"
 work=$(mktemp -d "$dir/installer.XXXXXX")
 installed="$WINEPREFIX/drive_c/Program Files/QX2QX1 map converter"
@@ -64,12 +69,8 @@ icon=$("$wine" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/nu
 # The window, started from its shortcut (in the program's folder), shows
 # its caption with the version; the installed qx2qx1.exe converts.
 caption="QX2 to QX1 map converter by vorlin  ver.$declared"
-# A Wine started without a display cannot make windows: start afresh.
-"$wineserver" -k 2>/dev/null || true
-"$wineserver" -w 2>/dev/null || true
-timeout 120 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c \
-  '"$wine" start /unix "$0"; "$wine" "$1" "$2" 60; status=$?; "$wineserver" -k; exit $status' \
-  "$lnk" "$dir/bin/window_probe.exe" "$caption" 2>&1 | tr -d '\r' | grep -qx "$caption" ||
+"$wine" start /unix "$lnk"
+[ "$(timeout 120 "$wine" "$dir/bin/window_probe.exe" "$caption" 60 | tr -d '\r')" = "$caption" ] ||
   fail "the installed window did not show \"$caption\""
 mkdir "$work/ladder"
 convert_ladder_example "$installed/qx2qx1.exe" "$work/ladder"
