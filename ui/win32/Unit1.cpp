@@ -215,8 +215,9 @@ void TForm1::layOut() {
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         SendMessageW(control(id), LB_SETITEMHEIGHT, 0, scaled(kItemHeight));
-    // The drive selectors' fields are 19 pixels high with their frame, which
-    // the system draws at a width of its own.
+    // The drive selectors' fields are 19 pixels high with their frame. The
+    // frame is the system's own, of a width that need not follow the DPI:
+    // the field's row gets what the frame leaves.
     for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
         HWND drives = control(id);
         const int row = scaled(13);
