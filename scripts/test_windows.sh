@@ -54,25 +54,28 @@ set_dpi() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
 }
-# The screen is large enough for the window at twice the design's DPI.
-run_window_suite() {
+# The window suites, one after the other on one display of their own, large
+# enough for the window at twice the design's DPI. Takes a GoogleTest filter
+# ("" for every test) and the suites.
+run_window_suites() {
   # Wine is ended before its display goes. Its note on the drive Z: volume,
   # which has no label to read, is noise here.
-  timeout 300 xvfb-run -a -s "-screen 0 2560x1600x24" \
-    sh -c '"$wine" "$0" --gtest_brief=1 "$@"; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$1.exe" "${@:2}" 2>&1 |
+  timeout 600 xvfb-run -a -s "-screen 0 2560x1600x24" sh -c '
+    bin=$1 filter=$2 status=0
+    shift 2
+    for suite; do
+      "$wine" "$bin/$suite.exe" --gtest_brief=1 ${filter:+"--gtest_filter=$filter"} || status=1
+    done
+    "$wineserver" -k
+    exit $status' sh "$dir/bin" "$@" 2>&1 |
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
 }
 set_dpi 96
-for suite in "${window_suites[@]}"; do
-  run_window_suite "$suite"
-done
+run_window_suites "" "${window_suites[@]}"
 # On a screen of 144 DPI (150 %) the windows start laid out, drawn and
 # lettered at that DPI, nothing clipped.
 set_dpi 144
-for suite in "${window_suites[@]}"; do
-  run_window_suite "$suite" --gtest_filter='*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*'
-done
-set_dpi 96
+run_window_suites '*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*' "${window_suites[@]}"
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
