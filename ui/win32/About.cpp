@@ -143,6 +143,7 @@ void TAboutBox::showText(int control, const std::string& text) {
 
 // The window has just been made from its design, not yet shown.
 void TAboutBox::FormCreate() {
+    qx::win32::keepDialogScalingOwn(dialog_);
     dpi_ = qx::win32::dpiOfWindow(dialog_);
     fonts_ = std::make_unique<qx::win32::WindowFonts>(dpi_);
     sizeAndCentre(dialog_, dpi_);

@@ -7,6 +7,7 @@ namespace {
 // on the Windows versions before them.
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
 
 template <typename Function>
 Function user32Function(const char* name) {
@@ -28,6 +29,12 @@ UINT dpiOfWindow(HWND window) {
         if (const UINT dpi = getDpiForWindow(window))
             return dpi;
     return systemDpi();
+}
+
+void keepDialogScalingOwn(HWND dialog) {
+    static const auto setBehaviour = user32Function<SetDialogDpiChangeBehaviorFunction>("SetDialogDpiChangeBehavior");
+    if (setBehaviour)
+        setBehaviour(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
 void setClientArea(HWND window, POINT frameTopLeft, SIZE client, UINT dpi) {

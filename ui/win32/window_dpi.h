@@ -24,6 +24,10 @@ inline int scaledToDpi(int designPixels, UINT dpi) {
 // another DPI.
 void setClientArea(HWND window, POINT frameTopLeft, SIZE client, UINT dpi);
 
+// Leaves a dialog's scaling on a change of DPI to its own code: Windows 10
+// (1703 on) would otherwise resize it from its template's dialog units.
+void keepDialogScalingOwn(HWND dialog);
+
 // The DPI a WM_DPICHANGED message names.
 inline UINT dpiOfMessage(WPARAM wParam) { return HIWORD(wParam); }
 
