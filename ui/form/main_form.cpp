@@ -145,6 +145,8 @@ void MainForm::convert() {
     // must be moved from where it was made.
     std::error_code error;
     options.tempDirectory = bytesOf(fs::current_path(error));
+    // A source folder on a read-only medium is no obstacle.
+    options.temporaryInDestinationWhenRefused = true;
     options.tuning = tuning_;
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);
