@@ -11,6 +11,7 @@
 #include "log_follower.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
+#include "working_directory.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <optional>
 
 TForm1* Form1 = nullptr;
@@ -218,7 +220,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::makeWorkingDirectory(const QString& directory) {
     // The temporary file of a run is made in the working directory.
-    QDir::setCurrent(directory);
+    qx::ui::enterWorkingDirectory(std::filesystem::path(toBytes(directory)));
 }
 
 void TForm1::Button1Click() {

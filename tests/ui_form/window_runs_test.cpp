@@ -11,6 +11,7 @@
 #include <sample_maps.h>
 
 #include <form_texts.h>
+#include <working_directory.h>
 #include <test_files.h>
 
 #include "form_fixture.h"
@@ -75,6 +76,29 @@ TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextR
     EXPECT_EQ(view.runProgress, (RecordingView::Bar{0, 1, 0}));
     EXPECT_EQ(view.status, "");
 }
+
+#ifndef _WIN32
+// The folder the views listed last was deleted under the program (Windows
+// refuses to delete a working directory): the box still names the temporary
+// file by its full path.
+TEST_F(WindowRuns, ADeletedWorkingFolderIsNamedInFullInTheErrorBox) {
+    scratch.write("a.map", ladderExample());
+    makeDirectories(scratch / "gone");
+    qx::ui::enterWorkingDirectory(fsPathOf("gone"));
+    removeTree(scratch / "gone");
+    form.create("1", pathOf("out"));
+    form.addAll(scratch.path(), {"a.map"});
+
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].text, "File not found.");
+    const std::string temporary = pathOf("gone") + separator() + "tymcz.$$$";
+    EXPECT_TRUE(view.errors[0].details.starts_with("File: " + temporary + "\n")) << view.errors[0].details;
+    EXPECT_FALSE(scratch.exists("out/a.map"));
+}
+#endif
 
 TEST_F(WindowRuns, AnErrorEndsTheRunWithItsBoxAfterTheControlsComeBack) {
     const std::string missing = pathOf("missing.map");
