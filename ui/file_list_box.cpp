@@ -107,6 +107,10 @@ void FileListBox::watch() {
 #endif
     if (directory_.empty())
         return;
+    std::error_code unreadable;
+    std::filesystem::directory_iterator(directory_, unreadable);
+    if (unreadable)
+        return;  // a folder that cannot be listed shows nothing that could change
     QString watched = fromBytes(bytesOf(directory_));
 #ifndef _WIN32
     // A folder whose name is not valid text has no QString that names it:

@@ -43,6 +43,17 @@ std::vector<ShownRow> lastRows(const qx::ui::DirectoryRows& tree, std::size_t fr
     return shown;
 }
 
+// Wine has no names that are not valid UTF-16: there, such a folder cannot
+// be made and the cases that need one are left out.
+bool madeFolderNotText(const fs::path& path) {
+    try {
+        makeDirectories(path);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 class DirectoryRows : public FormFixture {
 protected:
     fs::path at(const std::string& relative) const { return qx::ui::pathOfBytes(pathOf(relative)); }
@@ -54,29 +65,33 @@ protected:
 
 TEST_F(DirectoryRows, ShowThePathFromTheRootThenTheSubfoldersSortedWithoutRegardToCase) {
     const std::string odd = nameThatIsNotText();
-    for (const std::string& name : std::vector<std::string>{"a/b/Zeta", "a/b/alpha", "a/b/.hidden", "a/b/" + odd, "a/b/Beta"})
+    for (const char* name : {"a/b/Zeta", "a/b/alpha", "a/b/.hidden", "a/b/Beta"})
         makeDirectories(at(name));
+    const bool withOdd = madeFolderNotText(at("a/b/" + odd));
     scratch.write("a/b/x.map", {0, 0, 0, 20});
 
     const qx::ui::DirectoryRows tree = qx::ui::directoryRows(at("a/b/./"));
     const int s = scratchLevel();
     ASSERT_EQ(tree.current, static_cast<std::size_t>(s + 2));
     EXPECT_EQ(tree.rows[tree.current].path, at("a/b"));
-    const std::vector<ShownRow> expected = {
+    std::vector<ShownRow> expected = {
         {Kind::Step, s, qx::ui::bytesOf(qx::ui::pathOfBytes(scratch.path()).filename())},
         {Kind::Step, s + 1, "a"},
         {Kind::Step, s + 2, "b"},
         {Kind::Subfolder, s + 3, ".hidden"},
         {Kind::Subfolder, s + 3, "alpha"},
-        {Kind::Subfolder, s + 3, odd},
         {Kind::Subfolder, s + 3, "Beta"},
         {Kind::Subfolder, s + 3, "Zeta"},
     };
+    if (withOdd)
+        expected.insert(expected.begin() + 5, {Kind::Subfolder, s + 3, odd});
     EXPECT_EQ(lastRows(tree, static_cast<std::size_t>(s)), expected);
     // Every row opens the folder by its real name.
     for (const DirectoryRow& row : tree.rows)
         EXPECT_TRUE(fs::is_directory(row.path)) << row.text;
-    EXPECT_EQ(tree.rows.at(static_cast<std::size_t>(s + 5)).path, at("a/b/" + odd));
+    if (withOdd) {
+        EXPECT_EQ(tree.rows.at(static_cast<std::size_t>(s + 5)).path, at("a/b/" + odd));
+    }
 }
 
 TEST_F(DirectoryRows, StartAtTheRootWhichIsShownByItsPath) {
@@ -119,7 +134,8 @@ TEST_F(DirectoryRows, AFolderThatIsGoneGivesWayToItsNearestParent) {
 }
 
 TEST_F(DirectoryRows, StartInTheWorkingDirectoryWhateverItsName) {
-    makeDirectories(at(nameThatIsNotText()));
+    if (!madeFolderNotText(at(nameThatIsNotText())))
+        GTEST_SKIP() << "this system has no names that are not text";
     fs::current_path(at(nameThatIsNotText()));
     EXPECT_EQ(qx::ui::startDirectory(), at(nameThatIsNotText()));
 }
