@@ -7,6 +7,7 @@
 #include "error_box.h"
 #include "file_name_bytes.h"
 #include "file_version.h"
+#include "gauge.h"
 #include "gauge_scale.h"
 #include "local_url.h"
 #include "map_listing.h"
@@ -36,6 +37,8 @@ namespace {
 
 using qx::ui::fromBytes;
 using qx::ui::toBytes;
+
+constexpr int kQueueItemHeight = 16;
 
 bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
@@ -356,13 +359,15 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
-    ui->Gauge1->setValue(reading.step);
-    ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
+    ui->Gauge1->showReading(reading);
 }
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        ui->ListBox1->addItem(fromBytes(path));
+    for (const std::string& path : paths) {
+        auto* item = new QListWidgetItem(fromBytes(path));
+        item->setSizeHint(QSize(0, kQueueItemHeight));
+        ui->ListBox1->addItem(item);
+    }
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
