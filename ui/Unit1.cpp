@@ -14,6 +14,7 @@
 #include "log_follower.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
+#include "working_directory.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 #include <optional>
 
@@ -36,6 +36,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using qx::ui::fromBytes;
+using qx::ui::shownText;
 using qx::ui::toBytes;
 
 constexpr int kQueueItemHeight = 16;
@@ -232,8 +233,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::makeWorkingDirectory(const std::filesystem::path& directory) {
     // The temporary file of a run is made in the working directory.
-    std::error_code ignored;
-    std::filesystem::current_path(directory, ignored);
+    qx::ui::enterWorkingDirectory(directory);
 }
 
 void TForm1::Button1Click() {
@@ -337,7 +337,7 @@ void TForm1::relistDestination() {
 void TForm1::setCaption(const std::string& text) { setWindowTitle(fromBytes(text)); }
 
 void TForm1::setStatus(const std::string& text) {
-    ui->Label3->setText(fromBytes(text));
+    ui->Label3->setText(shownText(text));
     ui->Label3->adjustSize();
 }
 
@@ -364,7 +364,7 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
-        auto* item = new QListWidgetItem(fromBytes(path));
+        auto* item = new QListWidgetItem(shownText(path));
         item->setSizeHint(QSize(0, kQueueItemHeight));
         ui->ListBox1->addItem(item);
     }
@@ -386,10 +386,10 @@ void TForm1::clearLog() {
 void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    QByteArray joined;
+    QString joined;
     for (const std::string& line : lines) {
-        joined += QByteArray::fromStdString(line);
-        joined += '\n';
+        joined += shownText(line);
+        joined += QLatin1Char('\n');
     }
     joined.chop(1);
     QTextCursor cursor(ui->Memo3->document());
@@ -398,7 +398,7 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
-    cursor.insertText(QFile::decodeName(joined));
+    cursor.insertText(joined);
     logHasLines_ = true;
     logFollower_->linesAppended();
 }

@@ -81,7 +81,7 @@ void FileListBox::show(const std::vector<std::string>& names) {
     for (const std::string& name : names_) {
         // Filled before it joins the list, so that the list hears of it once.
         const QByteArray bytes = QByteArray::fromStdString(name);
-        auto* item = new QListWidgetItem(fromBytes(shownRowName(name)));
+        auto* item = new QListWidgetItem(shownText(name));
         item->setData(kNameBytesRole, bytes);
         item->setSizeHint(QSize(0, kItemHeight));
         addItem(item);

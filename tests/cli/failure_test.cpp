@@ -15,11 +15,11 @@ namespace qx::testing {
 namespace {
 
 // What the system says when a file stands where a directory is to be made:
-// ENOTDIR, on Windows ERROR_DIRECTORY.
+// ENOTDIR, on Windows ERROR_DIRECTORY, with the system's description.
 #ifdef _WIN32
 const std::string kNotADirectory = "I/O error 267.";
 #else
-const std::string kNotADirectory = "I/O error 20.";
+const std::string kNotADirectory = "I/O error 20 (Not a directory)";
 #endif
 
 struct FailingMap {
@@ -104,7 +104,7 @@ TEST_P(FailingMapTest, WithKeepGoingIsGivenUpAndTheMapsOnEitherSideAreConverted)
 
 const FailingMap kFailingMaps[] = {
     {"missing.map", std::nullopt, "File not found.", "File opened to conversion: \"missing.map\""},
-    {"empty.map", Bytes{}, "Value must be between 1 and 2147483647.",
+    {"empty.map", Bytes{}, "The map is empty: it has no map bit.",
      "File opened to conversion: \"empty.map\""},
     {"short.map", Bytes{0x00, 0x00, 0x14}, "Read beyond end of file.",
      "File opened to conversion: \"short.map\""},

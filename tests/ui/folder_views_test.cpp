@@ -37,7 +37,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-QString shown(const std::string& bytes) { return qx::ui::fromBytes(bytes); }
+QString shown(const std::string& bytes) { return qx::ui::shownText(bytes); }
 
 QStringList rowsOf(QTreeWidget* tree) {
     QStringList rows;

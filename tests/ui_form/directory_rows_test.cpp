@@ -9,6 +9,7 @@
 #include <directory_rows.h>
 #include <form_texts.h>
 #include <map_listing.h>
+#include <shown_name.h>
 #include <test_files.h>
 
 #ifndef _WIN32
@@ -84,7 +85,7 @@ TEST_F(DirectoryRows, ShowThePathFromTheRootThenTheSubfoldersSortedWithoutRegard
         {Kind::Subfolder, s + 3, "Zeta"},
     };
     if (withOdd)
-        expected.insert(expected.begin() + 5, {Kind::Subfolder, s + 3, odd});
+        expected.insert(expected.begin() + 5, {Kind::Subfolder, s + 3, qx::ui::shownName(odd)});
     EXPECT_EQ(lastRows(tree, static_cast<std::size_t>(s)), expected);
     // Every row opens the folder by its real name.
     for (const DirectoryRow& row : tree.rows)

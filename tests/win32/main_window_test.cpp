@@ -18,6 +18,7 @@
 #include <log_lines.h>
 #include <sample_maps.h>
 #include <scratch_directory.h>
+#include <shown_name.h>
 #include <test_files.h>
 #include <windows_paths.h>
 
@@ -346,7 +347,7 @@ TEST_F(MainWindow, ListsShowsAndConvertsWithinAFolderWhoseNameIsNotText) {
     for (int tree : {IDC_DIRECTORYLISTBOX1, IDC_DIRECTORYLISTBOX2}) {
         const LRESULT current = SendMessageW(control(tree), LB_GETCURSEL, 0, 0);
         ASSERT_NE(current, LB_ERR);
-        EXPECT_EQ(listItems(control(tree)).at(static_cast<std::size_t>(current)), odd->name);
+        EXPECT_EQ(listItems(control(tree)).at(static_cast<std::size_t>(current)), qx::ui::shownName(odd->name));
     }
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"a.map", "b.map"}));
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX2)), (Lines{"a.map", "b.map"}));
@@ -371,7 +372,7 @@ TEST_F(MainWindow, ListsShowsAndConvertsWithinAFolderWhoseNameIsNotText) {
 
     // As a subfolder, it opens by its real name.
     openDirectory(IDC_DIRECTORYLISTBOX1, odd->parent.substr(odd->parent.find_last_of('\\') + 1));
-    openDirectory(IDC_DIRECTORYLISTBOX1, odd->name);
+    openDirectory(IDC_DIRECTORYLISTBOX1, qx::ui::shownName(odd->name));
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"a.map", "b.map"}));
 }
 

@@ -5,6 +5,7 @@
 
 #include "form_texts.h"
 #include "map_listing.h"
+#include "shown_name.h"
 
 namespace qx::ui {
 
@@ -66,7 +67,7 @@ DirectoryRows directoryRows(const fs::path& wanted) {
     int level = 0;
     for (const fs::path& step : chain) {
         const fs::path shown = step.has_relative_path() ? step.filename() : step;
-        tree.rows.push_back({DirectoryRow::Kind::Step, level++, shownRowName(bytesOf(shown)), step});
+        tree.rows.push_back({DirectoryRow::Kind::Step, level++, shownName(bytesOf(shown)), step});
     }
     tree.current = tree.rows.size() - 1;
 
@@ -83,7 +84,7 @@ DirectoryRows directoryRows(const fs::path& wanted) {
     }
     std::sort(names.begin(), names.end(), namedBefore);
     for (const std::string& name : names)
-        tree.rows.push_back({DirectoryRow::Kind::Subfolder, level, shownRowName(name), directory / pathOfBytes(name)});
+        tree.rows.push_back({DirectoryRow::Kind::Subfolder, level, shownName(name), directory / pathOfBytes(name)});
     return tree;
 }
 
@@ -99,8 +100,5 @@ fs::path startDirectory() {
     fs::path directory = fs::current_path(error);
     return error ? fs::path() : normalisedDirectory(directory);
 }
-
-// The one place where a view's names become shown text.
-std::string shownRowName(std::string_view bytes) { return std::string(bytes); }
 
 }  // namespace qx::ui

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qx::ui {
@@ -21,7 +20,7 @@ struct DirectoryRow {
     };
     Kind kind;
     int level;                    // 0 for the root
-    std::string text;             // as shown, UTF-8
+    std::string text;             // as shown (shownName), UTF-8
     std::filesystem::path path;   // empty for a note
 };
 
@@ -46,8 +45,5 @@ std::filesystem::path nearestExistingDirectory(const std::filesystem::path& dire
 // Where the trees and file views start: the working directory, or an empty
 // path when the system cannot say what it is (it was removed).
 std::filesystem::path startDirectory();
-
-// The text a view shows for a name or path of the file system's bytes.
-std::string shownRowName(std::string_view bytes);
 
 }  // namespace qx::ui

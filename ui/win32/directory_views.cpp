@@ -1,7 +1,9 @@
 #include "directory_views.h"
 
 #include <map_listing.h>
+#include <shown_name.h>
 #include <windows_paths.h>
+#include <working_directory.h>
 
 #include <algorithm>
 #include <system_error>
@@ -144,7 +146,7 @@ void FileListBox::relist() {
     show(directory_.empty() ? std::vector<std::string>() : qx::ui::listMaps(directory_));
     // A run makes its temporary file in the directory listed last.
     if (!directory_.empty())
-        SetCurrentDirectoryW(directory_.c_str());
+        qx::ui::enterWorkingDirectory(directory_);
 }
 
 void FileListBox::watch() {
@@ -181,7 +183,7 @@ void FileListBox::show(std::vector<std::string> names) {
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : names_)
-        addItem(control_, windows::widen(qx::ui::shownRowName(name)));
+        addItem(control_, windows::widen(qx::ui::shownName(name)));
     // The names still there stay selected.
     for (std::size_t row = 0; row < names_.size(); ++row) {
         const bool wasSelected = std::find(selected.begin(), selected.end(), names_[row]) != selected.end();
