@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QSet>
 #include <QTimer>
 
@@ -75,6 +76,7 @@ void FileListBox::show(const std::vector<std::string>& names) {
     for (const QByteArray& name : selectedFileNameBytes())
         selected.insert(name);
     const QByteArray current = currentItem() ? nameBytesOf(currentItem()) : QByteArray();
+    const int scrolled = verticalScrollBar()->value();
     names_ = names;
     clear();
     QListWidgetItem* newCurrent = nullptr;
@@ -94,6 +96,7 @@ void FileListBox::show(const std::vector<std::string>& names) {
     for (int row = 0; row < count(); ++row)
         if (selected.contains(nameBytesOf(item(row))))
             item(row)->setSelected(true);
+    verticalScrollBar()->setValue(scrolled);
 }
 
 void FileListBox::watch() {
