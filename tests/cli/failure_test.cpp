@@ -11,13 +11,23 @@
 #include "scratch_directory.h"
 #include "test_files.h"
 
+#ifdef _WIN32
+#include "windows_errors.h"
+#endif
+
 namespace qx::testing {
 namespace {
 
 // What the system says when a file stands where a directory is to be made:
 // ENOTDIR, on Windows ERROR_DIRECTORY, with the system's description.
 #ifdef _WIN32
-const std::string kNotADirectory = "I/O error 267.";
+// ERROR_DIRECTORY, described as the system at hand words it (Wine's words are not Windows').
+const std::string kNotADirectory = [] {
+    std::string description = qx::windows::windowsErrorDescription(267);
+    while (!description.empty() && description.back() == '.')
+        description.pop_back();
+    return "I/O error 267 (" + description + ")";
+}();
 #else
 const std::string kNotADirectory = "I/O error 20 (Not a directory)";
 #endif
