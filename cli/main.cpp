@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "exit_status.h"
 #include "interrupt.h"
 #include "standard_descriptors.h"
+#include "terminal_text.h"
 #include "wildcards.h"
 
 int main(int argc, char** argv) {
@@ -29,8 +31,11 @@ int main(int argc, char** argv) {
     std::vector<const char*> pointers;
     for (const auto& argument : arguments)
         pointers.push_back(argument.c_str());
+    // A usage error quotes the arguments: on a terminal they are shown, not obeyed.
+    std::ostringstream usageError;
     const ParsedCommandLine parsed =
-        parseCommandLine(static_cast<int>(pointers.size()), pointers.data(), std::cout, std::cerr);
+        parseCommandLine(static_cast<int>(pointers.size()), pointers.data(), std::cout, usageError);
+    writeLines(stderr, usageError.str());
     if (!parsed.invocation)
         return parsed.exitStatus;
 

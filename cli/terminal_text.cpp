@@ -74,4 +74,12 @@ void writeLine(std::FILE* out, std::string_view text) {
     std::fputc('\n', out);
 }
 
+void writeLines(std::FILE* out, std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        writeLine(out, text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+}
+
 }  // namespace qx::cli

@@ -23,4 +23,8 @@ std::string escapedForTerminal(std::string_view text);
 // (a file or a pipe gets the bytes as they are).
 void writeLine(std::FILE* out, std::string_view text);
 
+// The same for a text of whole lines, each ending in a line break: each
+// line as writeLine writes it.
+void writeLines(std::FILE* out, std::string_view text);
+
 }  // namespace qx::cli

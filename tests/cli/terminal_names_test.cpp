@@ -61,6 +61,15 @@ const Destination kDestinations[] = {
 INSTANTIATE_TEST_SUITE_P(Destinations, TerminalNamesTest, ::testing::ValuesIn(kDestinations),
                          [](const auto& info) { return std::string(info.param.what); });
 
+TEST(TerminalNamesTest, UsageErrorShowsTheArgumentEscapedOnATerminal) {
+    const ProcessResult result = runQx2qx1({"-o", "out", "a.map", "--b\x1B[2J"}, {.stderrOnTerminal = true});
+
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "qx2qx1: The following argument was not expected: --b\\033[2J\nRun with --help for more information.\n");
+}
+
 TEST(TerminalNamesTest, CheckReportShowsTheNameEscapedOnATerminal) {
     ScratchDirectory folder;
     folder.write(kHostileName, ladderExample());
