@@ -7,6 +7,7 @@
 
 #include "cancel_source.h"
 #include "file_system.h"
+#include "replaced_originals.h"
 #include "stream_pass.h"
 
 namespace qx {
@@ -84,6 +85,8 @@ struct RunOptions {
     std::string tempDirectory;
     TemporaryKind temporary = TemporaryKind::Shared;
     MapErrors mapErrors = MapErrors::EndRun;
+    // What becomes of a file an output replaces.
+    ReplacedFilePolicy replacedFiles;
     PassTuning tuning;
 };
 

@@ -36,14 +36,41 @@ void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replace
     file.moveTo(outputPath, replaced.has_value());
 }
 
+// Gives the file about to be replaced its backup name; the path it now has
+// too, or empty when the policy keeps nothing of it.
+std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+                             const std::string& fileName) {
+    // A numbered name another run took between the listing and the link is
+    // passed over for the next one.
+    constexpr int kTries = 10;
+    for (int tries = 1;; ++tries) {
+        const BackupPlace backup = backupPlaceFor(fs, policy, destDir, fileName);
+        if (backup.path.empty())
+            return backup.path;
+        try {
+            fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
+            return backup.path;
+        } catch (const IoError& e) {
+            if (e.reason() != IoError::Reason::Exists || tries == kTries)
+                throw;
+        }
+    }
+}
+
 }  // namespace
 
 void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName) {
+                 const std::string& destDir, const std::string& fileName,
+                 const ReplacedFilePolicy& replacedPolicy) {
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;
     const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
+    // When the move fails the backup stays: the move may have failed after
+    // the new map took the name, and a second name of an untouched map
+    // loses nothing.
+    const std::string backupPath =
+        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
     try {
         moveIntoPlace(temporary, replaced, sourceRights, outputPath);
     } catch (const IoError& e) {
@@ -58,6 +85,9 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
     }
     if (replaced)
         fs.syncDirectory(destDir);
+    // Where the wastebasket cannot take it, it stays under its backup name.
+    if (!backupPath.empty() && replacedPolicy.wastebasket)
+        replacedPolicy.wastebasket->sendToWastebasket(backupPath);
 }
 
 }  // namespace qx

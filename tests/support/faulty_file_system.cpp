@@ -18,6 +18,7 @@ const char* operationName(Operation operation) {
     case Operation::Sync: return "sync";
     case Operation::CreateDirectories: return "createDirectories";
     case Operation::SyncDirectory: return "syncDirectory";
+    case Operation::KeepBackup: return "keepBackup";
     }
     return "?";
 }
@@ -28,7 +29,7 @@ struct FaultyFileSystem::State {
         bool fired = false;
     };
     std::vector<Armed> faults;
-    std::array<int, 9> calls{};  // one per Operation
+    std::array<int, 10> calls{};  // one per Operation
     int outputsCreated = 0;
     WritePath writePath = WritePath::None;
 
@@ -223,6 +224,15 @@ void FaultyFileSystem::createDirectories(const std::string& path) {
 void FaultyFileSystem::syncDirectory(const std::string& path) {
     state_->call(Operation::SyncDirectory, operation::kSyncDirectory, path);
     real().syncDirectory(path);
+}
+
+}  // namespace qx::testing
+
+namespace qx::testing {
+
+void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
+    state_->call(Operation::KeepBackup, operation::kKeepBackup, backupPath);
+    real().keepBackup(path, backupPath, replaceExisting);
 }
 
 }  // namespace qx::testing

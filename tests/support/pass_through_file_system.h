@@ -27,6 +27,12 @@ public:
     bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
     void createDirectories(const std::string& path) override { real_.createDirectories(path); }
     void syncDirectory(const std::string& path) override { real_.syncDirectory(path); }
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return real_.namesIn(directory);
+    }
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        real_.keepBackup(path, backupPath, replaceExisting);
+    }
 
 protected:
     FileSystem& real() { return real_; }

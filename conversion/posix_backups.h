@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The POSIX file system's directory listing and backup names
+// (FileSystem::namesIn, FileSystem::keepBackup).
+namespace qx::posix {
+
+std::vector<std::string> namesIn(const std::string& directory);
+void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
+
+}  // namespace qx::posix
