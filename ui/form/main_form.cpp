@@ -146,6 +146,9 @@ void MainForm::convert() {
     std::error_code error;
     options.tempDirectory = bytesOf(fs::current_path(error));
     options.tuning = tuning_;
+    // A conversion cannot be undone: a QX2 map it replaces (a conversion in
+    // place, the window's first state) is kept, never deleted.
+    options.replacedFiles = {ReplacedFilePolicy::Keep::Qx2Maps, BackupControl::Numbered, "~", wastebasket_};
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);
 }
