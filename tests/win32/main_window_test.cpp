@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include <log_lines.h>
 #include <sample_maps.h>
 #include <scratch_directory.h>
+#include <test_files.h>
 #include <windows_paths.h>
 
 #include "About.h"
@@ -392,6 +394,52 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(text(IDC_LABEL3), "");
     EXPECT_EQ(text(IDC_GAUGE1), "0%");
     EXPECT_EQ(barPosition(), 0);
+}
+
+// Under Wine the Recycle Bin is the freedesktop.org Trash of XDG_DATA_HOME,
+// read from the process's environment when a file is binned: the Unix path
+// of a folder of the test's own, or nothing on Windows itself.
+std::optional<std::string> useWineTrashIn(const std::string& folder) {
+    using UnixFileName = char*(CDECL*)(const wchar_t*);
+    const auto unixFileName = reinterpret_cast<UnixFileName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (unixFileName == nullptr)
+        return std::nullopt;
+    char* unixPath = unixFileName(windows::widen(folder).c_str());
+    if (unixPath == nullptr)
+        return std::nullopt;
+    SetEnvironmentVariableA("XDG_DATA_HOME", unixPath);
+    HeapFree(GetProcessHeap(), 0, unixPath);
+    return folder + "\\Trash";
+}
+
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSame) {
+    scratch.write("src/ladder.map", ladderExample());
+    scratch.write("data/.keep", {});
+    const auto trash = useWineTrashIn(scratch / "data");
+    // The window's first state: the destination is the maps' own folder.
+    open();
+    ASSERT_EQ(DestDir, scratch / "src\\");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+    SetEnvironmentVariableA("XDG_DATA_HOME", nullptr);
+
+    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
+                   "Map bit before conversion: 20", "Map format: QX2."};
+    for (const std::string& line : ladderExamplePassLines())
+        expected.push_back(line);
+    for (const std::string& line : {std::string("Map converted to QX1 format successfully."),
+                                    "File saved to: " + source("ladder.map"), std::string(""), std::string(""),
+                                    doneRule()})
+        expected.push_back(line);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
+    EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
+    if (!trash)
+        GTEST_SKIP() << "the Recycle Bin of Windows itself is not looked into";
+    EXPECT_EQ(namesIn(*trash + "\\files"), Lines{"ladder.map.~1~"});
+    EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
+    EXPECT_EQ(namesIn(*trash + "\\info"), Lines{"ladder.map.~1~.trashinfo"});
 }
 
 TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
