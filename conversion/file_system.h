@@ -153,6 +153,11 @@ public:
     // under `backupPath` is replaced only with `replaceExisting`; otherwise
     // the call fails with Reason::Exists, having done nothing.
     virtual void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) = 0;
+
+    // Takes the name `backupPath` away again when it is a second name of the
+    // very file at `path` (nothing is lost then); leaves it otherwise (a
+    // copy, or `path` now names another file). Never throws.
+    virtual void dropBackup(const std::string& path, const std::string& backupPath) noexcept = 0;
 };
 
 // The operating system's file system.

@@ -57,20 +57,8 @@ std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, c
     }
 }
 
-}  // namespace
-
-void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName,
-                 const ReplacedFilePolicy& replacedPolicy) {
-    if (!fs.isDirectory(destDir))
-        fs.createDirectories(destDir);
-    const std::string outputPath = destDir + fileName;
-    const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
-    // When the move fails the backup stays: the move may have failed after
-    // the new map took the name, and a second name of an untouched map
-    // loses nothing.
-    const std::string backupPath =
-        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::optional<FileRights>& replaced,
+                         const FileRights& sourceRights, const std::string& destDir, const std::string& outputPath) {
     try {
         moveIntoPlace(temporary, replaced, sourceRights, outputPath);
     } catch (const IoError& e) {
@@ -82,6 +70,28 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
         staging->close();
         moveIntoPlace(*staging, replaced, sourceRights, outputPath);
         temporary.discard();
+    }
+}
+
+}  // namespace
+
+void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                 const std::string& destDir, const std::string& fileName,
+                 const ReplacedFilePolicy& replacedPolicy) {
+    if (!fs.isDirectory(destDir))
+        fs.createDirectories(destDir);
+    const std::string outputPath = destDir + fileName;
+    const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
+    const std::string backupPath =
+        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    try {
+        moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
+    } catch (...) {
+        // The old file still has the output's name, unless the move failed
+        // after it took place: only then is the backup kept.
+        if (!backupPath.empty())
+            fs.dropBackup(outputPath, backupPath);
+        throw;
     }
     if (replaced)
         fs.syncDirectory(destDir);

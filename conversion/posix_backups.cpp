@@ -178,4 +178,12 @@ void keepBackup(const std::string& path, const std::string& backupPath, bool rep
     }
 }
 
+void dropBackup(const std::string& path, const std::string& backupPath) noexcept {
+    struct stat file {};
+    struct stat backup {};
+    if (::lstat(path.c_str(), &file) == 0 && ::lstat(backupPath.c_str(), &backup) == 0 &&
+        file.st_dev == backup.st_dev && file.st_ino == backup.st_ino)
+        ::unlink(backupPath.c_str());
+}
+
 }  // namespace qx::posix

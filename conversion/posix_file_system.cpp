@@ -584,6 +584,10 @@ public:
         posix::keepBackup(path, backupPath, replaceExisting);
     }
 
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        posix::dropBackup(path, backupPath);
+    }
+
 private:
     static IoError notAMap(const struct stat& st, const std::string& path) {
         IoError error = IoError::notRegularFile(describeType(st.st_mode));

@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <optional>
+#include <utility>
 
 #include "io_error.h"
 #include "windows_errors.h"
@@ -81,6 +83,32 @@ void keepBackup(const std::string& path, const std::string& backupPath, bool rep
         DeleteFileW(staging.c_str());
         throw error;
     }
+}
+
+namespace {
+
+// The volume and index of the file under `path`, for telling two names of
+// one file.
+std::optional<std::pair<DWORD, ULONGLONG>> fileIdOf(const std::string& path) {
+    const HANDLE handle = CreateFileW(windowsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info);
+    CloseHandle(handle);
+    if (!known)
+        return std::nullopt;
+    return std::pair{info.dwVolumeSerialNumber,
+                     (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+}  // namespace
+
+void dropBackup(const std::string& path, const std::string& backupPath) noexcept {
+    const auto file = fileIdOf(path);
+    if (file && file == fileIdOf(backupPath))
+        DeleteFileW(windowsPath(backupPath).c_str());
 }
 
 }  // namespace qx::windows

@@ -4,10 +4,11 @@
 #include <vector>
 
 // The Windows file system's directory listing and backup names
-// (FileSystem::namesIn, FileSystem::keepBackup).
+// (FileSystem::namesIn, keepBackup, dropBackup).
 namespace qx::windows {
 
 std::vector<std::string> namesIn(const std::string& directory);
 void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
+void dropBackup(const std::string& path, const std::string& backupPath) noexcept;
 
 }  // namespace qx::windows

@@ -281,6 +281,10 @@ public:
         windows::keepBackup(path, backupPath, replaceExisting);
     }
 
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        windows::dropBackup(path, backupPath);
+    }
+
 private:
     // Makes the directory and its missing parents; the error code of the
     // first that could not be made, or ERROR_SUCCESS.

@@ -209,5 +209,43 @@ INSTANTIATE_TEST_SUITE_P(Modes, ABackupThatCannotBeMade,
                                            BackupFailure{"SkippingTheMap", MapErrors::SkipMap}),
                          [](const auto& info) { return std::string(info.param.label); });
 
+// A move into place that fails takes the backup name back while the old file
+// still has the output's name, and keeps it once the new map has taken it.
+struct FailedMove {
+    const char* label;
+    Operation operation;
+    Files after;
+};
+
+void PrintTo(const FailedMove& c, std::ostream* os) { *os << c.label; }
+
+class AFailedMove : public ConversionRunTest, public ::testing::WithParamInterface<FailedMove> {};
+
+TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
+    const auto map = addMap("level.map", markedLadderExample());
+    makeDirectories(out);
+    writeFile(out / "level.map", originalQx2Map());
+    FaultyFileSystem faulty(systemFileSystem(), {{GetParam().operation, EIO}});
+    fileSystem = &faulty;
+    options.temporary = TemporaryKind::Private;
+    options.replacedFiles = {Keep::Qx2Maps, BackupControl::Numbered, "~", nullptr};
+
+    EXPECT_EQ(runExpectingError({map}), "I/O error 5");
+
+    EXPECT_EQ(faulty.firedCount(), 1);
+    Files found;
+    for (const auto& name : namesIn(out))
+        found[name] = readFile(out / name);
+    EXPECT_EQ(found, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AFailedMove,
+    ::testing::Values(FailedMove{"BeforeTheRename", Operation::Rename, {{"level.map", originalQx2Map()}}},
+                      FailedMove{"AfterTheRename", Operation::AfterRename,
+                                 {{"level.map", markedLadderExampleConverted()},
+                                  {"level.map.~1~", originalQx2Map()}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 }  // namespace
 }  // namespace qx::testing

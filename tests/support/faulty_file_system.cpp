@@ -19,6 +19,7 @@ const char* operationName(Operation operation) {
     case Operation::CreateDirectories: return "createDirectories";
     case Operation::SyncDirectory: return "syncDirectory";
     case Operation::KeepBackup: return "keepBackup";
+    case Operation::AfterRename: return "afterRename";
     }
     return "?";
 }
@@ -29,7 +30,7 @@ struct FaultyFileSystem::State {
         bool fired = false;
     };
     std::vector<Armed> faults;
-    std::array<int, 10> calls{};  // one per Operation
+    std::array<int, 11> calls{};  // one per Operation
     int outputsCreated = 0;
     WritePath writePath = WritePath::None;
 
@@ -147,6 +148,7 @@ public:
         if (flushFirst)
             state_->call(Operation::Sync, operation::kFlush, target);
         real_->moveTo(target, flushFirst);
+        state_->call(Operation::AfterRename, operation::kPlace, target);
     }
 
     void discard() noexcept override { real_->discard(); }

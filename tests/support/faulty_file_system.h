@@ -24,6 +24,7 @@ enum class Operation {
     CreateDirectories,
     SyncDirectory,
     KeepBackup,       // the second name of a file about to be replaced
+    AfterRename,      // a failure reported once the move into place is done
 };
 
 const char* operationName(Operation operation);

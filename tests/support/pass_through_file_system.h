@@ -33,6 +33,9 @@ public:
     void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
         real_.keepBackup(path, backupPath, replaceExisting);
     }
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        real_.dropBackup(path, backupPath);
+    }
 
 protected:
     FileSystem& real() { return real_; }
