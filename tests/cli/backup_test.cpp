@@ -16,6 +16,8 @@ protected:
         // Whatever the test's own environment holds, only the case's settings count.
         options.launcher = {"env", "-u", "VERSION_CONTROL", "-u", "SIMPLE_BACKUP_SUFFIX"};
         options.launcher.insert(options.launcher.end(), environment.begin(), environment.end());
+#else
+        (void)environment;  // the cases that need it are skipped
 #endif
         return runQx2qx1(arguments, options);
     }

@@ -1,5 +1,5 @@
 // A QX2 map that the window's conversion replaces goes to the desktop's
-// Trash (here a scratch XDG_DATA_HOME), with its .trashinfo; where there is
+// Trash (the window fixture's own XDG_DATA_HOME, on the maps' file system), with its .trashinfo; where there is
 // no Trash it stays beside the new map. The log is the same either way.
 #include <QtTest>
 
@@ -13,15 +13,9 @@ class ReplacedOriginalWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
     void inPlaceConversionSendsTheOriginalToTheTrash();
     void anOlderConversionIsReplacedOutright();
     void withoutATrashTheOriginalStaysBeside();
-
-private:
-    QByteArray savedDataHome_;
-    bool hadDataHome_ = false;
 };
 
 namespace {
@@ -48,31 +42,16 @@ QStringList namesIn(const QString& directory) {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-// The Trash of a scratch XDG_DATA_HOME inside the window's folder: on the
-// maps' own file system, so that it is the one the maps go to.
-QString useTrashIn(WindowFixture& window) {
-    const QString dataHome = window.folder.makeDirectory(QStringLiteral("data"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
-    return dataHome + QStringLiteral("/Trash");
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
 }  // namespace
 
-void ReplacedOriginalWindowTest::init() {
-    hadDataHome_ = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-    savedDataHome_ = qgetenv("XDG_DATA_HOME");
-}
-
-void ReplacedOriginalWindowTest::cleanup() {
-    if (hadDataHome_)
-        qputenv("XDG_DATA_HOME", savedDataHome_);
-    else
-        qunsetenv("XDG_DATA_HOME");
-}
-
 void ReplacedOriginalWindowTest::inPlaceConversionSendsTheOriginalToTheTrash() {
     WindowFixture window([](WindowFixture& w) { w.writeSource("level.map", qtBytes(ladderExample())); });
-    const QString trash = useTrashIn(window);
+    const QString trash = window.trashDir();
     // The window's first state: the destination is the maps' own folder.
     window.chooseDestination(window.sourceDir());
     window.enqueue({window.source("level.map")});
@@ -83,9 +62,9 @@ void ReplacedOriginalWindowTest::inPlaceConversionSendsTheOriginalToTheTrash() {
     QCOMPARE(namesIn(window.sourceDir()), QStringList{"level.map"});
     QCOMPARE(window.folder.read("src/level.map"), qtBytes(ladderExampleConverted()));
     QCOMPARE(namesIn(trash + "/files"), QStringList{"level.map.~1~"});
-    QCOMPARE(window.folder.read("data/Trash/files/level.map.~1~"), qtBytes(ladderExample()));
+    QCOMPARE(readFile(trash + "/files/level.map.~1~"), qtBytes(ladderExample()));
     QCOMPARE(namesIn(trash + "/info"), QStringList{"level.map.~1~.trashinfo"});
-    const QString info = QString::fromUtf8(window.folder.read("data/Trash/info/level.map.~1~.trashinfo"));
+    const QString info = QString::fromUtf8(readFile(trash + "/info/level.map.~1~.trashinfo"));
     QVERIFY2(info.startsWith("[Trash Info]\n"), qPrintable(info));
     QVERIFY2(info.contains("\nPath=" + QUrl::toPercentEncoding(window.source("level.map.~1~"), "/") + "\n"),
              qPrintable(info));
@@ -97,7 +76,7 @@ void ReplacedOriginalWindowTest::anOlderConversionIsReplacedOutright() {
         w.writeSource("level.map", qtBytes(ladderExample()));
         w.folder.write("out/level.map", qtBytes(ladderExampleConverted()));
     });
-    const QString trash = useTrashIn(window);
+    const QString trash = window.trashDir();
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("level.map")});
     QVERIFY(window.convertAndWait());

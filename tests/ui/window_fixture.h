@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "directory_list_box.h"
@@ -57,6 +58,10 @@ public:
     GatedFileSystem& useGate();
 
     MapFolder folder;
+    // The desktop's data folder while the window lives (XDG_DATA_HOME): the
+    // Trash that replaced QX2 maps go to is its "Trash", never the user's.
+    MapFolder dataHome;
+    QString trashDir() const { return dataHome.filePath(QStringLiteral("Trash")); }
     GatedFileSystem gate{CancelFlag};
     std::unique_ptr<TForm1> form;
     QStringList errorBoxes;
@@ -64,6 +69,7 @@ public:
 
 private:
     QString previousWorkingDir_;
+    std::optional<QByteArray> previousDataHome_;
     std::unique_ptr<QSignalSpy> finished_;
 };
 
