@@ -1,11 +1,12 @@
 #include "window_fixture.h"
 
 #include <QFile>
-
 #include <QLabel>
 #include <QPushButton>
 
 #include "file_name_bytes.h"
+
+#include <filesystem>
 
 namespace qx::testing {
 
@@ -18,7 +19,8 @@ WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     folder.makeDirectory(QStringLiteral("out"));
     if (prepare)
         prepare(*this);
-    QDir::setCurrent(sourceDir());
+    // By its bytes: the name need not be text.
+    std::filesystem::current_path(folder.directory() / startFolder);
     form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->setErrorPresenter([this](QWidget*, const qx::ui::RunErrorReport& report) {

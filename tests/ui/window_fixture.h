@@ -62,6 +62,9 @@ public:
     // Trash that replaced QX2 maps go to is its "Trash", never the user's.
     MapFolder dataHome;
     QString trashDir() const { return dataHome.filePath(QStringLiteral("Trash")); }
+    // The folder, relative to the fixture's and as the file system spells it,
+    // that is the working directory at start-up; `prepare` may change it.
+    std::string startFolder = "src";
     GatedFileSystem gate{CancelFlag};
     std::unique_ptr<TForm1> form;
     QStringList errorBoxes;
