@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Every file operation of a conversion goes through these interfaces, so that
 // the window, the command line and the tests share one code path and a test
@@ -142,6 +143,21 @@ public:
 
     // Pushes the directory's entries to the storage device.
     virtual void syncDirectory(const std::string& path) = 0;
+
+    // The names of the entries of a directory, "." and ".." left out.
+    virtual std::vector<std::string> namesIn(const std::string& directory) = 0;
+
+    // Gives the file at `path` (the name itself, not what a link points to)
+    // a second name `backupPath` in the same directory: a hard link, or a
+    // copy with the file's rights where the file system has no links. A file
+    // under `backupPath` is replaced only with `replaceExisting`; otherwise
+    // the call fails with Reason::Exists, having done nothing.
+    virtual void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) = 0;
+
+    // Takes the name `backupPath` away again when it is a second name of the
+    // very file at `path` (nothing is lost then); leaves it otherwise (a
+    // copy, or `path` now names another file). Never throws.
+    virtual void dropBackup(const std::string& path, const std::string& backupPath) noexcept = 0;
 };
 
 // The operating system's file system.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "io_error.h"
+#include "posix_backups.h"
 
 namespace qx {
 namespace {
@@ -573,6 +574,18 @@ public:
         // Some file systems cannot flush a directory; they need not.
         if (result != 0 && e != EINVAL && e != EROFS && e != ENOTSUP)
             throw IoError::system(e, op::kSyncDirectory, path);
+    }
+
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return posix::namesIn(directory);
+    }
+
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        posix::keepBackup(path, backupPath, replaceExisting);
+    }
+
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        posix::dropBackup(path, backupPath);
     }
 
 private:

@@ -12,6 +12,7 @@
 
 #include "file_system.h"
 #include "io_error.h"
+#include "windows_backups.h"
 #include "windows_errors.h"
 #include "windows_paths.h"
 
@@ -271,6 +272,18 @@ public:
 
     // NTFS keeps a rename in its journal; there is no directory to flush.
     void syncDirectory(const std::string&) override {}
+
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return windows::namesIn(directory);
+    }
+
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        windows::keepBackup(path, backupPath, replaceExisting);
+    }
+
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        windows::dropBackup(path, backupPath);
+    }
 
 private:
     // Makes the directory and its missing parents; the error code of the

@@ -55,6 +55,7 @@ TForm1::TForm1(QWidget* parent)
       form_(static_cast<qx::ui::FormView&>(*this),
             [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); }) {
     ui->setupUi(this);
+    form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -19,6 +19,7 @@
 #include <main_form.h>
 
 #include "error_box.h"
+#include "trash.h"
 
 class QDropEvent;
 class QPushButton;
@@ -113,6 +114,7 @@ private:
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;
+    qx::ui::Trash trash_;  // outlives the form's runs
     qx::ui::MainForm form_;
 };
 

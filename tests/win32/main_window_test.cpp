@@ -34,9 +34,37 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr const wchar_t* kErrorBoxTitle = L"QX2 to QX1 map converter";
 
+// Under Wine the Recycle Bin is the freedesktop.org Trash of XDG_DATA_HOME,
+// which Wine reads once, when the process first bins a file: the suite
+// gives it a folder of its own before any window runs, so that no test bins
+// into the user's own Trash. Its Windows path; nothing on Windows itself.
+const std::optional<std::string>& wineTrash() {
+    static const ScratchDirectory data;
+    static const std::optional<std::string> trash = []() -> std::optional<std::string> {
+        using UnixFileName = char*(CDECL*)(const wchar_t*);
+        const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        if (unixFileName == nullptr)
+            return std::nullopt;
+        char* unixPath = unixFileName(windows::widen(data.path()).c_str());
+        if (unixPath == nullptr)
+            return std::nullopt;
+        SetEnvironmentVariableA("XDG_DATA_HOME", unixPath);
+        HeapFree(GetProcessHeap(), 0, unixPath);
+        return data / "Trash";
+    }();
+    return trash;
+}
+
+std::string textOfFile(const std::string& path) {
+    const Bytes bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     MainWindow() {
+        wineTrash();
         GetCurrentDirectoryW(MAX_PATH, previousDirectory_);
         scratch.write("src/.keep", {});
         scratch.write("out/.keep", {});
@@ -601,6 +629,35 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(text(IDC_LABEL3), "");
     EXPECT_EQ(text(IDC_GAUGE1), "0%");
     EXPECT_EQ(barPosition(), 0);
+}
+
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSame) {
+    scratch.write("src/ladder.map", ladderExample());
+    const auto& trash = wineTrash();
+    // The window's first state: the destination is the maps' own folder.
+    open();
+    ASSERT_EQ(DestDir, scratch / "src\\");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+
+    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
+                   "Map bit before conversion: 20", "Map format: QX2."};
+    for (const std::string& line : ladderExamplePassLines())
+        expected.push_back(line);
+    for (const std::string& line : {std::string("Map converted to QX1 format successfully."),
+                                    "File saved to: " + source("ladder.map"), std::string(""), std::string(""),
+                                    doneRule()})
+        expected.push_back(line);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
+    EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
+    if (!trash)
+        GTEST_SKIP() << "the Recycle Bin of Windows itself is not looked into";
+    // Other tests bin their maps there too, under other names.
+    EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
+    const std::string info = textOfFile(*trash + "\\info\\ladder.map.~1~.trashinfo");
+    EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
+    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
 }
 
 TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {

@@ -143,6 +143,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
       form_(static_cast<qx::ui::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
+    form_.setWastebasket(&recycleBin_);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     qx::win32::registerGaugeClass(instance_);

@@ -14,6 +14,7 @@
 #include <main_form.h>
 
 #include "directory_views.h"
+#include "recycle_bin.h"
 #include "window_fonts.h"
 
 // The main window on Windows' own controls: source and destination views,
@@ -102,6 +103,7 @@ private:
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
+    qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
     qx::ui::MainForm form_;
 };
 
