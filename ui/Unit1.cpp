@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -34,6 +35,17 @@ using qx::ui::toBytes;
 
 bool isEnter(const QKeyEvent* event) {
     return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+}
+
+// Changes a bar's value and, where given, its text; both are drawn at the
+// window's next repaint. QProgressBar would repaint itself there and then at
+// each visible step, which during a run costs the window more than its log.
+void setBarLater(QProgressBar& bar, int value, const QString* format = nullptr) {
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    if (format)
+        bar.setFormat(*format);
+    bar.setUpdatesEnabled(true);  // schedules the one repaint
 }
 
 }  // namespace
@@ -339,13 +351,13 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
     };
     const int shownMaximum = clampToInt(maximum);
     ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
-    ui->ProgressBar2->setValue(shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
+    setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
-    ui->Gauge1->setValue(reading.step);
-    ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
+    const QString text = QString::number(reading.percent) + QLatin1Char('%');
+    setBarLater(*ui->Gauge1, reading.step, &text);
 }
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {

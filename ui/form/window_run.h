@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,7 +20,8 @@ namespace qx::ui {
 // window toolkit can use it: a run goes on a worker thread of its own, its
 // reports are handed over to the window's thread and shown on a RunDisplay
 // a slice at a time, so that no turn of the window's event loop spends more
-// than a few milliseconds on them, whatever the map.
+// than a few milliseconds on them, whatever the map. A slice's log lines
+// reach the display in one call: a toolkit's log pays for each insertion.
 class WindowRun {
 public:
     // Given by the window: makes its thread call serveReports() soon, from
@@ -52,6 +54,9 @@ public:
 
 private:
     struct Run;
+    void relist(Run& run);
+    // Sizes the next turns from how long the log took for `shown` lines.
+    static void learnTurnLines(Run& run, std::size_t shown, std::chrono::steady_clock::duration took);
     void finish(std::exception_ptr error);
 
     RunDisplay& display_;
