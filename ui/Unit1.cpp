@@ -9,6 +9,7 @@
 #include "gauge_scale.h"
 #include "local_url.h"
 #include "log_follower.h"
+#include "tool_tips.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
 
@@ -63,6 +64,11 @@ TForm1::TForm1(QWidget* parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     applyFonts();
+    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+        const QString name = QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
+        if (auto* control = findChild<QWidget*>(name))
+            control->setToolTip(QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
+    }
     // The client area's size is the form's; the window takes it and the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -17,11 +17,12 @@ HFONT makeFont(const wchar_t* face, int pixels, int weight, BYTE charset) {
 WindowFonts::WindowFonts()
     : window_(makeFont(L"MS Sans Serif", 11, FW_NORMAL, DEFAULT_CHARSET)),
       windowBold_(makeFont(L"MS Sans Serif", 11, FW_BOLD, DEFAULT_CHARSET)),
+      windowCentralEuropean_(makeFont(L"MS Sans Serif", 11, FW_NORMAL, EASTEUROPE_CHARSET)),
       tahoma16_(makeFont(L"Tahoma", 16, FW_NORMAL, EASTEUROPE_CHARSET)),
       tahoma13_(makeFont(L"Tahoma", 13, FW_NORMAL, EASTEUROPE_CHARSET)) {}
 
 WindowFonts::~WindowFonts() {
-    for (HFONT font : {window_, windowBold_, tahoma16_, tahoma13_})
+    for (HFONT font : {window_, windowBold_, windowCentralEuropean_, tahoma16_, tahoma13_})
         DeleteObject(font);
 }
 
