@@ -15,12 +15,12 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSliceBudget = std::chrono::milliseconds(10);
 // Reports taken from the worker at a time, between two looks at the clock.
 constexpr std::size_t kReportsPerTake = 2048;
-// The lines a turn shows, in one insertion into the log: as many as the
-// window showed in the budget so far, a toolkit's log taking from a few to
-// many microseconds a line. The first turn of a run guesses.
-constexpr std::size_t kFirstTurnLines = 1024;
-constexpr std::size_t kFewestTurnLines = 64;
-constexpr std::size_t kMostTurnLines = 1 << 16;
+// The most lines a turn shows, in one insertion into the log: as many as
+// the worker may run ahead. A log can cost more for each insertion than for
+// each line (Windows' edit control under Wine redoes work over its whole
+// text at each one), so a window that falls behind catches up in a few
+// large insertions rather than many small ones.
+constexpr std::size_t kTurnLines = HandOverHost::kDefaultLinesAhead;
 // While a run places maps, the destination views are listed again at most
 // this often, and for at most a tenth of the time: a relist grows with the
 // destination, and a run of many small maps must stay linear. A relist
@@ -42,7 +42,6 @@ struct WindowRun::Run {
     std::int64_t gaugeMinimum = 0, gaugeMaximum = 0, gaugePosition = 0;
     bool relistOwed = false;
     Clock::time_point nextRelist{};
-    std::size_t turnLines = kFirstTurnLines;
     // The run's last report has been shown; the turn after relists and ends it.
     std::optional<std::exception_ptr> ended;
 
@@ -122,10 +121,10 @@ void WindowRun::serveReports() {
     std::optional<std::string> status, counter;
     bool runChanged = false, gaugeChanged = false;
     bool drained = false;
-    while (!run->ended && lines.size() < run->turnLines) {
+    while (!run->ended && lines.size() < kTurnLines) {
         slice.clear();
         // Each line is a report: a take never brings more lines than the turn has room for.
-        drained = run->host.takeSlice(std::min(kReportsPerTake, run->turnLines - lines.size()), slice);
+        drained = run->host.takeSlice(std::min(kReportsPerTake, kTurnLines - lines.size()), slice);
         for (RunReport& report : slice) {
             switch (report.kind) {
             case Kind::ClearLog:
@@ -173,11 +172,8 @@ void WindowRun::serveReports() {
             break;
     }
 
-    if (!lines.empty()) {
-        const Clock::time_point start = Clock::now();
+    if (!lines.empty())
         display_.appendLog(lines);
-        learnTurnLines(*run, lines.size(), Clock::now() - start);
-    }
     if (status)
         display_.setStatus(*status);
     if (counter)
@@ -199,17 +195,6 @@ void WindowRun::relist(Run& run) {
     display_.relistDestination();
     const Clock::time_point end = Clock::now();
     run.nextRelist = end + std::max<Clock::duration>(kRelistInterval, (end - start) * (kRelistShare - 1));
-}
-
-void WindowRun::learnTurnLines(Run& run, std::size_t shown, Clock::duration took) {
-    // Too few lines say little about the cost of a line.
-    if (shown < kFewestTurnLines)
-        return;
-    const auto budget = std::chrono::duration_cast<Clock::duration>(kSliceBudget);
-    const auto perLine = std::max<Clock::duration>(took / static_cast<Clock::rep>(shown), Clock::duration(1));
-    const std::size_t fits = static_cast<std::size_t>(budget / perLine);
-    // Halfway from the last size, so that one slow turn does not halve the next.
-    run.turnLines = std::clamp((run.turnLines + fits) / 2, kFewestTurnLines, kMostTurnLines);
 }
 
 void WindowRun::finish(std::exception_ptr error) {

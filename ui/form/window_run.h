@@ -55,8 +55,6 @@ public:
 private:
     struct Run;
     void relist(Run& run);
-    // Sizes the next turns from how long the log took for `shown` lines.
-    static void learnTurnLines(Run& run, std::size_t shown, std::chrono::steady_clock::duration took);
     void finish(std::exception_ptr error);
 
     RunDisplay& display_;

@@ -479,22 +479,26 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     std::wstring text = logHasLines_ ? L"\r\n" : L"";
     text += joinedLines(lines);
     HWND log = control(IDC_MEMO3);
-    // Where the user left the view and the caret decides what the view shows
-    // once the lines are in; inserting them moves both to the end.
+    // Inserting the lines moves the caret to the end and the view to it.
+    // That is where a view at the bottom goes anyway; a view the user moved
+    // away gets its place and its caret back. Each of these costs the edit
+    // control about as much as its whole text, so they are done only then.
     logFollowing_.viewMoved(logView());
+    const bool follows = logFollowing_.following();
     const LRESULT first = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
     DWORD selectionStart = 0, selectionEnd = 0;
-    SendMessageW(log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    if (!follows)
+        SendMessageW(log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                     reinterpret_cast<LPARAM>(&selectionEnd));
     // Drawn once, when the lines are in and the view stands where it belongs.
     SendMessageW(log, WM_SETREDRAW, FALSE, 0);
     const LRESULT end = GetWindowTextLengthW(log);
     SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
-    SendMessageW(log, EM_SETSEL, selectionStart, selectionEnd);
-    qx::ui::LogView grown = logView();
-    grown.first = first;
-    const long long wanted = logFollowing_.firstLineAfterAppend(grown);
-    SendMessageW(log, EM_LINESCROLL, 0, static_cast<LPARAM>(wanted - SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0)));
+    if (!follows) {
+        SendMessageW(log, EM_SETSEL, selectionStart, selectionEnd);
+        SendMessageW(log, EM_LINESCROLL, 0, first - SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0));
+    }
     SendMessageW(log, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     logHasLines_ = true;
