@@ -19,9 +19,10 @@ namespace qx::ui {
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its
 // reports are handed over to the window's thread and shown on a RunDisplay
-// a slice at a time, so that no turn of the window's event loop spends more
-// than a few milliseconds on them, whatever the map. A slice's log lines
-// reach the display in one call: a toolkit's log pays for each insertion.
+// a slice at a time, between the window's own events, whatever the map: a
+// slice takes the reports of a few milliseconds, or at most as many lines
+// as the worker may run ahead, and its log lines reach the display in one
+// call, since a toolkit's log pays for each insertion.
 class WindowRun {
 public:
     // Given by the window: makes its thread call serveReports() soon, from

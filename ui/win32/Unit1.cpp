@@ -306,6 +306,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kServeRunReports:
         form_.serveRunReports();
+        // A window paints only when its queue is empty, and a run keeps
+        // posting: without this, the log and the lists would not be drawn
+        // again until the run ends, and would show stale pieces meanwhile.
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
     case DM_GETDEFID:
         // Enter that the focused control has no use for presses "Convert".
