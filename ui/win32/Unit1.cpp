@@ -7,6 +7,7 @@
 #include "unit1_ids.h"
 #include "wide_text.h"
 
+#include <shown_name.h>
 #include <shown_version_text.h>
 #include <windows_paths.h>
 
@@ -120,18 +121,16 @@ RECT centredFrame() {
     return {left, top, left + width, top + height};
 }
 
-fs::path workingDirectory() {
-    std::error_code error;
-    fs::path path = fs::current_path(error);
-    return error ? fs::path(L"C:\\") : path;
-}
+// How often the file views look whether their folders changed.
+constexpr UINT kFollowFoldersTimer = 1;
+constexpr UINT kFollowFoldersMilliseconds = 250;
 
 std::wstring joinedLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += lines[i];
+        joined += qx::ui::shownName(lines[i]);
     }
     return widen(joined);
 }
@@ -151,6 +150,7 @@ TForm1::TForm1(HINSTANCE instance)
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
     makeControls();
     FormCreate();
+    SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
 
 TForm1::~TForm1() {
@@ -200,8 +200,9 @@ void TForm1::makeControls() {
     files1_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX1));
     files2_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX2));
 
-    // Every view starts at the working directory.
-    const fs::path start = workingDirectory();
+    // Every view starts at the working directory, whatever its name; a tree
+    // whose start folder is gone says so and gives no destination.
+    const fs::path start = qx::ui::startDirectory();
     drive1_->showVolumeOf(start);
     drive2_->showVolumeOf(start);
     directories1_->setDirectory(start);
@@ -311,6 +312,14 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         // again until the run ends, and would show stale pieces meanwhile.
         RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
+    case WM_TIMER:
+        if (wParam == kFollowFoldersTimer) {
+            // Files added or removed outside the program show up.
+            files1_->follow();
+            files2_->follow();
+            return 0;
+        }
+        break;
     case DM_GETDEFID:
         // Enter that the focused control has no use for presses "Convert".
         return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
@@ -520,7 +529,7 @@ void TForm1::sizeLabelToText(int id) {
 }
 
 void TForm1::setStatus(const std::string& text) {
-    qx::win32::setWindowText(control(IDC_LABEL3), text);
+    qx::win32::setWindowText(control(IDC_LABEL3), qx::ui::shownName(text));
     sizeLabelToText(IDC_LABEL3);
 }
 
@@ -552,7 +561,7 @@ void TForm1::queueAppended(const std::vector<std::string>& paths) {
     rows.reserve(paths.size());
     std::size_t characters = 0;
     for (const std::string& path : paths) {
-        rows.push_back(widen(path));
+        rows.push_back(widen(qx::ui::shownName(path)));
         characters += rows.back().size() + 1;
     }
     // Room for every row at once, and one redraw when they are all in: a
