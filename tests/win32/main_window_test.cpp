@@ -1,30 +1,40 @@
 // The main window on Windows' own controls, driven with window messages as
 // a user's clicks reach it: its layout, its handlers, a conversion with its
-// whole log, a cancel, an error box and the About window.
+// whole log, the log's view during a run, a drop from Explorer, the
+// tooltips, a cancel, an error box and the About window.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <form_state.h>
+#include <form_texts.h>
 #include <holding_file_system.h>
+#include <conversion_run.h>
+#include <file_system.h>
 #include <log_lines.h>
+#include <recording_hosts.h>
 #include <sample_maps.h>
 #include <scratch_directory.h>
 #include <shown_name.h>
 #include <test_files.h>
+#include <tool_tips.h>
 #include <windows_paths.h>
 
 #include "About.h"
 #include "Unit1.h"
 #include "dpi_scaling.h"
+#include "control_names.h"
 #include "unit1_ids.h"
 #include "window_driver.h"
 
@@ -134,6 +144,46 @@ protected:
         click(IDC_BUTTON3);
         click(IDC_BUTTON2);
         return serveUntil([this] { return gate.hasHeld(); });
+    }
+    // Maps that log many lines each: fourteen ladders in 1 KiB.
+    std::vector<std::string> writeLadderMaps(int count) {
+        std::vector<std::size_t> ladders;
+        for (std::size_t at = 16; at + 128 <= 1024; at += 64)
+            ladders.push_back(at);
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            std::string name = std::to_string(1000 + i);  // m000.map, m001.map ...
+            name[0] = 'm';
+            name += ".map";
+            scratch.write("src/" + name, qx2Map(1024, ladders));
+            paths.push_back(source(name));
+        }
+        return paths;
+    }
+    long long firstShownLine() const { return SendMessageW(control(IDC_MEMO3), EM_GETFIRSTVISIBLELINE, 0, 0); }
+    // The first line the log shows with its last line at the bottom.
+    long long bottomLine() const {
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_PAGE | SIF_RANGE;
+        GetScrollInfo(control(IDC_MEMO3), SB_VERT, &bar);
+        return std::max(0LL, static_cast<long long>(bar.nMax) + 1 - static_cast<long long>(bar.nPage));
+    }
+    // Files and folders dropped onto the queue as Explorer drops them.
+    void dropOntoQueue(const std::vector<std::string>& paths) {
+        std::wstring names;
+        for (const std::string& path : paths)
+            names += windows::widen(path) + L'\0';
+        names += L'\0';
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+        auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        // The window that takes it lets it go (DragFinish).
+        SendMessageW(control(IDC_LISTBOX1), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        serveMessages();
     }
     int barPosition() const { return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0)); }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
@@ -329,12 +379,21 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     for (const auto& expected : kTexts)
         EXPECT_EQ(text(expected.id), expected.text);
 
-    const struct { int id; const wchar_t* face; int pixels; BYTE charset; } kFonts[] = {
-        {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET},      {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET},
-        {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET}, {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},
-        {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},    {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET},
-        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET},  {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET},
-        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, DEFAULT_CHARSET},
+    // `shown`: the face the system really gives, Wine's own Tahoma and MS
+    // Sans Serif; none where Wine's MS Sans Serif lacks the character set
+    // and the system picks a face that has it (its letters are checked in
+    // TheDestinationTreeHasTheLettersOfPolishFolderNames).
+    const struct { int id; const wchar_t* face; int pixels; BYTE charset; const wchar_t* shown; } kFonts[] = {
+        {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        // The destination tree names folders: the window's face, in the set of their letters.
+        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, EASTEUROPE_CHARSET, nullptr},
     };
     for (const auto& expected : kFonts) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0));
@@ -343,14 +402,15 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         EXPECT_STREQ(asked.lfFaceName, expected.face) << expected.id;
         EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, screenDpi())) << expected.id;
         EXPECT_EQ(asked.lfCharSet, expected.charset) << expected.id;
-        // The face the system really gave: Wine's own Tahoma and MS Sans Serif.
+        if (!expected.shown)
+            continue;
         HDC dc = GetDC(control(expected.id));
         const HGDIOBJ old = SelectObject(dc, font);
         wchar_t face[LF_FACESIZE];
         GetTextFaceW(dc, LF_FACESIZE, face);
         SelectObject(dc, old);
         ReleaseDC(control(expected.id), dc);
-        EXPECT_STREQ(face, expected.face) << expected.id;
+        EXPECT_STREQ(face, expected.shown) << expected.id;
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, screenDpi())) << id;
@@ -658,6 +718,140 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSa
     const std::string info = textOfFile(*trash + "\\info\\ladder.map.~1~.trashinfo");
     EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
     EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+}
+
+TEST_F(MainWindow, TheLogOfALongRunHoldsExactlyItsLines) {
+    const std::vector<std::string> queue = writeLadderMaps(150);
+    // The lines of the same run, as a host that keeps every call sees them;
+    // its maps are then removed, for the window to write them afresh.
+    RecordingRunHost reference(scratch / "out\\");
+    std::atomic<std::uint8_t> cancel{0};
+    RunOptions options;
+    options.tempDirectory = scratch.path();
+    runConversion(queue, reference, systemFileSystem(), cancel, options);
+    for (const std::string& path : queue)
+        DeleteFileW(windows::widen(destination(path.substr(path.find_last_of('\\') + 1))).c_str());
+
+    open();
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+    const Lines expected = reference.logLines();
+    ASSERT_GT(expected.size(), 3000u);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(firstShownLine(), bottomLine()) << "the log follows the run to its end";
+}
+
+TEST_F(MainWindow, TheLogStaysWhereTheUserScrolledAndFollowsAgainFromTheBottom) {
+    writeLadderMaps(40);
+    scratch.write("src/notes.txt", {});
+    open();
+    gate.holdAtOpen(source("m020.map"));
+    form->setRunFileSystem(gate);
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON2);
+    const std::string lastSaved = "File saved to: " + destination("m019.map");
+    ASSERT_TRUE(serveUntil([&] {
+        const Lines lines = editLines(control(IDC_MEMO3));
+        return gate.hasHeld() && std::find(lines.begin(), lines.end(), lastSaved) != lines.end();
+    }));
+    EXPECT_EQ(firstShownLine(), bottomLine()) << "the log follows the run";
+    ASSERT_GT(bottomLine(), 100);
+
+    // The user drags the scroll bar up, and the run goes on writing.
+    HWND log = control(IDC_MEMO3);
+    SendMessageW(log, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
+    ASSERT_EQ(firstShownLine(), 100);
+    gate.release();
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_GT(bottomLine(), 500);
+    EXPECT_EQ(firstShownLine(), 100) << "the view stays where the user put it";
+
+    // Back at the bottom, the next line is followed again.
+    SendMessageW(log, WM_VSCROLL, SB_BOTTOM, 0);
+    const long long bottom = bottomLine();
+    ASSERT_EQ(firstShownLine(), bottom);
+    dropOntoQueue({source("notes.txt")});
+    EXPECT_GT(bottomLine(), bottom);
+    EXPECT_EQ(firstShownLine(), bottomLine());
+}
+
+TEST_F(MainWindow, FilesAndFoldersDroppedFromExplorerJoinTheQueueAsTheFormRules) {
+    scratch.write("src/b.map", ladderExample());
+    scratch.write("src/notes.txt", {});
+    scratch.write("more/y.map", ladderExample());
+    scratch.write("more/X.MAP", ladderExample());
+    scratch.write("more/readme.txt", {});
+    open();
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    dropOntoQueue({source("b.map"), scratch / "more", source("notes.txt")});
+    const Lines expected{source("b.map"), scratch / "more\\X.MAP", scratch / "more\\y.map"};
+    EXPECT_EQ(form->queue(), expected);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), expected);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), Lines{qx::ui::notAddedToQueue(source("notes.txt"))});
+}
+
+TEST_F(MainWindow, DuringARunTheQueueTakesNoDrop) {
+    ASSERT_TRUE(startRunHeldInBigMap());
+    const Lines queued = form->queue();
+    EXPECT_FALSE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    dropOntoQueue({source("big.map")});
+    EXPECT_EQ(form->queue(), queued);
+    click(IDC_BUTTON5);
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
+    open();
+    struct Search {
+        HWND owner;
+        HWND tips = nullptr;
+    } search{form->Handle()};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(found);
+            wchar_t name[64];
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == search.owner)
+                search.tips = window;
+            return search.tips == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.tips, nullptr) << "no tooltip control";
+    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+        const auto id = qx::win32::controlNamed(tip.control);
+        ASSERT_TRUE(id) << tip.control;
+        wchar_t text[1024] = L"";
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = form->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control(*id));
+        tool.lpszText = text;
+        SendMessageW(search.tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(windows::narrow(text), std::string(tip.text)) << tip.control;
+    }
+}
+
+TEST_F(MainWindow, TheDestinationTreeHasTheLettersOfPolishFolderNames) {
+    const std::string name = "Wyniki \xC4\x85\xC4\x99\xC5\x82\xC5\x84\xC3\xB3\xC5\x9B\xC5\xBA\xC5\xBC";
+    scratch.write("src/" + name + "/.keep", {});
+    open();
+    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX2));
+    ASSERT_NE(std::find(tree.begin(), tree.end(), name), tree.end());
+    // Every letter has a glyph in the face the tree is drawn in.
+    HWND view = control(IDC_DIRECTORYLISTBOX2);
+    HDC dc = GetDC(view);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(view, WM_GETFONT, 0, 0)));
+    const std::wstring letters = windows::widen(name.substr(7));
+    std::vector<WORD> glyphs(letters.size());
+    GetGlyphIndicesW(dc, letters.c_str(), static_cast<int>(letters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for letter " << i + 1 << " of " << name.substr(7);
 }
 
 TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {

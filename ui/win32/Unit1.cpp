@@ -3,6 +3,7 @@
 #include "About.h"
 #include "application_title.h"
 #include "gauge.h"
+#include "control_tool_tips.h"
 #include "unit1_ids.h"
 #include "wide_text.h"
 #include "window_dpi.h"
@@ -12,6 +13,7 @@
 #include <windows_paths.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -31,7 +33,7 @@ constexpr int kClientHeight = 729;
 constexpr int kItemHeight = 16;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-enum class Face { Window, Tahoma16, Tahoma13 };
+enum class Face { Window, WindowCentralEuropean, Tahoma16, Tahoma13 };
 
 // One control of the window as it was laid out. The rows are in tab order:
 // controls are made in this order, which is the order Tab walks them.
@@ -70,7 +72,7 @@ constexpr ControlDesign kControls[] = {
     {IDC_PROGRESSBAR2, PROGRESS_CLASSW, L"", 0, 399, 857, 17, kChild, 0, Face::Window},
     {IDC_BUTTON5, WC_BUTTONW, L"Cancel operation", 8, 680, 97, 25, kButton, 0, Face::Window},
     {IDC_BUTTON6, WC_BUTTONW, L"Remove All", 729, 422, 75, 25, kButton, 0, Face::Window},
-    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::Window},
+    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::WindowCentralEuropean},
     {IDC_DRIVECOMBOBOX2, WC_COMBOBOXW, L"", 432, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
     {IDC_FILELISTBOX2, WC_LISTBOXW, L"", 688, 24, 169, 193, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
      Face::Tahoma13},
@@ -174,6 +176,10 @@ void TForm1::makeControls() {
         CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0, window_,
                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
     layOut();
+    toolTips_ = qx::win32::addToolTips(window_, instance_);
+    // Files and folders dropped from Explorer onto the queue.
+    SetWindowSubclass(control(IDC_LISTBOX1), queueProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    DragAcceptFiles(control(IDC_LISTBOX1), TRUE);
     // The log is the run's; a long run must not hit the edit control's default limit.
     SendMessageW(control(IDC_MEMO3), EM_SETLIMITTEXT, 0, 0);
     // Both scroll bars, and long lines still wrap: the horizontal one has
@@ -206,13 +212,14 @@ void TForm1::layOut() {
         HWND each = control(design.id);
         SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
                      scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
-        const HFONT font = design.face == Face::Tahoma16   ? fonts_.tahoma16()
-                           : design.face == Face::Tahoma13 ? fonts_.tahoma13()
-                                                         : fonts_.window();
+        const HFONT font = design.face == Face::Tahoma16                ? fonts_.tahoma16()
+                           : design.face == Face::Tahoma13              ? fonts_.tahoma13()
+                           : design.face == Face::WindowCentralEuropean ? fonts_.windowCentralEuropean()
+                                                                        : fonts_.window();
         SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
         // The labels were laid out for the original faces; where a face needs
         // a few more pixels, the label takes them, as an auto-sized label does.
-        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8)
+        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
             sizeLabelToText(design.id);
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
@@ -304,6 +311,32 @@ LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wPara
     return form->handle(message, wParam, lParam);
 }
 
+LRESULT CALLBACK TForm1::queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR form) {
+    if (message == WM_DROPFILES) {
+        reinterpret_cast<TForm1*>(form)->filesDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(queue, queueProcedure, 0);
+    return DefSubclassProc(queue, message, wParam, lParam);
+}
+
+void TForm1::filesDropped(HDROP drop) {
+    std::vector<qx::ui::DroppedItem> items;
+    if (form_.takesDrops()) {
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            items.push_back({fs::path(path), qx::windows::narrow(path)});
+        }
+    }
+    DragFinish(drop);
+    if (!items.empty())
+        form_.drop(items);
+}
+
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -311,6 +344,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kServeRunReports:
         form_.serveRunReports();
+        // A window paints only when its queue is empty, and a run keeps
+        // posting: without this, the log and the lists would not be drawn
+        // again until the run ends, and would show stale pieces meanwhile.
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
     case WM_TIMER:
         if (wParam == kFollowFoldersTimer) {
@@ -474,6 +511,17 @@ void TForm1::setCaption(const std::string& text) { qx::win32::setWindowText(wind
 void TForm1::clearLog() {
     SetWindowTextW(control(IDC_MEMO3), L"");
     logHasLines_ = false;
+    logFollowing_.restart();
+}
+
+qx::ui::LogView TForm1::logView() const {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_PAGE | SIF_POS | SIF_RANGE;
+    if (!GetScrollInfo(control(IDC_MEMO3), SB_VERT, &bar))
+        return {};
+    // The bar counts lines: its range is the log's lines, its page the view's.
+    return {bar.nPos, static_cast<long long>(bar.nPage), static_cast<long long>(bar.nMax) - bar.nMin + 1};
 }
 
 void TForm1::appendLog(const std::vector<std::string>& lines) {
@@ -484,9 +532,28 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     std::wstring text = logHasLines_ ? L"\r\n" : L"";
     text += joinedLines(lines);
     HWND log = control(IDC_MEMO3);
+    // Inserting the lines moves the caret to the end and the view to it.
+    // That is where a view at the bottom goes anyway; a view the user moved
+    // away gets its place and its caret back. Each of these costs the edit
+    // control about as much as its whole text, so they are done only then.
+    logFollowing_.viewMoved(logView());
+    const bool follows = logFollowing_.following();
+    const LRESULT first = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
+    DWORD selectionStart = 0, selectionEnd = 0;
+    if (!follows)
+        SendMessageW(log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                     reinterpret_cast<LPARAM>(&selectionEnd));
+    // Drawn once, when the lines are in and the view stands where it belongs.
+    SendMessageW(log, WM_SETREDRAW, FALSE, 0);
     const LRESULT end = GetWindowTextLengthW(log);
     SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!follows) {
+        SendMessageW(log, EM_SETSEL, selectionStart, selectionEnd);
+        SendMessageW(log, EM_LINESCROLL, 0, first - SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0));
+    }
+    SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     logHasLines_ = true;
 }
 
@@ -531,8 +598,21 @@ void TForm1::relistDestination() {
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     HWND queue = control(IDC_LISTBOX1);
-    for (const std::string& path : paths)
-        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(qx::ui::shownName(path)).c_str()));
+    std::vector<std::wstring> rows;
+    rows.reserve(paths.size());
+    std::size_t characters = 0;
+    for (const std::string& path : paths) {
+        rows.push_back(widen(qx::ui::shownName(path)));
+        characters += rows.back().size() + 1;
+    }
+    // Room for every row at once, and one redraw when they are all in: a
+    // list that redraws after each row takes seconds for a folder of maps.
+    SendMessageW(queue, LB_INITSTORAGE, rows.size(), characters * sizeof(wchar_t));
+    SendMessageW(queue, WM_SETREDRAW, FALSE, 0);
+    for (const std::wstring& row : rows)
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SendMessageW(queue, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(queue, nullptr, TRUE);
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
@@ -552,6 +632,8 @@ void TForm1::setRunControlsEnabled(bool enabled) {
     }
     for (int id : kRunControls)
         EnableWindow(control(id), enabled);
+    // The queue is the run's while it goes: Explorer shows that it takes no drop.
+    DragAcceptFiles(control(IDC_LISTBOX1), enabled);
     if (enabled) {
         HWND back = focusBeforeRun_ && IsWindow(focusBeforeRun_) && IsWindowEnabled(focusBeforeRun_)
                         ? focusBeforeRun_

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +13,7 @@
 
 #include <form_state.h>
 #include <form_view.h>
+#include <log_following.h>
 #include <main_form.h>
 
 #include "directory_views.h"
@@ -62,6 +65,10 @@ public:
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The queue's own messages: a drop from Explorer.
+    static LRESULT CALLBACK queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR form);
+    void filesDropped(HDROP drop);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
     // Places and faces every control as designed, at the window's DPI.
@@ -91,6 +98,8 @@ private:
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
+    // The log's view, as its vertical scroll bar gives it.
+    qx::ui::LogView logView() const;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -101,6 +110,8 @@ private:
     std::unique_ptr<qx::win32::FileListBox> files1_, files2_;
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
+    qx::ui::LogFollowing logFollowing_;
+    HWND toolTips_ = nullptr;  // owned by the window
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
     qx::win32::RecycleBin recycleBin_;  // outlives the form's runs

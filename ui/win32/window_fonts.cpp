@@ -28,12 +28,13 @@ void WindowFonts::setDpi(UINT dpi) {
 void WindowFonts::make(UINT dpi) {
     window_ = makeFont(L"MS Sans Serif", 11, FW_NORMAL, DEFAULT_CHARSET, dpi);
     windowBold_ = makeFont(L"MS Sans Serif", 11, FW_BOLD, DEFAULT_CHARSET, dpi);
+    windowCentralEuropean_ = makeFont(L"MS Sans Serif", 11, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma16_ = makeFont(L"Tahoma", 16, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma13_ = makeFont(L"Tahoma", 13, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
 }
 
 void WindowFonts::release() {
-    for (HFONT font : {window_, windowBold_, tahoma16_, tahoma13_})
+    for (HFONT font : {window_, windowBold_, windowCentralEuropean_, tahoma16_, tahoma13_})
         DeleteObject(font);
 }
 
