@@ -6,6 +6,7 @@
 #include "unit1_ids.h"
 #include "wide_text.h"
 
+#include <shown_name.h>
 #include <shown_version_text.h>
 #include <windows_paths.h>
 
@@ -129,7 +130,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += lines[i];
+        joined += qx::ui::shownName(lines[i]);
     }
     return widen(joined);
 }
@@ -453,7 +454,7 @@ void TForm1::sizeLabelToText(int id) {
 }
 
 void TForm1::setStatus(const std::string& text) {
-    qx::win32::setWindowText(control(IDC_LABEL3), text);
+    qx::win32::setWindowText(control(IDC_LABEL3), qx::ui::shownName(text));
     sizeLabelToText(IDC_LABEL3);
 }
 
@@ -482,7 +483,7 @@ void TForm1::relistDestination() {
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     HWND queue = control(IDC_LISTBOX1);
     for (const std::string& path : paths)
-        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(path).c_str()));
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(qx::ui::shownName(path)).c_str()));
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
