@@ -17,7 +17,8 @@ namespace qx {
 using Offset = std::uint64_t;
 
 // Who may use a file: its permission bits, and its owner and group where the
-// system keeps them.
+// system keeps them. On Windows the bits say only whether the file is
+// read-only (no write bit) or not.
 struct FileRights {
     std::uint32_t permissions = 0644;
     std::optional<std::uint32_t> owner;
@@ -101,9 +102,13 @@ public:
 
     // Moves the closed file over `target`, replacing whatever file stands
     // there in one step. With `flushFirst` its bytes reach the disk before
-    // the move, so that a power cut leaves the old file or the new one.
-    // Throws an error whose crossDevice() is true, having done nothing, when
-    // `target` lies on another file system.
+    // the move, so that a power cut leaves the old file or the new one;
+    // without it the caller found nothing under `target`, and a file that
+    // came there since is flushed for and replaced all the same. A run
+    // killed at any moment, its flush included, leaves no copy of the file
+    // under another name, but for the instant of the move itself. Throws an
+    // error whose crossDevice() is true, having done nothing, when `target`
+    // lies on another file system.
     virtual void moveTo(const std::string& target, bool flushFirst) = 0;
 
     // Removes the file: nothing of it is left. Never throws.
@@ -119,8 +124,11 @@ public:
     virtual std::unique_ptr<InputFile> openRead(const std::string& path) = 0;
 
     // A temporary file in `directory` that no other program can open, meet or
-    // be left with: it gets a name only when it is moved into place.
-    // `forPath` is the output it is meant for, which its errors name.
+    // be left with: it gets a name only when it is moved into place. Where
+    // the file system has no unnamed files it has a private name of its own
+    // from the start, which the sweep of stale names (private_names.h) of a
+    // later run removes if this run is killed. `forPath` is the output it is
+    // meant for, which its errors name.
     virtual std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                                   const std::string& forPath) = 0;
 
