@@ -57,6 +57,9 @@ class WindowsInputFile final : public InputFile {
 public:
     WindowsInputFile(HANDLE handle, const FileStamp& opening, std::string path)
         : handle_(handle), size_(opening.size), path_(std::move(path)), opening_(opening) {}
+    // Bytes [0, size) of a file this run wrote itself.
+    WindowsInputFile(HANDLE handle, Offset size, std::string path)
+        : WindowsInputFile(handle, withSize(stampOf(handle).value_or(FileStamp{}), size), std::move(path)) {}
     ~WindowsInputFile() override { CloseHandle(handle_); }
 
     Offset size() const override { return size_; }
@@ -96,6 +99,11 @@ public:
     }
 
 private:
+    static FileStamp withSize(FileStamp stamp, Offset size) {
+        stamp.size = size;
+        return stamp;
+    }
+
     HANDLE handle_;
     Offset size_;
     std::string path_;

@@ -105,7 +105,10 @@ TEST_P(ConversionRunChangedMap, IsNeverPlaced) {
     }
 
     ASSERT_TRUE(changing.changed());
-#ifndef _WIN32
+#ifdef _WIN32
+    // The run's handle shares reading only.
+    EXPECT_FALSE(allowed);
+#else
     EXPECT_TRUE(allowed);
 #endif
     if (allowed) {
