@@ -106,7 +106,10 @@ private:
         host_.appendLog(text::fileOpened(name));
         host_.setStatus(text::processing(name));
 
-        const unsigned mapBit = readMapBit(path);
+        // One open for the whole entry: the map bit is read from the file the
+        // pass then converts, and its opening stamp covers both.
+        auto source = fs_.openRead(path);
+        const unsigned mapBit = readMapBit(*source);
         host_.appendLog(text::mapBitBefore(mapBit));
 
         if (mapBit == kQx1MapBit) {
@@ -121,11 +124,11 @@ private:
         }
 
         host_.appendLog(std::string(text::kMapFormatQx2));
-        auto source = fs_.openRead(path);
         const auto sourceIdentity = source->identity();
         // Looked at before the pass, so that a map whose output is taken costs
-        // no pass, and again with the destination in force at the move.
-        if (refusedForClash(index, sourceIdentity, host_.destDir(), name))
+        // no pass, and again at the move if the destination changed meanwhile.
+        const std::string destDirBefore = host_.destDir();
+        if (refusedForClash(index, sourceIdentity, destDirBefore, name))
             return;
 
         // Discarded by its destructor unless it is placed.
@@ -162,7 +165,7 @@ private:
         source.reset();
 
         const std::string destDir = host_.destDir();
-        if (refusedForClash(index, sourceIdentity, destDir, name)) {
+        if (destDir != destDirBefore && refusedForClash(index, sourceIdentity, destDir, name)) {
             temporary->discard();
             return;
         }
@@ -198,13 +201,12 @@ private:
         return true;
     }
 
-    // Opens the map just long enough to read the byte at offset 3.
-    unsigned readMapBit(const std::string& path) {
-        const auto source = fs_.openRead(path);
-        const std::int64_t maximum = gaugeMaximumOf(*source);
+    // The pre-check: the byte at offset 3, with the gauge over the map.
+    unsigned readMapBit(InputFile& source) {
+        const std::int64_t maximum = gaugeMaximumOf(source);
         host_.setGaugeMaximum(maximum);
         host_.setGaugePosition(static_cast<std::int64_t>(kMapBitOffset));
-        const unsigned mapBit = qx::readMapBit(*source);
+        const unsigned mapBit = qx::readMapBit(source);
         host_.setGaugePosition(maximum);
         return mapBit;
     }

@@ -7,6 +7,7 @@ OutputClash RunOutputs::clashOf(std::size_t index, const std::optional<FileIdent
     const auto target = fs_.identityAt(outputPath);
     if (!target || target == source)
         return OutputClash::None;
+    identifyPlaced();
     // An unknown source counts as another map: refusing is the safe side.
     if (const auto it = placed_.find(*target); it != placed_.end())
         return source && it->second == source ? OutputClash::None : OutputClash::OtherConversion;
@@ -14,8 +15,17 @@ OutputClash RunOutputs::clashOf(std::size_t index, const std::optional<FileIdent
 }
 
 void RunOutputs::placed(const std::optional<FileIdentity>& source, const std::string& outputPath) {
-    if (const auto output = fs_.identityAt(outputPath))
-        placed_[*output] = source;
+    placedUnseen_.emplace_back(outputPath, source);
+}
+
+void RunOutputs::identifyPlaced() {
+    // In the order they were placed: of two outputs placed under one name,
+    // the later is the file there.
+    for (const auto& [path, source] : placedUnseen_) {
+        if (const auto output = fs_.identityAt(path))
+            placed_[*output] = source;
+    }
+    placedUnseen_.clear();
 }
 
 bool RunOutputs::isLaterMap(std::size_t index, const FileIdentity& file) {

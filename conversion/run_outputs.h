@@ -41,6 +41,8 @@ private:
     };
 
     bool isLaterMap(std::size_t index, const FileIdentity& file);
+    // Learns which files the outputs placed since the last look are.
+    void identifyPlaced();
 
     FileSystem& fs_;
     const std::vector<std::string>& queue_;
@@ -48,8 +50,11 @@ private:
     // replace something. The run's own moves into place may leave these
     // stale, but only for files that `placed_` knows.
     std::optional<std::vector<std::optional<FileIdentity>>> queued_;
-    // Each output this run placed, and the map it is the conversion of.
+    // Each output this run placed, and the map it is the conversion of. The
+    // outputs are looked at only once some output would replace a file, so
+    // that a run into a fresh folder pays nothing for them.
     std::unordered_map<FileIdentity, std::optional<FileIdentity>, IdentityHash> placed_;
+    std::vector<std::pair<std::string, std::optional<FileIdentity>>> placedUnseen_;
 };
 
 }  // namespace qx

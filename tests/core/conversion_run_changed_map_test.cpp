@@ -1,7 +1,7 @@
 // A map written to while it is converted is never placed: the run ends with
 // an error that names it (or, skipping maps, gives up that entry only), and
-// its temporary file goes. Another map renamed over it counts too: the map
-// under that name is not the one that was converted.
+// its temporary file goes. Another map renamed over it, or its removal, counts
+// too: the map under that name is not the one that was converted.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,6 +61,11 @@ bool renameAnotherOver(const fs::path& map, const fs::path& scratch) {
     std::error_code error;
     fs::rename(other, map, error);
     return !error;
+}
+
+bool removeTheMap(const fs::path& map, const fs::path&) {
+    std::error_code error;
+    return fs::remove(map, error) && !error;
 }
 
 struct ChangedMap {
@@ -128,7 +133,8 @@ INSTANTIATE_TEST_SUITE_P(Writes, ConversionRunChangedMap,
                                            ChangedMap{"Shrinks", cutInHalf},
                                            ChangedMap{"RewrittenInPlace", rewriteInPlace},
                                            ChangedMap{"ContentsReplaced", replaceContents},
-                                           ChangedMap{"AnotherRenamedOverIt", renameAnotherOver}),
+                                           ChangedMap{"AnotherRenamedOverIt", renameAnotherOver},
+                                           ChangedMap{"Removed", removeTheMap}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // Skipping maps, the changed one is given up with that error and the next is
