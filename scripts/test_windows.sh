@@ -12,16 +12,18 @@ wineserver=/usr/lib/wine/wineserver
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 window_suites=(win32_window_tests win32_about_tests)
-cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests \
+cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests cli_unit_tests windows_tests ui_form_tests \
   QX2QX1_map_converter "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 other=
+not_text=
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
   [ -z "$other" ] || rm -rf "$other"
+  [ -z "$not_text" ] || rm -rf "$not_text"
 }
 trap cleanup EXIT
 # Made once, before the tests start Wine side by side.
@@ -33,6 +35,13 @@ if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$dir")" ]; th
   ln -sfn "$other" "$WINEPREFIX/dosdevices/q:"
   export QX_TEST_OTHER_VOLUME='Q:\'
 fi
+
+# A folder whose name is not valid text. A Windows program cannot make one
+# under Wine (Wine has no unpaired surrogates in names); a Unix name that is
+# not UTF-8 is what Wine shows in their stead, with U+FFFD for each odd byte.
+not_text=$(mktemp -d "$dir/not-text.XXXXXX")
+mkdir "$not_text/bad$(printf '\xff\xfe') name"
+export QX_TEST_FOLDER_NOT_TEXT="Z:$(printf '%s' "$not_text" | tr / '\\')"
 
 timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
 
@@ -64,6 +73,11 @@ listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 exe=$work/unpacked/qx2qx1.exe
+# Its read-me in Windows' line endings: every line ends in CR LF.
+if grep -qv $'\r$' "$work/unpacked/README.txt"; then
+  echo "README.txt in the download has lines without CR LF" >&2
+  exit 1
+fi
 
 # qx2qx1.exe as a user runs it: the ladder example loses its drop field.
 printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -99,7 +100,7 @@ private:
     void applyFonts();
     void linkViews();
     void setUpKeys();
-    void makeWorkingDirectory(const QString& directory);
+    void makeWorkingDirectory(const std::filesystem::path& directory);
     bool takesDrop(QDropEvent& event);
     void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);

@@ -6,6 +6,7 @@
 #include "unit1_ids.h"
 #include "wide_text.h"
 
+#include <shown_name.h>
 #include <shown_version_text.h>
 #include <windows_paths.h>
 
@@ -118,18 +119,16 @@ RECT centredFrame() {
     return {left, top, left + width, top + height};
 }
 
-fs::path workingDirectory() {
-    std::error_code error;
-    fs::path path = fs::current_path(error);
-    return error ? fs::path(L"C:\\") : path;
-}
+// How often the file views look whether their folders changed.
+constexpr UINT kFollowFoldersTimer = 1;
+constexpr UINT kFollowFoldersMilliseconds = 250;
 
 std::wstring joinedLines(const std::vector<std::string>& lines) {
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += lines[i];
+        joined += qx::ui::shownName(lines[i]);
     }
     return widen(joined);
 }
@@ -149,6 +148,7 @@ TForm1::TForm1(HINSTANCE instance)
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
     makeControls();
     FormCreate();
+    SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
 
 TForm1::~TForm1() {
@@ -193,8 +193,9 @@ void TForm1::makeControls() {
     files1_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX1));
     files2_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX2));
 
-    // Every view starts at the working directory.
-    const fs::path start = workingDirectory();
+    // Every view starts at the working directory, whatever its name; a tree
+    // whose start folder is gone says so and gives no destination.
+    const fs::path start = qx::ui::startDirectory();
     drive1_->showVolumeOf(start);
     drive2_->showVolumeOf(start);
     directories1_->setDirectory(start);
@@ -274,6 +275,14 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kServeRunReports:
         form_.serveRunReports();
         return 0;
+    case WM_TIMER:
+        if (wParam == kFollowFoldersTimer) {
+            // Files added or removed outside the program show up.
+            files1_->follow();
+            files2_->follow();
+            return 0;
+        }
+        break;
     case DM_GETDEFID:
         // Enter that the focused control has no use for presses "Convert".
         return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
@@ -453,7 +462,7 @@ void TForm1::sizeLabelToText(int id) {
 }
 
 void TForm1::setStatus(const std::string& text) {
-    qx::win32::setWindowText(control(IDC_LABEL3), text);
+    qx::win32::setWindowText(control(IDC_LABEL3), qx::ui::shownName(text));
     sizeLabelToText(IDC_LABEL3);
 }
 
@@ -482,7 +491,7 @@ void TForm1::relistDestination() {
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     HWND queue = control(IDC_LISTBOX1);
     for (const std::string& path : paths)
-        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(path).c_str()));
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(qx::ui::shownName(path)).c_str()));
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
