@@ -24,6 +24,7 @@
 
 #include "About.h"
 #include "Unit1.h"
+#include "dpi_scaling.h"
 #include "unit1_ids.h"
 #include "window_driver.h"
 
@@ -118,7 +119,7 @@ private:
     wchar_t previousDirectory_[MAX_PATH];
 };
 
-// --- the layout ---
+// --- the layout, at 96 DPI as designed and scaled at any other ---
 
 struct Place {
     int id;
@@ -156,8 +157,8 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     open();
     RECT client;
     GetClientRect(form->Handle(), &client);
-    EXPECT_EQ(client.right - client.left, 857);
-    EXPECT_EQ(client.bottom - client.top, 729);
+    EXPECT_EQ(client.right - client.left, atDpi(857, screenDpi()));
+    EXPECT_EQ(client.bottom - client.top, atDpi(729, screenDpi()));
     const LONG_PTR style = GetWindowLongPtrW(form->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -189,25 +190,103 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     }
 }
 
-TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOut) {
-    open();
+// The places, fonts and row heights of the design at a DPI, and every text
+// whole in its control.
+void expectLaidOutAt(HWND window, UINT dpi) {
+    SCOPED_TRACE(::testing::Message() << "at " << dpi << " DPI");
+    const auto control = [window](int id) { return GetDlgItem(window, id); };
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, atDpi(857, dpi));
+    EXPECT_EQ(client.bottom - client.top, atDpi(729, dpi));
     for (const Place& place : kPlaces) {
         const RECT at = placeInParent(control(place.id));
-        EXPECT_EQ(at.left, place.left) << place.name;
-        EXPECT_EQ(at.top, place.top) << place.name;
+        EXPECT_EQ(at.left, atDpi(place.left, dpi)) << place.name;
+        EXPECT_EQ(at.top, atDpi(place.top, dpi)) << place.name;
         if (place.sizedToText) {
-            EXPECT_GE(at.right - at.left, place.width) << place.name;
-            EXPECT_GE(at.bottom - at.top, place.height) << place.name;
+            EXPECT_GE(at.right - at.left, atDpi(place.width, dpi)) << place.name;
+            EXPECT_GE(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         } else {
-            EXPECT_EQ(at.right - at.left, place.width) << place.name;
-            EXPECT_EQ(at.bottom - at.top, place.height) << place.name;
+            EXPECT_EQ(at.right - at.left, atDpi(place.width, dpi)) << place.name;
+            EXPECT_EQ(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         }
     }
-    // The counter and the status line are sized to their texts, empty at start.
-    EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, 376);
-    EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, 107);
+    // The counter and the status line are sized to their texts.
+    EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, atDpi(376, dpi));
+    EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, atDpi(107, dpi));
+
+    const struct { int id; int pixels; } kFontSizes[] = {
+        {IDC_LABEL5, 16}, {IDC_LABEL3, 16}, {IDC_FILELISTBOX1, 13}, {IDC_DIRECTORYLISTBOX1, 13}, {IDC_LISTBOX1, 13},
+        {IDC_MEMO3, 13},  {IDC_BUTTON2, 11}, {IDC_LABEL1, 11},      {IDC_DIRECTORYLISTBOX2, 11}, {IDC_DRIVECOMBOBOX1, 11},
+    };
+    for (const auto& expected : kFontSizes) {
+        LOGFONTW asked{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0)), sizeof asked, &asked);
+        EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, dpi)) << expected.id;
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, dpi)) << id;
+
+    // Nothing clipped: a caption fits inside its button's edges, a label's
+    // text in the label, a row's and a drive field's letters in their height.
+    const auto textSize = [](HWND each, const std::wstring& text) {
+        HDC dc = GetDC(each);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(each, WM_GETFONT, 0, 0)));
+        RECT bounds{};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(each, dc);
+        return SIZE{bounds.right, bounds.bottom};
+    };
+    const int edges = 2 * atDpi(3, dpi);
+    for (int id : {IDC_BUTTON1, IDC_BUTTON3, IDC_BUTTON2, IDC_BUTTON4, IDC_BUTTON6, IDC_BUTTON5}) {
+        const RECT at = placeInParent(control(id));
+        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        EXPECT_LE(size.cx + edges, at.right - at.left) << textOf(control(id));
+        EXPECT_LE(size.cy + edges, at.bottom - at.top) << textOf(control(id));
+    }
+    for (int id : {IDC_LABEL5, IDC_LABEL7, IDC_LABEL6, IDC_LABEL8, IDC_LABEL1, IDC_LABEL2}) {
+        const RECT at = placeInParent(control(id));
+        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        EXPECT_LE(size.cx, at.right - at.left) << textOf(control(id));
+        EXPECT_LE(size.cy, at.bottom - at.top) << textOf(control(id));
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        EXPECT_LE(textSize(control(id), L"Wyniki \x0105\x0119\x015b\x017c").cy,
+                  SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0)) << id;
+    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
+        const LRESULT field = SendMessageW(control(id), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        EXPECT_LE(textSize(control(id), L"c: [Windows]").cy, field) << id;
+    }
+}
+
+TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOutAtTheScreensDpi) {
+    open();
+    expectLaidOutAt(form->Handle(), screenDpi());
     EXPECT_EQ(text(IDC_LABEL3), "");
     EXPECT_EQ(text(IDC_LABEL4), "");
+}
+
+// Moved to a monitor of another DPI, the window lays itself out anew there
+// and keeps its place on the screen.
+TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
+    open();
+    const UINT own = screenDpi();
+    for (const UINT dpi : kOtherDpis) {
+        RECT frame;
+        GetWindowRect(form->Handle(), &frame);
+        RECT suggested{frame.left + 10, frame.top + 10, frame.right, frame.bottom};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        serveMessages();
+        expectLaidOutAt(form->Handle(), dpi);
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+    }
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(own, own), reinterpret_cast<LPARAM>(&frame));
+    expectLaidOutAt(form->Handle(), own);
 }
 
 TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
@@ -234,7 +313,7 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         LOGFONTW asked{};
         ASSERT_NE(GetObjectW(font, sizeof asked, &asked), 0) << expected.id;
         EXPECT_STREQ(asked.lfFaceName, expected.face) << expected.id;
-        EXPECT_EQ(asked.lfHeight, -expected.pixels) << expected.id;
+        EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, screenDpi())) << expected.id;
         EXPECT_EQ(asked.lfCharSet, expected.charset) << expected.id;
         // The face the system really gave: Wine's own Tahoma and MS Sans Serif.
         HDC dc = GetDC(control(expected.id));
@@ -246,7 +325,7 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         EXPECT_STREQ(face, expected.face) << expected.id;
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
-        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), 16) << id;
+        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, screenDpi())) << id;
 
     // The queue and the destination files take several, the source files one.
     EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -258,6 +337,21 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     EXPECT_FALSE(log & (ES_AUTOHSCROLL | ES_READONLY));
     SetWindowTextW(control(IDC_MEMO3), std::wstring(400, L'-').c_str());
     EXPECT_GT(SendMessageW(control(IDC_MEMO3), EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
+}
+
+// The manifest asks for the common controls of version 6, the themed ones,
+// which Windows then loads from its side-by-side store.
+TEST_F(MainWindow, ItsControlsAreTheThemedCommonControls) {
+    open();
+    const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    ASSERT_NE(controls, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(controls, path, MAX_PATH);
+    std::wstring loaded(path, length);
+    std::transform(loaded.begin(), loaded.end(), loaded.begin(), [](wchar_t c) { return towlower(c); });
+    EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos) << windows::narrow(loaded);
+    EXPECT_NE(loaded.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << windows::narrow(loaded);
 }
 
 TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {

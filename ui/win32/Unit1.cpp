@@ -5,6 +5,7 @@
 #include "gauge.h"
 #include "unit1_ids.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 
 #include <shown_name.h>
 #include <shown_version_text.h>
@@ -105,18 +106,22 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     RegisterClassExW(&type);
 }
 
-// The window's frame around a client area of the designed size, centred on
-// the screen's work area.
-RECT centredFrame() {
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, kWindowStyle, TRUE);
+// The designed client area at a DPI.
+SIZE clientArea(UINT dpi) {
+    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
+}
+
+// Moves the window to the middle of the screen's work area.
+void centre(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int left = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
     const int top = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
-    return {left, top, left + width, top + height};
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // How often the file views look whether their folders changed.
@@ -142,11 +147,15 @@ TForm1::TForm1(HINSTANCE instance)
     InitCommonControlsEx(&controls);
     qx::win32::registerGaugeClass(instance_);
     registerWindowClass(instance_, windowProcedure);
-    const RECT frame = centredFrame();
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, frame.left, frame.top,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr,
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
+    // Laid out at the DPI of the monitor the window is on, then centred there.
+    dpi_ = qx::win32::dpiOfWindow(window_);
+    fonts_.setDpi(dpi_);
     makeControls();
+    qx::win32::setClientArea(window_, {0, 0}, clientArea(dpi_), dpi_);
+    centre(window_);
     FormCreate();
     SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
@@ -160,25 +169,10 @@ TForm1::~TForm1() {
 }
 
 void TForm1::makeControls() {
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
-    for (const ControlDesign& design : kControls) {
-        HWND made = CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, design.left, design.top,
-                                    design.width, design.height, window_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
-        const HFONT font = design.face == Face::Tahoma16   ? fonts_.tahoma16()
-                           : design.face == Face::Tahoma13 ? fonts_.tahoma13()
-                                                         : fonts_.window();
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        // The labels were laid out for the original faces; where a face needs
-        // a few more pixels, the label takes them, as an auto-sized label does.
-        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
-            sizeLabelToText(design.id);
-    }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
-        SendMessageW(control(id), LB_SETITEMHEIGHT, 0, kItemHeight);
-    // The drive selectors' fields are 19 pixels high with their frame.
-    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2})
-        SendMessageW(control(id), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 13);
+    for (const ControlDesign& design : kControls)
+        CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+    layOut();
     // The log is the run's; a long run must not hit the edit control's default limit.
     SendMessageW(control(IDC_MEMO3), EM_SETLIMITTEXT, 0, 0);
     // Both scroll bars, and long lines still wrap: the horizontal one has
@@ -202,6 +196,48 @@ void TForm1::makeControls() {
     files1_->setDirectory(directories1_->directory());
     directories2_->setDirectory(start);
     files2_->setDirectory(directories2_->directory());
+}
+
+void TForm1::layOut() {
+    const auto scaled = [this](int designPixels) { return qx::win32::scaledToDpi(designPixels, dpi_); };
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
+    for (const ControlDesign& design : kControls) {
+        HWND each = control(design.id);
+        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
+                     scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        const HFONT font = design.face == Face::Tahoma16   ? fonts_.tahoma16()
+                           : design.face == Face::Tahoma13 ? fonts_.tahoma13()
+                                                         : fonts_.window();
+        SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        // The labels were laid out for the original faces; where a face needs
+        // a few more pixels, the label takes them, as an auto-sized label does.
+        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8)
+            sizeLabelToText(design.id);
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        SendMessageW(control(id), LB_SETITEMHEIGHT, 0, scaled(kItemHeight));
+    // The drive selectors' fields are 19 pixels high with their frame. The
+    // frame is the system's own, of a width that need not follow the DPI:
+    // the field's row gets what the frame leaves.
+    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
+        HWND drives = control(id);
+        const int row = scaled(13);
+        SendMessageW(drives, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row);
+        RECT field{};
+        GetWindowRect(drives, &field);
+        const int frame = static_cast<int>(field.bottom - field.top) - row;
+        if (frame != scaled(19) - row)
+            SendMessageW(drives, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(19) - frame);
+    }
+}
+
+void TForm1::dpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    fonts_.setDpi(dpi_);
+    layOut();
+    // Where Windows suggests, with the client area of the design at the new DPI.
+    qx::win32::setClientArea(window_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 void TForm1::Show() {
@@ -299,6 +335,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
         SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DPICHANGED:
+        dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         Exit1Click();
         return 0;
@@ -456,7 +495,8 @@ void TForm1::sizeLabelToText(int id) {
     const SIZE size = qx::win32::textExtent(label, text);
     const auto design = std::find_if(std::begin(kControls), std::end(kControls),
                                    [id](const ControlDesign& each) { return each.id == id; });
-    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, design->width), std::max<LONG>(size.cy, design->height),
+    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, qx::win32::scaledToDpi(design->width, dpi_)),
+                 std::max<LONG>(size.cy, qx::win32::scaledToDpi(design->height, dpi_)),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }

@@ -63,6 +63,9 @@ private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
+    // Places and faces every control as designed, at the window's DPI.
+    void layOut();
+    void dpiChanged(UINT dpi, const RECT& suggested);
     void command(int id, int notification);
     // The keys the window gives a meaning of its own; true when it took one.
     bool handleKey(HWND focus, WPARAM key);
@@ -90,6 +93,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    UINT dpi_ = 96;
     qx::win32::WindowFonts fonts_;
     std::unique_ptr<qx::win32::DriveComboBox> drive1_, drive2_;
     std::unique_ptr<qx::win32::DirectoryListBox> directories1_, directories2_;

@@ -5,6 +5,8 @@
 #include <windows_paths.h>
 #include <working_directory.h>
 
+#include "window_dpi.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -14,6 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In pixels at 96 DPI, scaled to the view's.
 constexpr int kIndentPerLevel = 10;
 constexpr int kTextInset = 4;
 
@@ -117,7 +120,7 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
         text.resize(static_cast<std::size_t>(
             SendMessageW(control_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()))));
     RECT textArea = item.rcItem;
-    textArea.left += kTextInset + level * kIndentPerLevel;
+    textArea.left += scaledToDpi(kTextInset + level * kIndentPerLevel, dpiOfWindow(control_));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
