@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "directory_flushes.h"
 #include "io_error.h"
 #include "log_texts.h"
 #include "map_bit.h"
@@ -64,18 +65,15 @@ public:
         const auto count = static_cast<std::int64_t>(queue_.size());
         host_.setRunProgressMaximum(count);
 
-        for (std::int64_t i = 1; i <= count; ++i) {
-            host_.processEvents();
-            host_.setRunProgressPosition(i);
-            if (cancel_.requested()) {
-                host_.appendLog(std::string(text::kCancelledByUser));
-                host_.appendLog(std::string(text::kSingleSpace));
-                break;
-            }
-            host_.setCounter(text::fileCounter(static_cast<std::uint64_t>(i),
-                                               static_cast<std::uint64_t>(count)));
-            processEntry(static_cast<std::size_t>(i - 1));
+        try {
+            processQueue(count);
+        } catch (...) {
+            flushes_.flushAfterFailure(fs_);
+            throw;
         }
+        // Before the run says it is done: a failure here is the run's error,
+        // whatever its maps did.
+        flushes_.flush(fs_);
 
         host_.appendLog("");
         host_.appendLog(text::doneRule());
@@ -83,6 +81,21 @@ public:
     }
 
 private:
+    void processQueue(std::int64_t count) {
+        for (std::int64_t i = 1; i <= count; ++i) {
+            host_.processEvents();
+            host_.setRunProgressPosition(i);
+            if (cancel_.requested()) {
+                host_.appendLog(std::string(text::kCancelledByUser));
+                host_.appendLog(std::string(text::kSingleSpace));
+                return;
+            }
+            host_.setCounter(text::fileCounter(static_cast<std::uint64_t>(i),
+                                               static_cast<std::uint64_t>(count)));
+            processEntry(static_cast<std::size_t>(i - 1));
+        }
+    }
+
     void processEntry(std::size_t index) {
         const std::string& path = queue_[index];
         try {
@@ -169,7 +182,7 @@ private:
             temporary->discard();
             return;
         }
-        placeOutput(fs_, *temporary, sourceRights, destDir, name, options_.replacedFiles);
+        placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
         outputs_.placed(sourceIdentity, destDir + name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
@@ -244,6 +257,7 @@ private:
     const RunOptions& options_;
     const std::string sharedTempPath_;
     RunOutputs outputs_;
+    DirectoryFlushes flushes_;
 };
 
 }  // namespace

@@ -55,9 +55,7 @@ public:
 
     // Only with MapErrors::SkipMap: the entry `path` failed with `error`
     // (which names the path it happened on). Its temporary file is gone and
-    // nothing was placed for it (but for a failed flush of the directory
-    // after a replacing move, when the new map is in place but perhaps not
-    // yet on disk); the run goes on with the next entry.
+    // nothing was placed for it; the run goes on with the next entry.
     virtual void mapFailed(const std::string& /*path*/, const IoError& /*error*/) {}
 
     // The destination directory followed by one separator, as in force now.
@@ -109,6 +107,11 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 // An I/O error ends the run: the temporary file is removed, sources and
 // earlier outputs stay as they are, and the IoError is rethrown, naming the
 // path it happened on (unless options.mapErrors skips the map instead).
+// Each destination directory that took a map over an older file is flushed
+// to disk once, after the run's last map and before its closing lines, also
+// when an error or a cancel ends it; a flush that fails ends the run with
+// its error (in either MapErrors mode: it belongs to no one map), the maps
+// being in place but perhaps not on disk.
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    CancelSource& cancel, const RunOptions& options = {});
 

@@ -76,12 +76,16 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
 }  // namespace
 
 void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName,
+                 const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
                  const ReplacedFilePolicy& replacedPolicy) {
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;
     const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
+    // Owed from the first change to the directory (a backup name, then the
+    // rename), so that a placement that fails half-way is flushed too.
+    if (replaced)
+        flushes.owe(destDir);
     const std::string backupPath =
         replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
     try {
@@ -93,8 +97,6 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
             fs.dropBackup(outputPath, backupPath);
         throw;
     }
-    if (replaced)
-        fs.syncDirectory(destDir);
     // Where the wastebasket cannot take it, it stays under its backup name.
     if (!backupPath.empty() && replacedPolicy.wastebasket)
         replacedPolicy.wastebasket->sendToWastebasket(backupPath);

@@ -33,6 +33,7 @@ struct FaultyFileSystem::State {
     std::array<int, 11> calls{};  // one per Operation
     int outputsCreated = 0;
     WritePath writePath = WritePath::None;
+    std::vector<std::string> movesAndFlushes;
 
     // Counts a call of `operation` and throws when a fault is armed for it,
     // naming what the real call would name.
@@ -148,6 +149,7 @@ public:
         if (flushFirst)
             state_->call(Operation::Sync, operation::kFlush, target);
         real_->moveTo(target, flushFirst);
+        state_->movesAndFlushes.push_back("move:" + target);
         state_->call(Operation::AfterRename, operation::kPlace, target);
     }
 
@@ -196,6 +198,8 @@ int FaultyFileSystem::firedCount() const {
 
 WritePath FaultyFileSystem::writeFaultPath() const { return state_->writePath; }
 
+const std::vector<std::string>& FaultyFileSystem::movesAndFlushes() const { return state_->movesAndFlushes; }
+
 std::unique_ptr<InputFile> FaultyFileSystem::openRead(const std::string& path) {
     state_->call(Operation::OpenRead, operation::kOpenMap, path);
     return std::make_unique<FaultyInputFile>(real().openRead(path));
@@ -224,6 +228,7 @@ void FaultyFileSystem::createDirectories(const std::string& path) {
 }
 
 void FaultyFileSystem::syncDirectory(const std::string& path) {
+    state_->movesAndFlushes.push_back("syncDirectory:" + path);
     state_->call(Operation::SyncDirectory, operation::kSyncDirectory, path);
     real().syncDirectory(path);
 }

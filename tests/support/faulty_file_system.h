@@ -53,6 +53,9 @@ public:
     int firedCount() const;
     // The path a Write fault went off on, or None.
     WritePath writeFaultPath() const;
+    // In order, "move:<target>" for each move into place done and
+    // "syncDirectory:<path>" for each directory flush tried.
+    const std::vector<std::string>& movesAndFlushes() const;
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override;
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Times qx2qx1 on a batch of small maps that replace older outputs against a
+# durable peer (bench/durable_copy.cpp: each file written to a temporary
+# name, flushed, renamed over the old one), page cache warm, earlier writes
+# synced, runs alternated, medians; then counts the fsync calls of each.
+# BENCH_BASELINE="/path/to/an/older/qx2qx1 ..." times those too.
+#   bash bench/replacing_maps.sh   (BENCH_COUNT=5000 BENCH_BYTES=1024 BENCH_RUNS=7 BENCH_DIR=/tmp BENCH_BUILD=build by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD:-build}
+[ -x "$build/cli/qx2qx1" ] && [ -x "$build/bench/make_bench_map" ] && [ -x "$build/bench/durable_copy" ] ||
+    scripts/build.sh "$build" >/dev/null
+count=${BENCH_COUNT:-5000}
+bytes=${BENCH_BYTES:-1024}
+runs=${BENCH_RUNS:-7}
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/qxreplace.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/maps" "$work/out"
+"$build"/bench/make_bench_map --batch random "$bytes" "$count" "$work/maps"
+cat "$work"/maps/* > /dev/null
+# The older outputs every timed run replaces.
+cp -t "$work/out" "$work"/maps/*.map
+
+names=(qx2qx1 durable_copy)
+commands=("$build/cli/qx2qx1 -q -o $work/out" "$build/bench/durable_copy $work/out")
+for baseline in ${BENCH_BASELINE:-}; do
+    names+=("$(basename "$(dirname "$(dirname "$baseline")")")/$(basename "$baseline")")
+    commands+=("$baseline -q -o $work/out")
+done
+
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+time_one() {  # command; prints microseconds
+    local start end
+    sync
+    start=$(now_ns)
+    $1 "$work"/maps/*.map >/dev/null
+    end=$(now_ns)
+    echo $(( (end - start) / 1000 ))
+}
+
+declare -A times
+for ((i = 0; i < runs; i++)); do
+    for k in "${!names[@]}"; do
+        times[$k]+="$(time_one "${commands[$k]}") "
+    done
+done
+peer_median=$(printf '%s\n' ${times[1]} | median)
+echo "$count maps of $bytes bytes replacing older outputs, medians of $runs alternated runs:"
+for k in "${!names[@]}"; do
+    m=$(printf '%s\n' ${times[$k]} | median)
+    all=$(printf '%s\n' ${times[$k]} | sort -n | awk '{printf "%s%.0f", NR > 1 ? " " : "", $1/1000}')
+    awk -v n="${names[$k]}" -v m="$m" -v c="$peer_median" -v a="$all" \
+        'BEGIN { printf "  %-22s %9.1f ms  %5.2f x durable_copy   (runs, ms: %s)\n", n, m/1000, m/c, a }'
+done
+
+if command -v strace > /dev/null; then
+    echo "fsync calls per run:"
+    for k in "${!names[@]}"; do
+        strace -f -c -e trace=fsync,fdatasync -o "$work/strace.txt" ${commands[$k]} "$work"/maps/*.map > /dev/null
+        awk -v n="${names[$k]}" '$NF == "fsync" || $NF == "fdatasync" {t += $4} END { printf "  %-22s %d\n", n, t }' \
+            "$work/strace.txt"
+    done
+fi
