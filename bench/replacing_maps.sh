@@ -24,7 +24,7 @@ cp -t "$work/out" "$work"/maps/*.map
 names=(qx2qx1 durable_copy)
 commands=("$build/cli/qx2qx1 -q -o $work/out" "$build/bench/durable_copy $work/out")
 for baseline in ${BENCH_BASELINE:-}; do
-    names+=("$(basename "$(dirname "$(dirname "$baseline")")")/$(basename "$baseline")")
+    names+=("$baseline")
     commands+=("$baseline -q -o $work/out")
 done
 
@@ -49,7 +49,7 @@ peer_median=$(printf '%s\n' ${times[1]} | median)
 echo "$count maps of $bytes bytes replacing older outputs, medians of $runs alternated runs:"
 for k in "${!names[@]}"; do
     m=$(printf '%s\n' ${times[$k]} | median)
-    all=$(printf '%s\n' ${times[$k]} | sort -n | awk '{printf "%s%.0f", NR > 1 ? " " : "", $1/1000}')
+    all=$(printf '%s\n' ${times[$k]} | sort -n | awk '{printf "%s%.0f", (NR > 1 ? " " : ""), $1/1000}')
     awk -v n="${names[$k]}" -v m="$m" -v c="$peer_median" -v a="$all" \
         'BEGIN { printf "  %-22s %9.1f ms  %5.2f x durable_copy   (runs, ms: %s)\n", n, m/1000, m/c, a }'
 done
