@@ -2,18 +2,19 @@
 
 #include <QObject>
 
-class QAbstractScrollArea;
+class QPlainTextEdit;
 class QScrollBar;
 
 namespace qx::ui {
 
 // Keeps the newest line of a log in view as lines arrive, unless the user
 // has scrolled away from the bottom: the view then stays where the user put
-// it, until the user scrolls back to the bottom.
+// it, until the user brings it back to the bottom by any means (the wheel,
+// the scroll bar, End or Ctrl+End).
 class LogFollower : public QObject {
     Q_OBJECT
 public:
-    explicit LogFollower(QAbstractScrollArea& log);
+    explicit LogFollower(QPlainTextEdit& log);
 
     // The log was emptied: its next lines are followed again.
     void restart() { following_ = true; }
@@ -21,6 +22,10 @@ public:
     void linesAppended();
 
 private:
+    // Whether the last line is wholly in view.
+    bool atBottom() const;
+
+    QPlainTextEdit& log_;
     QScrollBar& bar_;
     // Whether the view was at the bottom when it last moved. Tracked as the
     // view moves, not judged as lines arrive: the line count of long lines
