@@ -1,7 +1,6 @@
 #include "directory_list_box.h"
 
 #include <QDir>
-#include <QKeyEvent>
 #include <QStyle>
 
 namespace qx::ui {
@@ -42,14 +41,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
     });
 }
 
-void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (QTreeWidgetItem* item = currentItem())
-            setDirectory(item->data(0, Qt::UserRole).toString());
-        event->accept();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
+void DirectoryListBox::openCurrent() {
+    if (QTreeWidgetItem* item = currentItem())
+        setDirectory(item->data(0, Qt::UserRole).toString());
 }
 
 void DirectoryListBox::setDirectory(const QString& path) {

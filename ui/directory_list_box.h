@@ -6,7 +6,7 @@ namespace qx::ui {
 
 // The classic directory tree: the current directory's path from its root,
 // one level per component, with the current directory's subdirectories
-// under it. Activating an entry (double click, Enter) makes it current.
+// under it. Activating an entry (a double click) makes it current.
 class DirectoryListBox : public QTreeWidget {
     Q_OBJECT
 public:
@@ -22,13 +22,13 @@ public:
     // existing parent becomes current.
     void relist();
 
+    // Makes the selected entry current, as activating it does.
+    void openCurrent();
+
 signals:
     void directoryChanged(const QString& directory);
 
 protected:
-    // Enter opens the current entry and goes no further (not to the
-    // window's default button).
-    void keyPressEvent(QKeyEvent* event) override;
     // The classic tree draws no expand markers: every level stays open.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 

@@ -1,7 +1,6 @@
 #include "file_list_box.h"
 
 #include <QDir>
-#include <QKeyEvent>
 
 #include <map_listing.h>
 
@@ -45,12 +44,6 @@ void FileListBox::relist() {
         addItem(item);
     }
     emit listed(directory_);
-}
-
-void FileListBox::keyPressEvent(QKeyEvent* event) {
-    QListWidget::keyPressEvent(event);  // activates the current item on Enter
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem())
-        event->accept();
 }
 
 QByteArray FileListBox::nameBytesOf(const QListWidgetItem* item) {

@@ -10,7 +10,7 @@ namespace qx::ui {
 // to case, sorted by name. Every such name is listed whatever its bytes: the
 // item shows it as text (with replacement characters where the bytes are
 // not valid text) and keeps the exact bytes, which is what a queued path is
-// made of. A double click or Enter on a file activates it (itemActivated).
+// made of. A double click on a file activates it (itemActivated).
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -32,11 +32,6 @@ signals:
     // Emitted after each listing, once the items are in place, with the
     // directory listed.
     void listed(const QString& directory);
-
-protected:
-    // Enter on a file activates it and goes no further (not to the window's
-    // default button).
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QString directory_;
