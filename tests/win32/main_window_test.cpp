@@ -481,7 +481,8 @@ enum class FocusBy { Click, Tab };
 // by mistake replaces the maps; a.map, b.map and c.map queued.
 class WindowKeys : public MainWindow {
 protected:
-    WindowKeys() {
+    WindowKeys() { writeMaps(); }
+    void writeMaps() {
         for (const char* name : {"src/a.map", "src/b.map", "src/c.map"})
             scratch.write(name, ladderExample());
     }
@@ -586,18 +587,24 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        writeMaps();
         openWithQueue();
         c.before();
         focus(c.by, c.control);
-        ASSERT_EQ(GetFocus(), control(c.control));
+        if (GetFocus() != control(c.control)) {
+            ADD_FAILURE() << "the control did not take the focus";
+            continue;
+        }
         EXPECT_EQ(defaultButton(), isButton(c.control) ? c.control : IDC_BUTTON2) << "the default follows the focus";
         c.between();
         const std::string logBefore = text(IDC_MEMO3);
         for (const std::vector<WORD>& keys : c.keys)
             pressKeys(keys);
         ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
-
-        ASSERT_TRUE(IsWindow(form->Handle())) << "the window is still open";
+        if (!IsWindow(form->Handle())) {
+            ADD_FAILURE() << "the window closed";
+            continue;
+        }
         EXPECT_EQ(queuedNames(), c.queue);
         EXPECT_EQ(listItems(control(IDC_LISTBOX1)), form->queue());
         EXPECT_EQ(mapsUnchanged(), !c.converts);
@@ -610,8 +617,6 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
         } else if (c.control == IDC_MEMO3) {
             EXPECT_EQ(text(IDC_MEMO3), logBefore) << "the log is left as it was";
         }
-        for (const char* name : {"src/a.map", "src/b.map", "src/c.map"})
-            scratch.write(name, ladderExample());
     }
 }
 
