@@ -24,20 +24,21 @@ int indexOf(Key key) { return static_cast<int>(key); }
 TEST(KeyRules, EscapeNeverActsAndTabLeavesEveryControlTheLogIncluded) {
     for (const bool runGoing : {false, true})
         for (const ControlKind kind : kKinds) {
-            EXPECT_EQ(keyAction(kind, Key::Escape, runGoing), KeyAction::Nothing) << indexOf(kind) << runGoing;
-            EXPECT_EQ(keyAction(kind, Key::Tab, runGoing), KeyAction::FocusNext) << indexOf(kind) << runGoing;
-            EXPECT_EQ(keyAction(kind, Key::ShiftTab, runGoing), KeyAction::FocusPrevious)
-                << indexOf(kind) << runGoing;
+            SCOPED_TRACE(::testing::Message() << "kind " << indexOf(kind) << (runGoing ? ", during a run" : ""));
+            EXPECT_EQ(keyAction(kind, Key::Escape, runGoing), KeyAction::Nothing);
+            EXPECT_EQ(keyAction(kind, Key::Tab, runGoing), KeyAction::FocusNext);
+            EXPECT_EQ(keyAction(kind, Key::ShiftTab, runGoing), KeyAction::FocusPrevious);
         }
 }
 
 TEST(KeyRules, NoKeyChangesTheQueueOrStartsARunWhileOneGoes) {
     for (const ControlKind kind : kKinds)
         for (const Key key : kKeys) {
+            SCOPED_TRACE(::testing::Message() << "kind " << indexOf(kind) << ", key " << indexOf(key));
             const KeyAction action = keyAction(kind, key, true);
-            EXPECT_NE(action, KeyAction::PressConvert) << indexOf(kind) << " " << indexOf(key);
-            EXPECT_NE(action, KeyAction::AddSelectedSourceFile) << indexOf(kind) << " " << indexOf(key);
-            EXPECT_NE(action, KeyAction::RemoveSelectedRows) << indexOf(kind) << " " << indexOf(key);
+            EXPECT_NE(action, KeyAction::PressConvert);
+            EXPECT_NE(action, KeyAction::AddSelectedSourceFile);
+            EXPECT_NE(action, KeyAction::RemoveSelectedRows);
         }
     // Only the queue's rows keep their selection: the log can still be copied.
     EXPECT_EQ(keyAction(ControlKind::Queue, Key::SelectAll, true), KeyAction::Nothing);

@@ -1,6 +1,7 @@
 // The main window on Windows' own controls, driven with window messages as
 // a user's clicks reach it: its layout, its handlers, a conversion with its
-// whole log, a cancel, an error box and the About window.
+// whole log, a cancel, an error box and the About window; its keys and its
+// focus with real key presses and clicks through the program's own loop.
 #include <gtest/gtest.h>
 
 #include <windows.h>
