@@ -165,8 +165,6 @@ void TForm1::setUpKeys() {
     showAsDefault(ui->Button2);
     // A double click on a source file adds it, as "Add" does.
     connect(ui->FileListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (!form_.queueTakesChanges())
-            return;
         ui->FileListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
         Button1Click();
     });
