@@ -583,6 +583,9 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
          {"a.map", "b.map", "c.map"}, false, IDC_BUTTON2},
         {"Tab to the log, Enter", FocusBy::Tab, IDC_MEMO3, logLine, none, {enter},
          {"a.map", "b.map", "c.map"}, false, IDC_MEMO3},
+        // A click opens a drive selector's list, which takes Enter for itself.
+        {"click a drive selector, Enter picks from its list", FocusBy::Click, IDC_DRIVECOMBOBOX2, none, none,
+         {enter}, {"a.map", "b.map", "c.map"}, false, IDC_DRIVECOMBOBOX2},
         {"click Remove, Escape", FocusBy::Click, IDC_BUTTON4, none, none, {{VK_ESCAPE}}, {"a.map", "b.map", "c.map"},
          false, IDC_BUTTON4},
     };
