@@ -271,7 +271,8 @@ bool TForm1::takesKey(const MSG& message) {
     // An open drop-down list takes its own keys (Enter picks, Escape closes).
     if (*kind == qx::ui::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
         return false;
-    switch (qx::ui::keyAction(*kind, *key, runGoing())) {
+    const KeyAction action = qx::ui::keyAction(*kind, *key, runGoing());
+    switch (action) {
     case KeyAction::LeaveToControl:
         return false;
     case KeyAction::Nothing:
@@ -300,7 +301,7 @@ bool TForm1::takesKey(const MSG& message) {
         return true;
     case KeyAction::FocusNext:
     case KeyAction::FocusPrevious:
-        if (HWND next = GetNextDlgTabItem(window_, message.hwnd, *key == qx::ui::Key::ShiftTab))
+        if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
             SetFocus(next);
         return true;
     }
