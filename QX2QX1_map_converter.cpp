@@ -32,12 +32,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 #include "Unit1.h"
 #include "application_title.h"
 #include "close_on_signal.h"
+#include "no_display.h"
 #include "standard_descriptors.h"
 #include "termination_signals.h"
 
 int main(int argc, char* argv[]) {
     // Before anything is opened: a closed standard output must not become a map.
     qx::reserveStandardDescriptors();
+    qx::ui::exitUnlessADisplayCanBeOpened();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qx::ui::kApplicationTitle));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/program_icon.xpm")));

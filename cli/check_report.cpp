@@ -4,14 +4,12 @@
 
 #include "log_texts.h"
 #include "map_format.h"
+#include "terminal_text.h"
 
 namespace qx::cli {
 namespace {
 
-void line(std::FILE* out, const std::string& text) {
-    std::fputs(text.c_str(), out);
-    std::fputc('\n', out);
-}
+void line(std::FILE* out, const std::string& text) { writeLine(out, text); }
 
 std::string verdict(const MapCheck& check) {
     if (check.error)

@@ -24,8 +24,15 @@ constexpr const char* kFooter =
     "(DIR and its parents are created when the first map is about to be written) and then\n"
     "moved over its destination in one step, keeping the access rights of the map it\n"
     "replaces; when a map is cancelled or an error ends the run, nothing of it is left.\n"
-    "Errors name the file they happened on: \"qx2qx1: PATH: TEXT\".\n"
+    "Errors name the file they happened on: \"qx2qx1: PATH: TEXT\". On a terminal, control\n"
+    "characters in names are shown as C-style escapes (\\n, \\033), as ls -b shows them; a\n"
+    "file or a pipe gets the names' bytes.\n"
     "\n"
+#ifdef _WIN32
+    "A FILE whose last part holds the wildcards * or ? stands for the files that match it,\n"
+    "in name order; one that matches no file is an error. /? shows this help.\n"
+    "\n"
+#endif
     "Without --keep-going the first error ends the run. With it, a map that fails is\n"
     "reported, nothing is written for it and the run goes on with the next FILE; a last\n"
     "line on standard error counts the maps converted, refused and failed.\n"

@@ -7,6 +7,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <io.h>
+
 #include <cstdlib>
 
 #include "windows_paths.h"
@@ -15,6 +17,34 @@
 #endif
 
 namespace qx::cli {
+namespace {
+
+bool askIsTerminal(std::FILE* stream) {
+#ifdef _WIN32
+    // _isatty() is true for the null device too; only a console has a mode.
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+}  // namespace
+
+bool isTerminal(std::FILE* stream) {
+    if (stream == stdout) {
+        static const bool outputIsTerminal = askIsTerminal(stdout);
+        return outputIsTerminal;
+    }
+    if (stream == stderr) {
+        static const bool errorIsTerminal = askIsTerminal(stderr);
+        return errorIsTerminal;
+    }
+    return askIsTerminal(stream);
+}
+
+bool standardErrorIsTerminal() { return isTerminal(stderr); }
 
 #ifdef _WIN32
 
@@ -25,12 +55,6 @@ UINT consoleCodePageAtStart = 0;
 void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageAtStart); }
 
 }  // namespace
-
-bool standardErrorIsTerminal() {
-    // _isatty() is true for the null device too; only a console has a mode.
-    DWORD mode = 0;
-    return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
-}
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     int count = 0;
@@ -53,8 +77,6 @@ void useUtf8Console() {
 }
 
 #else
-
-bool standardErrorIsTerminal() { return isatty(STDERR_FILENO) != 0; }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) { return {argv, argv + argc}; }
 

@@ -1,6 +1,7 @@
 #include "console_run_host.h"
 
 #include "error_output.h"
+#include "terminal_text.h"
 
 namespace qx::cli {
 
@@ -12,8 +13,7 @@ void ConsoleRunHost::appendLog(const std::string& line) {
         return;
     if (progress_)
         progress_->clear();
-    std::fwrite(line.data(), 1, line.size(), log_);
-    std::fputc('\n', log_);
+    writeLine(log_, line);
 }
 
 void ConsoleRunHost::setRunProgressMaximum(std::int64_t maximum) {

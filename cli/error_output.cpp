@@ -3,22 +3,23 @@
 #include <cerrno>
 #include <string>
 
+#include "error_text.h"
 #include "path_names.h"
+#include "terminal_text.h"
 
 namespace qx::cli {
 
 void printError(std::string_view message) {
-    const std::string line = "qx2qx1: " + qx::errorBoxText(message) + "\n";
-    std::fputs(line.c_str(), stderr);
+    writeLine(stderr, "qx2qx1: " + qx::errorBoxText(message));
     std::fflush(stderr);
 }
 
 void printError(const qx::IoError& error) {
     if (error.path().empty()) {
-        printError(error.what());
+        printError(explainedErrorText(error));
         return;
     }
-    printError(error.path() + ": " + error.what());
+    printError(error.path() + ": " + explainedErrorText(error));
 }
 
 void printMapError(const std::string& mapPath, const qx::IoError& error) {
@@ -27,7 +28,7 @@ void printMapError(const std::string& mapPath, const qx::IoError& error) {
     std::string message = error.path().empty() ? mapPath : error.path();
     if (qx::fileNameOf(message) != qx::fileNameOf(mapPath))
         message.insert(0, mapPath + ": ");
-    message.append(": ").append(error.what());
+    message.append(": ").append(explainedErrorText(error));
     printError(message);
 }
 

@@ -1,6 +1,7 @@
 #include "map_check.h"
 
 #include "discarding_output.h"
+#include "error_text.h"
 #include "io_error.h"
 #include "map_bit.h"
 #include "map_format.h"
@@ -58,7 +59,7 @@ MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
         else
             check.outputSize = output.size();
     } catch (const qx::IoError& e) {
-        check.error = qx::errorBoxText(e.what());
+        check.error = qx::errorBoxText(explainedErrorText(e));
     }
     return check;
 }

@@ -1,6 +1,9 @@
 # The Windows download: one .zip of the statically linked programs and a
 # short read-me, made by `cpack -G ZIP` in the Windows build.
-install(FILES ${PROJECT_SOURCE_DIR}/docs/README-Windows.txt DESTINATION . RENAME README.txt)
+# The read-me in Windows' line endings, as Notepad and other Windows tools expect.
+configure_file(${PROJECT_SOURCE_DIR}/docs/README-Windows.txt ${CMAKE_BINARY_DIR}/download/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${CMAKE_BINARY_DIR}/download/README.txt DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME QX2QX1_map_converter)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

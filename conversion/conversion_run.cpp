@@ -170,11 +170,28 @@ private:
 
     std::unique_ptr<TemporaryFile> createTemporary(const InputFile& source, const std::string& name) {
         if (options_.temporary == TemporaryKind::Shared)
-            return fs_.openSharedTemporary(sharedTempPath_, source);
+            return openSharedTemporary(source);
         const std::string& directory = options_.tempDirectory;
         if (!directory.empty() && !fs_.isDirectory(directory))
             fs_.createDirectories(directory);
         return fs_.createPrivateTemporary(directory, host_.destDir() + name);
+    }
+
+    std::unique_ptr<TemporaryFile> openSharedTemporary(const InputFile& source) {
+        try {
+            return fs_.openSharedTemporary(sharedTempPath_, source);
+        } catch (const IoError& e) {
+            if (!options_.temporaryInDestinationWhenRefused || !e.refusesWriting())
+                throw;
+            const std::string destDir = host_.destDir();
+            const std::string inDestination = destDir + kTempFileName;
+            if (inDestination == sharedTempPath_)
+                throw;
+            // The destination is made now rather than at the placing.
+            if (!fs_.isDirectory(destDir))
+                fs_.createDirectories(destDir);
+            return fs_.openSharedTemporary(inDestination, source);
+        }
     }
 
     const std::vector<std::string>& queue_;

@@ -83,6 +83,10 @@ struct RunOptions {
     // Where the temporary file is made; empty means the working directory.
     std::string tempDirectory;
     TemporaryKind temporary = TemporaryKind::Shared;
+    // For the window's runs: where tempDirectory takes no new file (a
+    // read-only file system, access denied), the shared temporary file is
+    // made in the destination directory instead, under the same name.
+    bool temporaryInDestinationWhenRefused = false;
     MapErrors mapErrors = MapErrors::EndRun;
     PassTuning tuning;
 };

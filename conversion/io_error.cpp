@@ -112,6 +112,8 @@ IoError::Reason reasonOfErrno(int errnoValue) {
         return Reason::IsADirectory;
     case ENOTDIR:
         return Reason::NotADirectory;
+    case EROFS:
+        return Reason::ReadOnly;
     default:
         return Reason::Other;
     }

@@ -30,6 +30,7 @@ public:
         Exists,
         IsADirectory,
         NotADirectory,
+        ReadOnly,  // a read-only file system or a write-protected medium
         ReadPastEnd,
         Other,
     };
@@ -53,6 +54,11 @@ public:
     Reason reason() const noexcept { return reason_; }
     int code() const noexcept { return code_; }  // the system's own number, 0 when none
     bool crossDevice() const noexcept { return reason_ == Reason::CrossDevice; }
+    // The directory or medium takes no new files: read-only, write-protected
+    // or not ours to write in.
+    bool refusesWriting() const noexcept {
+        return reason_ == Reason::ReadOnly || reason_ == Reason::AccessDenied;
+    }
 
     // What the program was doing ("moving the converted map into place") and
     // the path it was doing it on; empty until someone says.

@@ -28,6 +28,8 @@ IoError::Reason reasonOfWindowsError(unsigned long code) {
         return Reason::Exists;
     case ERROR_DIRECTORY:
         return Reason::NotADirectory;
+    case ERROR_WRITE_PROTECT:
+        return Reason::ReadOnly;
     default:
         return Reason::Other;
     }

@@ -12,7 +12,7 @@ wineserver=/usr/lib/wine/wineserver
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 window_suites=(win32_window_tests win32_about_tests)
-cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests windows_tests ui_form_tests \
+cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests cli_unit_tests windows_tests ui_form_tests \
   QX2QX1_map_converter "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
@@ -64,6 +64,11 @@ listed=$(cmake -E tar tf "$zip" | LC_ALL=C sort | tr '\n' ' ')
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
 exe=$work/unpacked/qx2qx1.exe
+# Its read-me in Windows' line endings: every line ends in CR LF.
+if grep -qv $'\r$' "$work/unpacked/README.txt"; then
+  echo "README.txt in the download has lines without CR LF" >&2
+  exit 1
+fi
 
 # qx2qx1.exe as a user runs it: the ladder example loses its drop field.
 printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"

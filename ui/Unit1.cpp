@@ -11,6 +11,7 @@
 #include "log_follower.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
+#include "working_directory.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <filesystem>
 #include <optional>
 
 TForm1* Form1 = nullptr;
@@ -30,6 +32,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 using qx::ui::fromBytes;
+using qx::ui::shownText;
 using qx::ui::toBytes;
 
 // A key press as the form's key table knows it.
@@ -277,7 +280,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::makeWorkingDirectory(const QString& directory) {
     // The temporary file of a run is made in the working directory.
-    QDir::setCurrent(directory);
+    qx::ui::enterWorkingDirectory(std::filesystem::path(toBytes(directory)));
 }
 
 void TForm1::Button1Click() {
@@ -381,7 +384,7 @@ void TForm1::relistDestination() {
 void TForm1::setCaption(const std::string& text) { setWindowTitle(fromBytes(text)); }
 
 void TForm1::setStatus(const std::string& text) {
-    ui->Label3->setText(fromBytes(text));
+    ui->Label3->setText(shownText(text));
     ui->Label3->adjustSize();
 }
 
@@ -409,7 +412,7 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     for (const std::string& path : paths)
-        ui->ListBox1->addItem(fromBytes(path));
+        ui->ListBox1->addItem(shownText(path));
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
@@ -428,10 +431,10 @@ void TForm1::clearLog() {
 void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    QByteArray joined;
+    QString joined;
     for (const std::string& line : lines) {
-        joined += QByteArray::fromStdString(line);
-        joined += '\n';
+        joined += shownText(line);
+        joined += QLatin1Char('\n');
     }
     joined.chop(1);
     QTextCursor cursor(ui->Memo3->document());
@@ -440,7 +443,7 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
-    cursor.insertText(QFile::decodeName(joined));
+    cursor.insertText(joined);
     logHasLines_ = true;
     logFollower_->linesAppended();
 }

@@ -6,7 +6,6 @@
 #include <QSpacerItem>
 
 #include "application_title.h"
-#include "file_name_bytes.h"
 
 namespace qx::ui {
 namespace {
@@ -20,9 +19,9 @@ std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport&
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty())
         title = QString::fromLatin1(kApplicationTitle);
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, fromBytes(report.text),
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString::fromUtf8(report.text),
                                              QMessageBox::Ok, parent);
-    box->setInformativeText(fromBytes(report.details));
+    box->setInformativeText(QString::fromUtf8(report.details));
     // A message box sizes itself to its text alone; a short text would cut
     // the caption. A spacer across the box's grid keeps the caption whole.
     const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))

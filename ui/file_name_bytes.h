@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "shown_name.h"
+
 namespace qx::ui {
 
 // The form logic keeps paths and texts as the file system spells them; the
@@ -14,5 +16,8 @@ inline std::string toBytes(const QString& text) { return QFile::encodeName(text)
 inline QString fromBytes(const std::string& bytes) {
     return QFile::decodeName(QByteArray::fromStdString(bytes));
 }
+// A name, path or a line that holds one, as the window draws it: on one row,
+// its control characters as visible marks (shownName).
+inline QString shownText(const std::string& bytes) { return QString::fromUtf8(shownName(bytes)); }
 
 }  // namespace qx::ui

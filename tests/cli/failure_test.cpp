@@ -11,15 +11,25 @@
 #include "scratch_directory.h"
 #include "test_files.h"
 
+#ifdef _WIN32
+#include "windows_errors.h"
+#endif
+
 namespace qx::testing {
 namespace {
 
 // What the system says when a file stands where a directory is to be made:
-// ENOTDIR, on Windows ERROR_DIRECTORY.
+// ENOTDIR, on Windows ERROR_DIRECTORY, with the system's description.
 #ifdef _WIN32
-const std::string kNotADirectory = "I/O error 267.";
+// ERROR_DIRECTORY, described as the system at hand words it (Wine's words are not Windows').
+const std::string kNotADirectory = [] {
+    std::string description = qx::windows::windowsErrorDescription(267);
+    while (!description.empty() && description.back() == '.')
+        description.pop_back();
+    return "I/O error 267 (" + description + ")";
+}();
 #else
-const std::string kNotADirectory = "I/O error 20.";
+const std::string kNotADirectory = "I/O error 20 (Not a directory)";
 #endif
 
 struct FailingMap {
@@ -104,7 +114,7 @@ TEST_P(FailingMapTest, WithKeepGoingIsGivenUpAndTheMapsOnEitherSideAreConverted)
 
 const FailingMap kFailingMaps[] = {
     {"missing.map", std::nullopt, "File not found.", "File opened to conversion: \"missing.map\""},
-    {"empty.map", Bytes{}, "Value must be between 1 and 2147483647.",
+    {"empty.map", Bytes{}, "The map is empty: it has no map bit.",
      "File opened to conversion: \"empty.map\""},
     {"short.map", Bytes{0x00, 0x00, 0x14}, "Read beyond end of file.",
      "File opened to conversion: \"short.map\""},

@@ -46,6 +46,7 @@ TEST(SystemErrorText, NamesTheCommonErrorsAndNumbersTheRest) {
         {EISDIR, Reason::IsADirectory, "I/O error " + std::to_string(EISDIR)},
         {ENOTDIR, Reason::NotADirectory, "I/O error " + std::to_string(ENOTDIR)},
         {EEXIST, Reason::Exists, "I/O error " + std::to_string(EEXIST)},
+        {EROFS, Reason::ReadOnly, "I/O error " + std::to_string(EROFS)},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(systemErrorText(c.errnoValue), c.text) << "errno " << c.errnoValue;

@@ -22,6 +22,7 @@
 #include "conversion_run.h"
 #include "io_error.h"
 #include "qx2qx1_process.h"
+#include "qx2qx1_texts.h"
 #include "recording_hosts.h"
 #include "sample_maps.h"
 #include "scratch_directory.h"
@@ -76,7 +77,7 @@ struct BadInputRow {
     const char* name;
     std::function<Entry(Scene&)> make;
     const char* text;     // the error's text; nullptr: the map is converted
-    const char* boxText;  // what the error box (and qx2qx1) shows
+    const char* boxText;  // what the error box shows (and qx2qx1: qx2qx1TextFor)
     bool throughQx2qx1 = true;
     // Checks a converted output too large to compare whole.
     std::function<void(const Scene&, const Entry&, const RecordingRunHost&)> checkLargeOutput = {};
@@ -84,6 +85,8 @@ struct BadInputRow {
     // run meets it (its error, if any, names it); qx2qx1, whose temporary
     // files have no name, converts the map and leaves what was planted alone.
     bool plantsTemporary = false;
+    // What qx2qx1 says where it is plainer than qx2qx1TextFor's.
+    const char* qx2qx1Text = nullptr;
 };
 
 void PrintTo(const BadInputRow& row, std::ostream* out) { *out << row.name; }
@@ -255,7 +258,8 @@ const BadInputRow kRows[] = {
          makeSymlink("gone.map", s.maps + "/dangling.map");
          return Entry{s.maps + "/dangling.map", {}, ""};
      },
-     "File not found", "File not found."},
+     "File not found", "File not found.", true, {}, false,
+     "a dangling symbolic link to gone.map (File not found)"},
     {"NameWithSpaces", [](Scene& s) { return mapNamed(s, "my level  one .map"); }, nullptr,
      nullptr},
     {"NameWithQuotes", [](Scene& s) { return mapNamed(s, "it's \"the\" `one`.map"); }, nullptr,
@@ -365,7 +369,8 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
             EXPECT_EQ(error->path(), named) << "the error names the wrong file";
         } else {
             EXPECT_EQ(process.status, 1);
-            EXPECT_EQ(process.err, "qx2qx1: " + named + ": " + row().boxText + "\n");
+            const std::string said = row().qx2qx1Text ? row().qx2qx1Text : qx2qx1TextFor(row().boxText);
+            EXPECT_EQ(process.err, "qx2qx1: " + named + ": " + said + "\n");
         }
     } else {
         if (front() == Front::Run) {

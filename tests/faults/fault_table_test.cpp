@@ -19,6 +19,7 @@
 #include "faulty_file_system.h"
 #include "io_error.h"
 #include "qx2qx1_process.h"
+#include "qx2qx1_texts.h"
 #include "recording_hosts.h"
 #include "sample_maps.h"
 #include "scratch_directory.h"
@@ -56,7 +57,7 @@ struct FaultRow {
     std::vector<Fault> faults;  // none: the fault is made for real
     bool sourceVanished;        // the queued source is not there when the run comes to it
     const char* text;           // the error's text; nullptr: the run succeeds
-    const char* boxText;        // what the error box (and qx2qx1) shows
+    const char* boxText;        // what the error box shows (and qx2qx1: qx2qx1TextFor)
     Where where = Where::Nowhere;
     WritePath writePath = WritePath::None;
 
@@ -257,7 +258,7 @@ TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     EXPECT_TRUE(failed.exited);
     if (row.text) {
         EXPECT_EQ(failed.status, 1);
-        EXPECT_EQ(failed.err, "qx2qx1: " + scene.named(Front::Qx2qx1) + ": " + row.boxText + "\n");
+        EXPECT_EQ(failed.err, "qx2qx1: " + scene.named(Front::Qx2qx1) + ": " + qx2qx1TextFor(row.boxText) + "\n");
     } else {
         EXPECT_EQ(failed.status, 0);
         EXPECT_EQ(failed.err, "");

@@ -33,6 +33,8 @@ struct ProcessOptions {
     std::vector<std::string> launcher{};
     // POSIX only. Standard error goes to a pseudo-terminal instead of a pipe.
     bool stderrOnTerminal = false;
+    // POSIX only. Standard output goes to a pseudo-terminal instead of a pipe.
+    bool stdoutOnTerminal = false;
 };
 
 class Qx2qx1Process {

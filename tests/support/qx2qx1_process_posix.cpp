@@ -105,7 +105,9 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const Pr
     : child_(std::make_unique<Child>()) {
     int outPipe[2];
     int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0)
+    if (options.stdoutOnTerminal)
+        openTerminal(outPipe[0], outPipe[1]);
+    else if (pipe2(outPipe, O_CLOEXEC) != 0)
         fail("pipe");
     if (options.stderrOnTerminal)
         openTerminal(errPipe[0], errPipe[1]);

@@ -32,6 +32,7 @@ private slots:
     void errorEndsTheRun();
     void closingDuringARunCancelsIt();
     void nameThatIsNotText();
+    void nameWithControlCharacters();
     void destinationListedAfterPlacedMapsOnly();
 };
 
@@ -432,6 +433,25 @@ void ConversionRunWindowTest::nameThatIsNotText() {
     QCOMPARE(log.count("File opened to conversion: \"" + shown + "\""), 2);
     QCOMPARE(log.count("File saved to: " + window.destDir() + "/" + shown), 2);
     QCOMPARE(window.control<qx::ui::FileListBox>("FileListBox2")->fileNames(), QStringList{shown});
+}
+
+void ConversionRunWindowTest::nameWithControlCharacters() {
+    // A newline would take a second row, an escape could act on the text.
+    const std::string name = "two\nrows\x1b.map";
+    const QString shown = QString::fromUtf8("two\u240Arows\u241B.map");
+    WindowFixture window([&](WindowFixture& w) { w.folder.directory().write("src/" + name, ladderExample()); });
+    const std::string path = qx::ui::toBytes(window.sourceDir()) + "/" + name;
+    window.enqueue({qx::ui::fromBytes(path)});
+    QCOMPARE(window.queue(), QStringList{window.sourceDir() + "/" + shown});
+    window.chooseDestination(window.destDir());
+    QVERIFY(window.convertAndWait());
+
+    QVERIFY(window.errorBoxes.isEmpty());
+    QCOMPARE(qtBytes(window.folder.directory().read("out/" + name)), qtBytes(ladderExampleConverted()));
+    const QStringList expected = QStringList{"Starting conversion file(s).", ""} +
+                                 convertedBlock(shown, window.destDir() + "/" + shown) +
+                                 QStringList{"", kDoneRule};
+    QCOMPARE(window.logLines(), expected);
 }
 
 void ConversionRunWindowTest::destinationListedAfterPlacedMapsOnly() {

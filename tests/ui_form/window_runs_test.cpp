@@ -11,6 +11,7 @@
 #include <sample_maps.h>
 
 #include <form_texts.h>
+#include <working_directory.h>
 #include <test_files.h>
 
 #include "form_fixture.h"
@@ -76,6 +77,29 @@ TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextR
     EXPECT_EQ(view.status, "");
 }
 
+#ifndef _WIN32
+// The folder the views listed last was deleted under the program (Windows
+// refuses to delete a working directory): the box still names the temporary
+// file by its full path.
+TEST_F(WindowRuns, ADeletedWorkingFolderIsNamedInFullInTheErrorBox) {
+    scratch.write("a.map", ladderExample());
+    makeDirectories(scratch / "gone");
+    qx::ui::enterWorkingDirectory(fsPathOf("gone"));
+    removeTree(scratch / "gone");
+    form.create("1", pathOf("out"));
+    form.addAll(scratch.path(), {"a.map"});
+
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    ASSERT_EQ(view.errors.size(), 1u);
+    EXPECT_EQ(view.errors[0].text, "File not found.");
+    const std::string temporary = pathOf("gone") + separator() + "tymcz.$$$";
+    EXPECT_TRUE(view.errors[0].details.starts_with("File: " + temporary + "\n")) << view.errors[0].details;
+    EXPECT_FALSE(scratch.exists("out/a.map"));
+}
+#endif
+
 TEST_F(WindowRuns, AnErrorEndsTheRunWithItsBoxAfterTheControlsComeBack) {
     const std::string missing = pathOf("missing.map");
     form.create("1", scratch.path());
@@ -108,9 +132,16 @@ TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {
     };
     qx::IoError located = qx::IoError::readBeyondEnd();
     located.locate("reading the map", "/maps/a.map");
+    qx::IoError oddName = qx::IoError::readBeyondEnd();
+    oddName.locate("reading the map", "/maps/two\nrows\x1b.map");
     const Case cases[] = {
         {"located, no system error", std::make_exception_ptr(located), "Read beyond end of file.",
          "File: /maps/a.map\nWhile: reading the map"},
+        {"a name's control characters as marks, on its row",
+         std::make_exception_ptr(oddName), "Read beyond end of file.",
+         "File: /maps/two\u240Arows\u241B.map\nWhile: reading the map"},
+        {"a text that names a file", std::make_exception_ptr(qx::IoError::temporaryInUse("/w/a\tb")),
+         "The temporary file /w/a\u2409b is in use by another conversion.", "File: /w/a\u2409b\nWhile: locking the temporary file"},
         {"ends in a full stop", std::make_exception_ptr(std::runtime_error("Stop.")), "Stop.", ""},
         {"ends in !", std::make_exception_ptr(std::runtime_error("Stop!")), "Stop!", ""},
         {"not an exception", std::make_exception_ptr(42), "Unknown error.", ""},

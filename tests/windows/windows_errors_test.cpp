@@ -34,6 +34,7 @@ TEST(WindowsErrorCodes, MapToTheCoresReasonsAndTexts) {
         {ERROR_NOT_SAME_DEVICE, Reason::CrossDevice, "I/O error 17"},
         {ERROR_ALREADY_EXISTS, Reason::Exists, "I/O error 183"},
         {ERROR_DIRECTORY, Reason::NotADirectory, "I/O error 267"},
+        {ERROR_WRITE_PROTECT, Reason::ReadOnly, "I/O error 19"},
         // The numbers of EACCES and EXDEV mean something else here.
         {ERROR_INVALID_DATA, Reason::Other, "I/O error 13"},
         {ERROR_NO_MORE_FILES, Reason::Other, "I/O error 18"},

@@ -8,6 +8,7 @@
 
 #include "form_texts.h"
 #include "map_listing.h"
+#include "working_directory.h"
 
 std::atomic<std::uint8_t> CancelFlag{0};
 std::string DestDir;
@@ -151,8 +152,9 @@ void MainForm::convert() {
     // The working directory as the run starts, named in full: the views move
     // the working directory while the run goes on, and each temporary file
     // must be moved from where it was made.
-    std::error_code error;
-    options.tempDirectory = bytesOf(fs::current_path(error));
+    options.tempDirectory = workingDirectory();
+    // A source folder on a read-only medium is no obstacle.
+    options.temporaryInDestinationWhenRefused = true;
     options.tuning = tuning_;
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);

@@ -2,6 +2,8 @@
 
 #include <io_error.h>
 
+#include "shown_name.h"
+
 namespace qx::ui {
 namespace {
 
@@ -15,7 +17,7 @@ void addLine(std::string& lines, std::string_view label, std::string_view value)
 std::string detailsOf(const qx::IoError& error) {
     std::string lines;
     if (!error.path().empty())
-        addLine(lines, "File: ", error.path());
+        addLine(lines, "File: ", shownName(error.path()));
     if (!error.operation().empty())
         addLine(lines, "While: ", error.operation());
     if (const std::string system = error.systemDescription(); !system.empty()) {
@@ -33,9 +35,9 @@ RunErrorReport describeRunError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const qx::IoError& e) {
-        return {qx::errorBoxText(e.what()), detailsOf(e)};
+        return {shownName(qx::errorBoxText(e.what())), detailsOf(e)};
     } catch (const std::exception& e) {
-        return {qx::errorBoxText(e.what()), {}};
+        return {shownName(qx::errorBoxText(e.what())), {}};
     } catch (...) {
         return {qx::errorBoxText("Unknown error"), {}};
     }

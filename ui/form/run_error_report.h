@@ -8,7 +8,7 @@ namespace qx::ui {
 // What the error box says about an error that ended a run: the error's text
 // with the trailing "." rule as its main text, and where it happened (path,
 // operation, the system's own description), one per line, as its details.
-// Paths keep the bytes the file system spells them with.
+// Both are UTF-8 for display, each name on its row as shownName draws it.
 struct RunErrorReport {
     std::string text;
     std::string details;

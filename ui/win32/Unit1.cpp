@@ -7,6 +7,7 @@
 #include "unit1_ids.h"
 #include "wide_text.h"
 
+#include <shown_name.h>
 #include <shown_version_text.h>
 #include <windows_paths.h>
 
@@ -174,7 +175,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += lines[i];
+        joined += qx::ui::shownName(lines[i]);
     }
     return widen(joined);
 }
@@ -578,7 +579,7 @@ void TForm1::sizeLabelToText(int id) {
 }
 
 void TForm1::setStatus(const std::string& text) {
-    qx::win32::setWindowText(control(IDC_LABEL3), text);
+    qx::win32::setWindowText(control(IDC_LABEL3), qx::ui::shownName(text));
     sizeLabelToText(IDC_LABEL3);
 }
 
@@ -607,7 +608,7 @@ void TForm1::relistDestination() {
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     HWND queue = control(IDC_LISTBOX1);
     for (const std::string& path : paths)
-        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(path).c_str()));
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(qx::ui::shownName(path)).c_str()));
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {

@@ -2,6 +2,7 @@
 
 #include <map_listing.h>
 #include <windows_paths.h>
+#include <working_directory.h>
 
 #include <algorithm>
 #include <system_error>
@@ -188,7 +189,7 @@ void FileListBox::setDirectory(const fs::path& path) {
     SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(control_, nullptr, TRUE);
     // A run makes its temporary file in the directory listed last.
-    SetCurrentDirectoryW(directory_.c_str());
+    qx::ui::enterWorkingDirectory(directory_);
 }
 
 std::optional<std::string> FileListBox::selectedName() const {

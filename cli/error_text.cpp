@@ -1,0 +1,76 @@
+#include "error_text.h"
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace qx::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kEmptyMap = "The map is empty: it has no map bit";
+
+struct DanglingLink {
+    fs::path link;
+    fs::path target;
+};
+
+// "out/" names the link "out" itself.
+fs::path withoutTrailingSeparators(fs::path path) {
+    while (path.has_relative_path() && !path.has_filename())
+        path = path.parent_path();
+    return path;
+}
+
+// The path, or the nearest directory above it, that is a symbolic link to
+// nothing.
+std::optional<DanglingLink> danglingLinkOn(const fs::path& path) {
+    fs::path candidate = path;
+    for (; !candidate.empty() && candidate.has_relative_path(); candidate = candidate.parent_path()) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(candidate, error)))
+            continue;
+        if (fs::exists(fs::status(candidate, error)))
+            return std::nullopt;  // a link that leads somewhere is not the trouble
+        const fs::path target = fs::read_symlink(candidate, error);
+        return DanglingLink{candidate, target};
+    }
+    return std::nullopt;
+}
+
+// "I/O error N": the window's text gives the number only.
+bool isNumbered(const qx::IoError& error) {
+    return error.kind() == qx::IoError::Kind::System &&
+           std::string_view(error.what()).starts_with("I/O error ");
+}
+
+std::string trimmedDescription(std::string description) {
+    while (!description.empty() && (description.back() == '.' || description.back() == ' '))
+        description.pop_back();
+    return description;
+}
+
+}  // namespace
+
+std::string explainedErrorText(const qx::IoError& error) {
+    if (error.kind() == qx::IoError::Kind::GaugeRange)
+        return std::string(kEmptyMap);
+    std::string text = error.what();
+    if (error.kind() == qx::IoError::Kind::System && !error.path().empty()) {
+        const fs::path path = withoutTrailingSeparators(error.path());
+        if (const auto dangling = danglingLinkOn(path)) {
+            const std::string what = dangling->link == path
+                                         ? std::string("a dangling symbolic link")
+                                         : dangling->link.string() + " is a dangling symbolic link";
+            return what + " to " + dangling->target.string() + " (" + text + ")";
+        }
+    }
+    if (isNumbered(error)) {
+        if (const std::string description = trimmedDescription(error.systemDescription()); !description.empty())
+            text += " (" + description + ")";
+    }
+    return text;
+}
+
+}  // namespace qx::cli

@@ -1,0 +1,82 @@
+// How the command line words an error: plainer than the window's text where
+// that is only a number or a gauge's complaint.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "error_text.h"
+#include "io_error.h"
+#include "scratch_directory.h"
+
+namespace qx::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ErrorText, AnEmptyMapIsCalledEmpty) {
+    EXPECT_EQ(explainedErrorText(IoError::gaugeRange()), "The map is empty: it has no map bit");
+}
+
+TEST(ErrorText, ANumberedErrorGetsTheSystemsDescription) {
+    const IoError error = IoError::system(ENOTDIR, operation::kCreateDirectory, "blocker/out");
+    EXPECT_EQ(explainedErrorText(error), "I/O error " + std::to_string(ENOTDIR) + " (Not a directory)");
+}
+
+TEST(ErrorText, NamedErrorsAndOtherKindsKeepTheirText) {
+    EXPECT_EQ(explainedErrorText(IoError::system(ENOENT, operation::kOpenMap, "gone.map")), "File not found");
+    EXPECT_EQ(explainedErrorText(IoError::system(ENOSPC, operation::kWriteTemporary, "x")), "Disk full");
+    EXPECT_EQ(explainedErrorText(IoError::readBeyondEnd()), "Read beyond end of file");
+    EXPECT_EQ(explainedErrorText(IoError::notRegularFile("a directory")), "Not a map file: a directory");
+}
+
+#ifndef _WIN32
+struct LinkCase {
+    const char* what;
+    const char* errorPath;  // relative to the scratch directory, as the error names it
+    int errnoValue;
+    std::string expected;  // "{scratch}" stands for the scratch directory's path
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) { *out << c.what; }
+
+class DanglingLinkTest : public ::testing::TestWithParam<LinkCase> {
+protected:
+    // dangling -> missing, parent -> missing, good -> real/
+    DanglingLinkTest() {
+        fs::create_directory(fs::path(scratch / "real"));
+        fs::create_symlink("missing", fs::path(scratch / "dangling"));
+        fs::create_symlink("gone", fs::path(scratch / "parent"));
+        fs::create_symlink("real", fs::path(scratch / "good"));
+    }
+
+    qx::testing::ScratchDirectory scratch;
+};
+
+TEST_P(DanglingLinkTest, IsNamedAsOne) {
+    const LinkCase& c = GetParam();
+    const IoError error = IoError::system(c.errnoValue, operation::kCreateDirectory, scratch / c.errorPath);
+    std::string expected = c.expected;
+    if (const auto at = expected.find("{scratch}"); at != std::string::npos)
+        expected.replace(at, 9, scratch.path());
+    EXPECT_EQ(explainedErrorText(error), expected);
+}
+
+const LinkCase kLinkCases[] = {
+    {"TheOutputDirectory", "dangling", ENOTDIR, "a dangling symbolic link to missing (I/O error 20)"},
+    {"WithATrailingSeparator", "dangling/", ENOTDIR, "a dangling symbolic link to missing (I/O error 20)"},
+    {"AMap", "dangling", ENOENT, "a dangling symbolic link to missing (File not found)"},
+    {"ADirectoryAbove", "parent/out/x.map", ENOENT,
+     "{scratch}/parent is a dangling symbolic link to gone (File not found)"},
+    {"ALinkThatLeadsSomewhereIsNoTrouble", "good/x.map", ENOENT, "File not found"},
+    {"NoLinkAtAll", "real/x", ENOTDIR, "I/O error 20 (Not a directory)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Links, DanglingLinkTest, ::testing::ValuesIn(kLinkCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+#endif
+
+}  // namespace
+}  // namespace qx::cli

@@ -1,0 +1,41 @@
+#include "shown_name.h"
+
+#include <utf8_character.h>
+
+namespace qx::ui {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+char32_t shownCharacter(char32_t code) {
+    if (code < 0x20)
+        return 0x2400 + code;
+    if (code == 0x7F)
+        return 0x2421;
+    const bool c1Control = code >= 0x80 && code <= 0x9F;
+    const bool breaksRow = code == 0x2028 || code == 0x2029;
+    const bool reordersRow = (code >= 0x202A && code <= 0x202E) || (code >= 0x2066 && code <= 0x2069);
+    if (c1Control || breaksRow || reordersRow)
+        return kReplacement;
+    return code;
+}
+
+}  // namespace
+
+std::string shownName(std::string_view bytes) {
+    std::string shown;
+    shown.reserve(bytes.size());
+    while (!bytes.empty()) {
+        const auto character = firstUtf8Character(bytes);
+        if (!character) {
+            appendUtf8(shown, kReplacement);
+            bytes.remove_prefix(1);
+            continue;
+        }
+        appendUtf8(shown, shownCharacter(character->code));
+        bytes.remove_prefix(character->length);
+    }
+    return shown;
+}
+
+}  // namespace qx::ui
