@@ -19,9 +19,11 @@ dir=$(cd "$dir" && pwd)
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 other=
+not_text=
 cleanup() {
   "$wineserver" -k 2>/dev/null || true
   [ -z "$other" ] || rm -rf "$other"
+  [ -z "$not_text" ] || rm -rf "$not_text"
 }
 trap cleanup EXIT
 # Made once, before the tests start Wine side by side.
@@ -33,6 +35,13 @@ if [ -d /dev/shm ] && [ "$(stat -c %d /dev/shm)" != "$(stat -c %d "$dir")" ]; th
   ln -sfn "$other" "$WINEPREFIX/dosdevices/q:"
   export QX_TEST_OTHER_VOLUME='Q:\'
 fi
+
+# A folder whose name is not valid text. A Windows program cannot make one
+# under Wine (Wine has no unpaired surrogates in names); a Unix name that is
+# not UTF-8 is what Wine shows in their stead, with U+FFFD for each odd byte.
+not_text=$(mktemp -d "$dir/not-text.XXXXXX")
+mkdir "$not_text/bad$(printf '\xff\xfe') name"
+export QX_TEST_FOLDER_NOT_TEXT="Z:$(printf '%s' "$not_text" | tr / '\\')"
 
 timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
 

@@ -25,8 +25,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(qx::ui::msSansSerifFont(11));
-    QFont bold = font();
-    bold.setBold(true);
+    const QFont bold = qx::ui::msSansSerifBoldFont(11);
     ui->ProductName->setFont(bold);
     ui->Label1->setFont(bold);
     QPalette linkPalette = ui->Label1->palette();

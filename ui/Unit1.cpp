@@ -3,11 +3,14 @@
 #include "About.h"
 #include "application_title.h"
 #include "classic_fonts.h"
+#include "directory_rows.h"
 #include "error_box.h"
 #include "file_name_bytes.h"
 #include "file_version.h"
+#include "gauge.h"
 #include "gauge_scale.h"
 #include "local_url.h"
+#include "map_listing.h"
 #include "log_follower.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
@@ -25,6 +28,7 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <utility>
 #include <optional>
 
 TForm1* Form1 = nullptr;
@@ -34,6 +38,8 @@ namespace {
 using qx::ui::fromBytes;
 using qx::ui::shownText;
 using qx::ui::toBytes;
+
+constexpr int kQueueItemHeight = 16;
 
 // A key press as the form's key table knows it.
 std::optional<qx::ui::Key> tableKeyOf(const QKeyEvent& event) {
@@ -122,23 +128,29 @@ void TForm1::linkViews() {
     using qx::ui::FileListBox;
     connect(ui->DriveComboBox1, &DriveComboBox::driveChosen, ui->DirectoryListBox1,
             &DirectoryListBox::setDirectory);
-    connect(ui->DirectoryListBox1, &DirectoryListBox::directoryChanged, ui->FileListBox1,
-            &FileListBox::setDirectory);
-    connect(ui->DriveComboBox2, &DriveComboBox::driveChosen, ui->DirectoryListBox2,
-            &DirectoryListBox::setDirectory);
-    connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, ui->FileListBox2,
-            &FileListBox::setDirectory);
+    // Each tree lists its file view by the directory's real name.
+    for (auto [tree, files] : {std::pair{ui->DirectoryListBox1, ui->FileListBox1},
+                               std::pair{ui->DirectoryListBox2, ui->FileListBox2}})
+        connect(tree, &DirectoryListBox::directoryChanged, files,
+                [tree, files] { files->setDirectoryPath(tree->directoryPath()); });
     connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
             &TForm1::DirectoryListBox2Change);
     for (FileListBox* view : {ui->FileListBox1, ui->FileListBox2})
-        connect(view, &FileListBox::listed, this, &TForm1::makeWorkingDirectory);
+        connect(view, &FileListBox::listed, this,
+                [this, view] { makeWorkingDirectory(view->directoryPath()); });
 
-    // Every view starts at the working directory.
-    const QString start = QDir::currentPath();
-    ui->DriveComboBox1->showVolumeOf(start);
-    ui->DriveComboBox2->showVolumeOf(start);
-    ui->DirectoryListBox1->setDirectory(start);
-    ui->DirectoryListBox2->setDirectory(start);
+    // Every view starts at the working directory, named by its bytes.
+    const std::filesystem::path start = qx::ui::startDirectory();
+    // The drive of the nearest folder that text can name.
+    std::filesystem::path volume = start;
+    while (volume.has_relative_path() &&
+           toBytes(fromBytes(qx::ui::bytesOf(volume))) != qx::ui::bytesOf(volume))
+        volume = volume.parent_path();
+    const QString shownStart = fromBytes(qx::ui::bytesOf(volume));
+    ui->DriveComboBox1->showVolumeOf(shownStart);
+    ui->DriveComboBox2->showVolumeOf(shownStart);
+    ui->DirectoryListBox1->setDirectoryPath(start);
+    ui->DirectoryListBox2->setDirectoryPath(start);
 }
 
 void TForm1::setUpKeys() {
@@ -259,7 +271,7 @@ QString TForm1::GetFileVersionText(const QString& fileName) const {
 
 void TForm1::FormCreate() {
     form_.create(toBytes(GetFileVersionText(QString::fromLatin1(qx::ui::kExecutableFileName))),
-                 toBytes(ui->DirectoryListBox2->directory()));
+                 qx::ui::bytesOf(ui->DirectoryListBox2->directoryPath()));
 }
 
 void TForm1::FormActivate() { form_.activate(); }
@@ -278,9 +290,9 @@ void TForm1::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void TForm1::makeWorkingDirectory(const QString& directory) {
+void TForm1::makeWorkingDirectory(const std::filesystem::path& directory) {
     // The temporary file of a run is made in the working directory.
-    qx::ui::enterWorkingDirectory(std::filesystem::path(toBytes(directory)));
+    qx::ui::enterWorkingDirectory(directory);
 }
 
 void TForm1::Button1Click() {
@@ -288,14 +300,14 @@ void TForm1::Button1Click() {
     std::optional<std::string> name;
     if (!selected.isEmpty())
         name = selected.first().toStdString();
-    form_.add(toBytes(ui->FileListBox1->directory()), name);
+    form_.add(qx::ui::bytesOf(ui->FileListBox1->directoryPath()), name);
 }
 
 void TForm1::Button3Click() {
     std::vector<std::string> names;
     for (const QByteArray& name : ui->FileListBox1->fileNameBytes())
         names.push_back(name.toStdString());
-    form_.addAll(toBytes(ui->FileListBox1->directory()), names);
+    form_.addAll(qx::ui::bytesOf(ui->FileListBox1->directoryPath()), names);
 }
 
 void TForm1::enqueue(const QStringList& paths) {
@@ -338,7 +350,7 @@ void TForm1::Button6Click() { form_.removeAll(); }
 void TForm1::Button5Click() { form_.cancel(); }
 
 void TForm1::DirectoryListBox2Change() {
-    form_.setDestination(toBytes(ui->DirectoryListBox2->directory()));
+    form_.setDestination(qx::ui::bytesOf(ui->DirectoryListBox2->directoryPath()));
 }
 
 void TForm1::Exit1Click() { close(); }
@@ -406,13 +418,15 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
-    ui->Gauge1->setValue(reading.step);
-    ui->Gauge1->setFormat(QString::number(reading.percent) + QLatin1Char('%'));
+    ui->Gauge1->showReading(reading);
 }
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
-    for (const std::string& path : paths)
-        ui->ListBox1->addItem(shownText(path));
+    for (const std::string& path : paths) {
+        auto* item = new QListWidgetItem(shownText(path));
+        item->setSizeHint(QSize(0, kQueueItemHeight));
+        ui->ListBox1->addItem(item);
+    }
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {

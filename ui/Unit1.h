@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,7 +106,7 @@ private:
     // false when it is left to the control.
     bool takeKey(QWidget& control, qx::ui::ControlKind kind, const QKeyEvent& event);
     std::optional<qx::ui::ControlKind> keyKindOf(const QObject* control) const;
-    void makeWorkingDirectory(const QString& directory);
+    void makeWorkingDirectory(const std::filesystem::path& directory);
     bool takesDrop(QDropEvent& event);
     void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);

@@ -1,6 +1,7 @@
 #include "classic_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 namespace qx::ui {
@@ -42,6 +43,19 @@ QFont tahomaFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("Tahom
 
 QFont msSansSerifFont(int pixelSize) {
     return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize);
+}
+
+QFont msSansSerifBoldFont(int pixelSize) {
+    QFont bold = msSansSerifFont(pixelSize);
+    bold.setBold(true);
+    const QString family = QFontInfo(bold).family();
+    if (QFontDatabase::isScalable(family) || QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
+        return bold;
+    // Wine's Tahoma Bold is drawn from thin bitmaps at these sizes: an
+    // outline face with a true bold stands in.
+    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return bold;
 }
 
 }  // namespace qx::ui

@@ -10,5 +10,10 @@ namespace qx::ui {
 // that texts fit the controls sized for Tahoma.
 QFont tahomaFont(int pixelSize);
 QFont msSansSerifFont(int pixelSize);
+// Bold text of the MS Sans Serif window font. Wine's MS Sans Serif is a
+// bitmap face without a bold, which Qt cannot embolden as Windows does:
+// where the face cannot show bold, the text is set in a sans-serif face
+// that has a true bold.
+QFont msSansSerifBoldFont(int pixelSize);
 
 }  // namespace qx::ui

@@ -1,27 +1,24 @@
 #include "directory_list_box.h"
 
-#include <QDir>
 #include <QStyle>
+
+#include <directory_rows.h>
+#include <map_listing.h>
+
+#include <vector>
+
+#include "file_name_bytes.h"
 
 namespace qx::ui {
 namespace {
 
 constexpr int kItemHeight = 16;
+// Each row keeps its index in the rows it was drawn from.
+constexpr int kRowRole = Qt::UserRole;
 
-QString nativeAbsolute(const QString& path) {
-    return QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
-}
-
-// The directories from the root down to `path`, each absolute.
-QStringList chainOf(const QString& path) {
-    QStringList chain;
-    QDir dir(QDir::fromNativeSeparators(path));
-    for (;;) {
-        chain.prepend(nativeAbsolute(dir.absolutePath()));
-        if (dir.isRoot() || !dir.cdUp())
-            break;
-    }
-    return chain;
+bool isDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -36,34 +33,40 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
     setIndentation(10);
     setIconSize(QSize(14, 14));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) {
-        setDirectory(item->data(0, Qt::UserRole).toString());
-    });
+    connect(this, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { open(item); });
 }
 
-void DirectoryListBox::openCurrent() {
-    if (QTreeWidgetItem* item = currentItem())
-        setDirectory(item->data(0, Qt::UserRole).toString());
-}
+void DirectoryListBox::openCurrent() { open(currentItem()); }
 
-void DirectoryListBox::setDirectory(const QString& path) {
-    const QString wanted = nativeAbsolute(path);
-    if (!QDir(wanted).exists())
+QString DirectoryListBox::directory() const { return fromBytes(bytesOf(directory_)); }
+
+void DirectoryListBox::open(const QTreeWidgetItem* item) {
+    if (!item)
         return;
-    const bool changed = wanted != directory_;
+    const QVariant path = item->data(0, kRowRole);
+    if (path.isValid())
+        setDirectoryPath(pathOfBytes(path.toByteArray().toStdString()));
+}
+
+void DirectoryListBox::setDirectory(const QString& path) { setDirectoryPath(pathOfBytes(toBytes(path))); }
+
+void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
+    const std::filesystem::path wanted = normalisedDirectory(path);
+    if (!wanted.empty() && !isDirectory(wanted))
+        return;
+    const bool changed = wanted != directory_ || !shown_;
     directory_ = wanted;
+    shown_ = true;
     fill();
     if (changed)
-        emit directoryChanged(directory_);
+        emit directoryChanged();
 }
 
 void DirectoryListBox::relist() {
-    QString existing = directory_;
-    QDir dir(QDir::fromNativeSeparators(existing));
-    while (!dir.exists() && !dir.isRoot() && dir.cdUp())
-        existing = nativeAbsolute(dir.absolutePath());
+    const std::filesystem::path existing = nearestExistingDirectory(directory_);
     if (existing != directory_)
-        setDirectory(existing);
+        setDirectoryPath(existing);
     else
         fill();
 }
@@ -72,31 +75,33 @@ void DirectoryListBox::fill() {
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const auto makeItem = [&](QTreeWidgetItem* parent, const QString& text, const QString& path,
-                              const QIcon& icon) {
+    const DirectoryRows tree = directoryRows(directory_);
+    // A row's parent is the nearest row above it one level out.
+    std::vector<QTreeWidgetItem*> byLevel;
+    QTreeWidgetItem* current = nullptr;
+    for (std::size_t index = 0; index < tree.rows.size(); ++index) {
+        const DirectoryRow& row = tree.rows[index];
+        const auto level = static_cast<std::size_t>(row.level);
+        QTreeWidgetItem* parent = level > 0 && level <= byLevel.size() ? byLevel[level - 1] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
-        item->setText(0, text);
-        item->setIcon(0, icon);
-        item->setData(0, Qt::UserRole, path);
+        item->setText(0, fromBytes(row.text));
         item->setSizeHint(0, QSize(0, kItemHeight));
-        return item;
-    };
-
-    QTreeWidgetItem* parent = nullptr;
-    for (const QString& path : chainOf(directory_)) {
-        const QString name = QDir(QDir::fromNativeSeparators(path)).dirName();
-        parent = makeItem(parent, name.isEmpty() ? path : name, path, openIcon);
+        if (row.kind == DirectoryRow::Kind::Note) {
+            item->setFlags(Qt::ItemIsEnabled);
+        } else {
+            item->setIcon(0, row.kind == DirectoryRow::Kind::Step ? openIcon : closedIcon);
+            item->setData(0, kRowRole, QByteArray::fromStdString(bytesOf(row.path)));
+        }
+        byLevel.resize(level);
+        byLevel.push_back(item);
+        if (index == tree.current)
+            current = item;
     }
-    if (!parent)
-        return;
-    const QDir current(QDir::fromNativeSeparators(directory_));
-    const QStringList subdirectories = current.entryList(
-        QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
-    for (const QString& name : subdirectories)
-        makeItem(parent, name, nativeAbsolute(current.absoluteFilePath(name)), closedIcon);
     expandAll();
-    setCurrentItem(parent);
-    scrollToItem(parent);
+    if (current && !directory_.empty()) {
+        setCurrentItem(current);
+        scrollToItem(current);
+    }
 }
 
 }  // namespace qx::ui

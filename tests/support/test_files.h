@@ -26,6 +26,11 @@ private:
     std::string utf8_;
 };
 
+// A folder or file name that the system takes but that is not valid text:
+// bytes that are no UTF-8 on POSIX, an unpaired surrogate on Windows (as the
+// program's paths spell it, WTF-8).
+std::string nameThatIsNotText();
+
 // Writes the file anew; its directory must exist.
 void writeFile(const PathText& path, const Bytes& bytes);
 // The whole file; throws when it cannot be read.

@@ -22,6 +22,8 @@ bool hasType(const std::string& path, mode_t type) {
 
 PathText::PathText(const fs::path& path) : utf8_(path.string()) {}
 
+std::string nameThatIsNotText() { return "bad\xff\xfe name"; }
+
 void writeFile(const PathText& path, const Bytes& bytes) {
     std::ofstream out(path.utf8(), std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

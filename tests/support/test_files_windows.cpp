@@ -49,6 +49,8 @@ void forEachName(const std::string& directory, Visit visit) {
 
 PathText::PathText(const std::filesystem::path& path) : utf8_(narrow(path.wstring())) {}
 
+std::string nameThatIsNotText() { return "bad\xED\xA0\x80 name"; }
+
 void writeFile(const PathText& path, const Bytes& bytes) {
     const HANDLE file = CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);

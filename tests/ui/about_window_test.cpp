@@ -29,6 +29,7 @@ private slots:
     void iconIsA32By32PictureIn16Colours();
     void linkOpensTheAuthorsAddress();
     void panelHasALoweredOuterAndARaisedInnerBevel();
+    void nameAndLinkAreDrawnBold();
 
 private:
     QList<QUrl> openedUrls;
@@ -62,6 +63,17 @@ Opening openAboutFromMenu(WindowFixture& window) {
     poll.start();
     window.control<QAction>("About2")->trigger();
     return opening;
+}
+
+// How many pixels of a label's picture its text inks fully (a bold face's
+// strokes are solid where a regular one's are often only shaded).
+int inkedPixels(QLabel* label) {
+    const QImage picture = label->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            inked += qGray(picture.pixel(x, y)) < 96;
+    return inked;
 }
 
 }  // namespace
@@ -133,6 +145,24 @@ void AboutWindowTest::linkOpensTheAuthorsAddress() {
     QDesktopServices::unsetUrlHandler("https");
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(openedUrls, QList<QUrl>{QUrl(QX_EXPECTED_URL)});
+}
+
+void AboutWindowTest::nameAndLinkAreDrawnBold() {
+    TAboutBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    for (const char* name : {"ProductName", "Label1"}) {
+        auto* label = box.findChild<QLabel*>(name);
+        // The same text in the same face, not bold: a bold face inks more.
+        QLabel plain(label->text());
+        QFont regular = label->font();
+        regular.setBold(false);
+        plain.setFont(regular);
+        plain.setPalette(label->palette());
+        plain.adjustSize();
+        QVERIFY2(inkedPixels(label) > inkedPixels(&plain) * 11 / 10, name);
+    }
+    QCOMPARE(box.findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
 }
 
 QTEST_MAIN(AboutWindowTest)

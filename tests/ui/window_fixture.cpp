@@ -5,6 +5,8 @@
 
 #include "file_name_bytes.h"
 
+#include <filesystem>
+
 namespace qx::testing {
 
 WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
@@ -13,7 +15,8 @@ WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     folder.makeDirectory(QStringLiteral("out"));
     if (prepare)
         prepare(*this);
-    QDir::setCurrent(sourceDir());
+    // By its bytes: the name need not be text.
+    std::filesystem::current_path(folder.directory() / startFolder);
     form = std::make_unique<TForm1>();
     Form1 = form.get();
     form->setErrorPresenter([this](QWidget*, const qx::ui::RunErrorReport& report) {

@@ -57,6 +57,9 @@ public:
     GatedFileSystem& useGate();
 
     MapFolder folder;
+    // The folder, relative to the fixture's and as the file system spells it,
+    // that is the working directory at start-up; `prepare` may change it.
+    std::string startFolder = "src";
     GatedFileSystem gate{CancelFlag};
     std::unique_ptr<TForm1> form;
     QStringList errorBoxes;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include <log_lines.h>
 #include <sample_maps.h>
 #include <scratch_directory.h>
+#include <shown_name.h>
+#include <test_files.h>
 #include <windows_paths.h>
 
 #include "About.h"
@@ -49,8 +52,9 @@ protected:
     }
 
     // The window as the program starts it, in the directory given.
-    TForm1& open(const std::string& startIn = "src") {
-        SetCurrentDirectoryW(windows::widen(scratch / startIn).c_str());
+    TForm1& open(const std::string& startIn = "src") { return openIn(scratch / startIn); }
+    TForm1& openIn(const std::string& directory) {
+        SetCurrentDirectoryW(windows::widen(directory).c_str());
         form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
         Form1 = form.get();
         form->Show();
@@ -297,6 +301,117 @@ TEST_F(MainWindow, FirstShowingEmptiesTheLogAndTheViewsStartInTheWorkingDirector
     wchar_t working[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, working);
     EXPECT_EQ(windows::narrow(working), scratch / "src\\sub");
+}
+
+// --- folders of any name, and file views that follow their folder ---
+
+// A folder holding a folder whose name is not valid text, and that name as
+// the window spells it. On Windows the name has an unpaired surrogate, made
+// here; Wine cannot make such a name, and the test script gives a folder
+// whose Unix name is not UTF-8 instead (QX_TEST_FOLDER_NOT_TEXT), which Wine
+// shows with replacement characters.
+struct FolderNotText {
+    std::string parent;
+    std::string name;
+    std::string path() const { return parent + "\\" + name; }
+};
+
+std::optional<FolderNotText> folderNotText(const ScratchDirectory& scratch) {
+    if (CreateDirectoryW(windows::widen(scratch / nameThatIsNotText()).c_str(), nullptr))
+        return FolderNotText{scratch.path(), nameThatIsNotText()};
+    const wchar_t* given = _wgetenv(L"QX_TEST_FOLDER_NOT_TEXT");
+    if (!given)
+        return std::nullopt;
+    const std::vector<std::string> names = namesIn(windows::narrow(given));
+    if (names.size() != 1)
+        return std::nullopt;
+    return FolderNotText{windows::narrow(given), names.front()};
+}
+
+TEST_F(MainWindow, ListsShowsAndConvertsWithinAFolderWhoseNameIsNotText) {
+    const std::optional<FolderNotText> odd = folderNotText(scratch);
+    if (!odd)
+        GTEST_SKIP() << "no folder whose name is not text can be made here";
+    const std::string out = odd->parent + "\\out";
+    makeDirectories(out);
+    writeFile(odd->path() + "\\a.map", ladderExample());
+    writeFile(odd->path() + "\\b.map", ladderExample());
+    struct Cleanup {
+        std::vector<std::string> paths;
+        ~Cleanup() {
+            for (const std::string& path : paths)
+                removeTree(path);
+        }
+    } cleanup{{odd->path() + "\\a.map", odd->path() + "\\b.map", out}};
+
+    // Started in it: both trees and file views show it, and it is the destination.
+    openIn(odd->path());
+    for (int tree : {IDC_DIRECTORYLISTBOX1, IDC_DIRECTORYLISTBOX2}) {
+        const LRESULT current = SendMessageW(control(tree), LB_GETCURSEL, 0, 0);
+        ASSERT_NE(current, LB_ERR);
+        EXPECT_EQ(listItems(control(tree)).at(static_cast<std::size_t>(current)), qx::ui::shownName(odd->name));
+    }
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"a.map", "b.map"}));
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX2)), (Lines{"a.map", "b.map"}));
+    EXPECT_EQ(DestDir, odd->path() + "\\");
+
+    // Into it: a.map replaced by its conversion, nothing anywhere else.
+    selectSourceFile("a.map");
+    click(IDC_BUTTON1);
+    ASSERT_TRUE(convertAndWait());
+    EXPECT_EQ(readFile(odd->path() + "\\a.map"), ladderExampleConverted());
+    EXPECT_FALSE(pathExists("C:\\a.map"));
+
+    // From it into another folder, reached through the tree.
+    click(IDC_BUTTON6);
+    selectSourceFile("b.map");
+    click(IDC_BUTTON1);
+    openDirectory(IDC_DIRECTORYLISTBOX2, odd->parent.substr(odd->parent.find_last_of('\\') + 1));
+    openDirectory(IDC_DIRECTORYLISTBOX2, "out");
+    ASSERT_TRUE(convertAndWait());
+    EXPECT_EQ(readFile(out + "\\b.map"), ladderExampleConverted());
+    EXPECT_EQ(readFile(odd->path() + "\\b.map"), ladderExample());
+
+    // As a subfolder, it opens by its real name.
+    openDirectory(IDC_DIRECTORYLISTBOX1, odd->parent.substr(odd->parent.find_last_of('\\') + 1));
+    openDirectory(IDC_DIRECTORYLISTBOX1, qx::ui::shownName(odd->name));
+    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"a.map", "b.map"}));
+}
+
+TEST_F(MainWindow, FileViewsFollowTheirFolderAndKeepTheSelection) {
+    for (const char* name : {"src/b.map", "src/d.map", "src/e.map", "src/s.map"})
+        scratch.write(name, ladderExample());
+    open();
+    const auto selectIn = [this](int id, const std::string& name) {
+        const Lines names = listItems(control(id));
+        const auto found = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(found, names.end()) << name;
+        SendMessageW(control(id), LB_SETSEL, TRUE, static_cast<LPARAM>(found - names.begin()));
+    };
+    selectIn(IDC_FILELISTBOX2, "d.map");
+    selectIn(IDC_FILELISTBOX2, "e.map");
+    selectSourceFile("s.map");
+
+    // Made and removed outside the program.
+    scratch.write("src/a.map", ladderExample());
+    scratch.write("src/notes.txt", {});
+    removeTree(scratch / "src\\e.map");
+    const Lines expected{"a.map", "b.map", "d.map", "s.map"};
+    EXPECT_TRUE(serveUntil([&] { return listItems(control(IDC_FILELISTBOX2)) == expected; }, 10s));
+    EXPECT_TRUE(serveUntil([&] { return listItems(control(IDC_FILELISTBOX1)) == expected; }, 10s));
+    const auto selected = [this](int id) {
+        Lines names;
+        const Lines all = listItems(control(id));
+        for (std::size_t row = 0; row < all.size(); ++row)
+            if (SendMessageW(control(id), LB_GETSEL, row, 0) > 0)
+                names.push_back(all[row]);
+        return names;
+    };
+    EXPECT_EQ(selected(IDC_FILELISTBOX2), Lines{"d.map"});
+    EXPECT_EQ(selected(IDC_FILELISTBOX1), Lines{"s.map"});
+    click(IDC_BUTTON1);
+    EXPECT_EQ(DestDir, scratch / "src\\");
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), Lines{source("s.map")}) << "Add takes the file still selected";
 }
 
 TEST_F(MainWindow, AddQueuesTheSelectedFileEachTimeAndOnlyResetsWithoutOne) {

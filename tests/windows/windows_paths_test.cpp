@@ -40,6 +40,31 @@ TEST(WindowsPath, LeavesShortPathsAsTheyAreInUtf16) {
     EXPECT_EQ(narrow(widen("\xC5\xBC\xC3\xB3\xC5\x82w")), "\xC5\xBC\xC3\xB3\xC5\x82w");
 }
 
+TEST(WideText, CarriesNamesThatAreNotValidUtf16BothWays) {
+    const struct {
+        std::wstring wide;
+        std::string bytes;
+    } cases[] = {
+        {L"plain", "plain"},
+        {L"\u017C\u00F3\u0142w", "\xC5\xBC\xC3\xB3\xC5\x82w"},
+        {L"\U0001F5FA map", "\xF0\x9F\x97\xBA map"},  // a pair: one code point
+        {std::wstring{L'a', wchar_t(0xD800), L'b'}, "a\xED\xA0\x80" "b"},  // lone high surrogate
+        {std::wstring{wchar_t(0xDFFF)}, "\xED\xBF\xBF"},  // lone low surrogate
+        {std::wstring{wchar_t(0xDC00), wchar_t(0xD800)}, "\xED\xB0\x80\xED\xA0\x80"},  // in the wrong order
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(narrow(c.wide), c.bytes) << c.bytes;
+        EXPECT_EQ(widen(c.bytes), c.wide) << c.bytes;
+    }
+}
+
+TEST(WideText, TurnsBytesThatFormNoCharacterIntoReplacementCharacters) {
+    EXPECT_EQ(widen("a\xFF" "b"), L"a\uFFFD" L"b");
+    EXPECT_EQ(widen("\xC0\x80"), L"\uFFFD\uFFFD") << "an overlong form is no character";
+    EXPECT_EQ(widen("x\xE2\x82"), L"x\uFFFD") << "a sequence cut short";
+    EXPECT_EQ(widen("\xF4\x90\x80\x80"), L"\uFFFD") << "past U+10FFFF";
+}
+
 TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {
     const std::string deep = "C:\\maps/" + std::string(300, 'd') + "\\.\\a.map";
     EXPECT_EQ(windowsPath(deep), L"\\\\?\\C:\\maps\\" + std::wstring(300, L'd') + L"\\a.map");

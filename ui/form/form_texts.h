@@ -19,6 +19,18 @@ inline std::string notAddedToQueue(std::string_view name) {
     return line;
 }
 
+// The directory tree's row under a folder whose subfolders cannot be read,
+// with the system's reason.
+inline std::string folderNotListed(std::string_view reason) {
+    std::string row = "(this folder cannot be listed: ";
+    row.append(reason);
+    row.append(")");
+    return row;
+}
+// The tree's only row when the program was started in a folder that no
+// longer exists.
+inline std::string workingFolderUnknown() { return "(the folder the program was started in is gone)"; }
+
 // What the About window shows, set each time it becomes active.
 struct AboutTexts {
     std::string productName;

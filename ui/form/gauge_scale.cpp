@@ -13,7 +13,9 @@ GaugeReading readGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
     const long double low = static_cast<long double>(minimum);
     const long double fraction = (static_cast<long double>(clamped) - low) /
                                  (static_cast<long double>(maximum) - low);
-    return {static_cast<int>(fraction * kGaugeSteps), static_cast<int>(fraction * 100)};
+    // The percentage is read off the bar's own step, so that the two agree.
+    const int step = static_cast<int>(fraction * kGaugeSteps);
+    return {step, step * 100 / kGaugeSteps};
 }
 
 }  // namespace qx::ui

@@ -141,7 +141,11 @@ void MainForm::removeAll() {
 
 void MainForm::setDestination(const std::string& directory) {
     DestDir = directory;
-    DestDir += kPathSeparator;
+    // A tree that shows no folder (the one the program started in is gone)
+    // gives no destination: a run's maps then fail to be placed rather than
+    // land in the root.
+    if (!DestDir.empty())
+        DestDir += kPathSeparator;
     run_.setDestDir(DestDir);
 }
 

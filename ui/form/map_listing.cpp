@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <system_error>
 
+#ifdef _WIN32
+#include <windows_paths.h>
+#endif
+
 namespace qx::ui {
 
 namespace fs = std::filesystem;
@@ -22,10 +26,18 @@ bool lessIgnoringCase(std::string_view a, std::string_view b) {
 
 std::string bytesOf(const fs::path& path) {
 #ifdef _WIN32
-    const std::u8string utf8 = path.u8string();
-    return std::string(utf8.begin(), utf8.end());
+    // WTF-8, so that a name that is not valid UTF-16 keeps its real spelling.
+    return windows::narrow(path.native());
 #else
     return path.native();
+#endif
+}
+
+fs::path pathOfBytes(const std::string& bytes) {
+#ifdef _WIN32
+    return fs::path(windows::widen(bytes));
+#else
+    return fs::path(bytes);
 #endif
 }
 

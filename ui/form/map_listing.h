@@ -12,8 +12,10 @@ namespace qx::ui {
 // dropped file is queued only if it is one.
 
 // A name or path as the file system spells it: the bytes a queue entry is
-// made of (UTF-8 on Windows).
+// made of (UTF-8 on Windows, WTF-8 for a name that is not valid UTF-16).
 std::string bytesOf(const std::filesystem::path& path);
+// The other way: a path of the form logic as std::filesystem takes it.
+std::filesystem::path pathOfBytes(const std::string& bytes);
 
 // "*.map" without regard to case; a name that starts with "." is hidden.
 bool matchesMapMask(std::string_view name);

@@ -164,11 +164,9 @@ RECT centredFrame() {
     return {left, top, left + width, top + height};
 }
 
-fs::path workingDirectory() {
-    std::error_code error;
-    fs::path path = fs::current_path(error);
-    return error ? fs::path(L"C:\\") : path;
-}
+// How often the file views look whether their folders changed.
+constexpr UINT kFollowFoldersTimer = 1;
+constexpr UINT kFollowFoldersMilliseconds = 250;
 
 std::wstring joinedLines(const std::vector<std::string>& lines) {
     std::string joined;
@@ -195,6 +193,7 @@ TForm1::TForm1(HINSTANCE instance)
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
     makeControls();
     FormCreate();
+    SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
 
 TForm1::~TForm1() {
@@ -241,8 +240,9 @@ void TForm1::makeControls() {
     files1_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX1));
     files2_ = std::make_unique<qx::win32::FileListBox>(control(IDC_FILELISTBOX2));
 
-    // Every view starts at the working directory.
-    const fs::path start = workingDirectory();
+    // Every view starts at the working directory, whatever its name; a tree
+    // whose start folder is gone says so and gives no destination.
+    const fs::path start = qx::ui::startDirectory();
     drive1_->showVolumeOf(start);
     drive2_->showVolumeOf(start);
     directories1_->setDirectory(start);
@@ -390,6 +390,14 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case kServeRunReports:
         form_.serveRunReports();
         return 0;
+    case WM_TIMER:
+        if (wParam == kFollowFoldersTimer) {
+            // Files added or removed outside the program show up.
+            files1_->follow();
+            files2_->follow();
+            return 0;
+        }
+        break;
     case DM_GETDEFID:
         // The window's default button, which Enter presses where the key
         // table sends it to "Convert".

@@ -1,6 +1,7 @@
 #include "directory_views.h"
 
 #include <map_listing.h>
+#include <shown_name.h>
 #include <windows_paths.h>
 #include <working_directory.h>
 
@@ -16,44 +17,6 @@ namespace {
 constexpr int kIndentPerLevel = 10;
 constexpr int kTextInset = 4;
 
-// Absolute and without "." or "..": the form a view shows and compares.
-fs::path normalised(const fs::path& path) {
-    std::error_code error;
-    fs::path absolute = fs::absolute(path, error);
-    if (error)
-        absolute = path;
-    absolute = absolute.lexically_normal();
-    // "C:\maps\" and "C:\maps" are one directory; a root keeps its separator.
-    if (absolute.has_relative_path() && !absolute.has_filename())
-        absolute = absolute.parent_path();
-    return absolute;
-}
-
-bool isDirectory(const fs::path& path) {
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
-// Windows orders names without regard to case.
-bool namedBefore(const fs::path& a, const fs::path& b) {
-    const std::wstring& left = a.native();
-    const std::wstring& right = b.native();
-    return CompareStringOrdinal(left.c_str(), static_cast<int>(left.size()), right.c_str(),
-                                static_cast<int>(right.size()), TRUE) == CSTR_LESS_THAN;
-}
-
-std::vector<fs::path> subdirectoriesOf(const fs::path& directory) {
-    std::vector<fs::path> names;
-    std::error_code error;
-    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-        std::error_code kindError;
-        if (it->is_directory(kindError))
-            names.push_back(it->path().filename());
-    }
-    std::sort(names.begin(), names.end(), namedBefore);
-    return names;
-}
-
 void addItem(HWND control, const std::wstring& text) {
     SendMessageW(control, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
@@ -67,7 +30,7 @@ std::string bytesOfDirectory(const fs::path& directory) { return qx::ui::bytesOf
 void DriveComboBox::showVolumeOf(const fs::path& path) {
     SendMessageW(control_, CB_RESETCONTENT, 0, 0);
     roots_.clear();
-    const std::wstring wanted = normalised(path).root_name().native();
+    const std::wstring wanted = qx::ui::normalisedDirectory(path).root_name().native();
     const DWORD drives = GetLogicalDrives();
     int selected = -1;
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
@@ -101,26 +64,27 @@ std::optional<fs::path> DriveComboBox::chosenRoot() const {
 // --- DirectoryListBox ---
 
 bool DirectoryListBox::setDirectory(const fs::path& path) {
-    const fs::path wanted = normalised(path);
-    if (!isDirectory(wanted))
+    const fs::path wanted = qx::ui::normalisedDirectory(path);
+    std::error_code error;
+    if (!wanted.empty() && !fs::is_directory(wanted, error))
         return false;
-    const bool changed = wanted != directory_;
+    const bool changed = wanted != directory_ || !shown_;
     directory_ = wanted;
+    shown_ = true;
     fill();
     return changed;
 }
 
 bool DirectoryListBox::openSelected() {
     const LRESULT index = SendMessageW(control_, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR || static_cast<std::size_t>(index) >= entries_.size())
+    if (index == LB_ERR || static_cast<std::size_t>(index) >= rows_.size())
         return false;
-    return setDirectory(entries_[static_cast<std::size_t>(index)].path);
+    const qx::ui::DirectoryRow& row = rows_[static_cast<std::size_t>(index)];
+    return row.kind != qx::ui::DirectoryRow::Kind::Note && setDirectory(row.path);
 }
 
 bool DirectoryListBox::relist() {
-    fs::path existing = directory_;
-    while (!isDirectory(existing) && existing.has_relative_path())
-        existing = existing.parent_path();
+    const fs::path existing = qx::ui::nearestExistingDirectory(directory_);
     if (existing != directory_)
         return setDirectory(existing);
     fill();
@@ -130,27 +94,12 @@ bool DirectoryListBox::relist() {
 void DirectoryListBox::fill() {
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
-    entries_.clear();
-    // From the root down to the current directory, one level each.
-    std::vector<fs::path> chain;
-    for (fs::path step = directory_;; step = step.parent_path()) {
-        chain.push_back(step);
-        if (!step.has_relative_path())
-            break;
-    }
-    std::reverse(chain.begin(), chain.end());
-    int level = 0;
-    for (const fs::path& step : chain) {
-        const std::wstring text = step.has_relative_path() ? step.filename().native() : step.native();
-        addItem(control_, text);
-        entries_.push_back({step, level++});
-    }
-    const int current = level - 1;
-    for (const fs::path& name : subdirectoriesOf(directory_)) {
-        addItem(control_, name.native());
-        entries_.push_back({directory_ / name, level});
-    }
-    SendMessageW(control_, LB_SETCURSEL, static_cast<WPARAM>(current), 0);
+    const qx::ui::DirectoryRows tree = qx::ui::directoryRows(directory_);
+    rows_ = tree.rows;
+    for (const qx::ui::DirectoryRow& row : rows_)
+        addItem(control_, windows::widen(row.text));
+    if (!directory_.empty())
+        SendMessageW(control_, LB_SETCURSEL, static_cast<WPARAM>(tree.current), 0);
     SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(control_, nullptr, TRUE);
 }
@@ -161,7 +110,7 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
     const bool selected = item.itemState & ODS_SELECTED;
     HDC dc = item.hDC;
     FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    const int level = item.itemID < entries_.size() ? entries_[item.itemID].level : 0;
+    const int level = item.itemID < rows_.size() ? rows_[item.itemID].level : 0;
     const LRESULT length = SendMessageW(control_, LB_GETTEXTLEN, item.itemID, 0);
     std::wstring text(length == LB_ERR ? 0 : static_cast<std::size_t>(length) + 1, L'\0');
     if (!text.empty())
@@ -179,17 +128,75 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
 
 // --- FileListBox ---
 
+FileListBox::~FileListBox() {
+    if (change_ != INVALID_HANDLE_VALUE)
+        FindCloseChangeNotification(change_);
+}
+
 void FileListBox::setDirectory(const fs::path& path) {
-    directory_ = normalised(path);
-    names_ = qx::ui::listMaps(directory_);
+    const fs::path wanted = qx::ui::normalisedDirectory(path);
+    if (wanted != directory_)
+        SendMessageW(control_, LB_RESETCONTENT, 0, 0);  // another folder starts with nothing selected
+    directory_ = wanted;
+    watch();
+    relist();
+}
+
+void FileListBox::relist() {
+    show(directory_.empty() ? std::vector<std::string>() : qx::ui::listMaps(directory_));
+    // A run makes its temporary file in the directory listed last.
+    if (!directory_.empty())
+        qx::ui::enterWorkingDirectory(directory_);
+}
+
+void FileListBox::watch() {
+    if (change_ != INVALID_HANDLE_VALUE)
+        FindCloseChangeNotification(change_);
+    change_ = directory_.empty() ? INVALID_HANDLE_VALUE
+                                 : FindFirstChangeNotificationW(directory_.c_str(), FALSE,
+                                                                FILE_NOTIFY_CHANGE_FILE_NAME);
+}
+
+bool FileListBox::follow() {
+    if (change_ == INVALID_HANDLE_VALUE || WaitForSingleObject(change_, 0) != WAIT_OBJECT_0)
+        return false;
+    FindNextChangeNotification(change_);
+    std::vector<std::string> names = qx::ui::listMaps(directory_);
+    if (names == names_)
+        return false;  // a file that is no map came or went
+    show(std::move(names));
+    return true;
+}
+
+void FileListBox::show(std::vector<std::string> names) {
+    const bool multiple = GetWindowLongW(control_, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
+    std::vector<std::string> selected;
+    for (std::size_t row = 0; row < names_.size(); ++row)
+        if (SendMessageW(control_, LB_GETSEL, row, 0) > 0)
+            selected.push_back(names_[row]);
+    const LRESULT caret = SendMessageW(control_, LB_GETCARETINDEX, 0, 0);
+    const std::string current =
+        caret >= 0 && static_cast<std::size_t>(caret) < names_.size() ? names_[static_cast<std::size_t>(caret)] : "";
+    const LRESULT top = SendMessageW(control_, LB_GETTOPINDEX, 0, 0);
+
+    names_ = std::move(names);
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : names_)
-        addItem(control_, windows::widen(name));
+        addItem(control_, windows::widen(qx::ui::shownName(name)));
+    // The names still there stay selected.
+    for (std::size_t row = 0; row < names_.size(); ++row) {
+        const bool wasSelected = std::find(selected.begin(), selected.end(), names_[row]) != selected.end();
+        if (wasSelected)
+            SendMessageW(control_, multiple ? LB_SETSEL : LB_SETCURSEL, multiple ? TRUE : row,
+                         multiple ? static_cast<LPARAM>(row) : 0);
+        if (multiple && names_[row] == current)
+            SendMessageW(control_, LB_SETCARETINDEX, row, FALSE);
+    }
+    if (top != LB_ERR)
+        SendMessageW(control_, LB_SETTOPINDEX, static_cast<WPARAM>(top), 0);
     SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(control_, nullptr, TRUE);
-    // A run makes its temporary file in the directory listed last.
-    qx::ui::enterWorkingDirectory(directory_);
 }
 
 std::optional<std::string> FileListBox::selectedName() const {

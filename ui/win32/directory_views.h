@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <directory_rows.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,15 +30,18 @@ private:
     std::vector<std::filesystem::path> roots_;
 };
 
-// The directory tree: the current directory's path from its root, one level
-// per component, then its subdirectories one level further in. Opening an
-// entry (double click, Enter) makes it current.
+// The directory tree, drawn from the form's directory rows: the current
+// directory's path from its root, one level per component, then its
+// subdirectories one level further in, names of any bytes. Opening an entry
+// (double click, Enter) makes it current.
 class DirectoryListBox {
 public:
     explicit DirectoryListBox(HWND control) : control_(control) {}
 
+    // Empty when the tree shows no directory (the start folder is gone).
     const std::filesystem::path& directory() const { return directory_; }
-    // Makes `path` current, if it is a directory; true when that changed it.
+    // Makes `path` current, if it is a directory (an empty path shows that
+    // there is none); true when that changed it.
     bool setDirectory(const std::filesystem::path& path);
     // The entry at the caret made current; true when that changed it.
     bool openSelected();
@@ -47,26 +52,33 @@ public:
     void draw(const DRAWITEMSTRUCT& item) const;
 
 private:
-    struct Entry {
-        std::filesystem::path path;
-        int level;
-    };
     void fill();
 
     HWND control_;
     std::filesystem::path directory_;
-    std::vector<Entry> entries_;
+    bool shown_ = false;
+    std::vector<qx::ui::DirectoryRow> rows_;
 };
 
 // The maps of a directory, sorted by name. Listing a directory makes it the
-// process's working directory, where a run makes its temporary file.
+// process's working directory, where a run makes its temporary file. The view
+// follows its folder: the system tells it when names there change, and
+// follow(), called from the message loop's timer, lists it again with the
+// selection kept on the names still there.
 class FileListBox {
 public:
     explicit FileListBox(HWND control) : control_(control) {}
+    ~FileListBox();
+    FileListBox(const FileListBox&) = delete;
+    FileListBox& operator=(const FileListBox&) = delete;
 
     const std::filesystem::path& directory() const { return directory_; }
     void setDirectory(const std::filesystem::path& path);
-    void relist() { setDirectory(directory_); }
+    // Lists again, as choosing the directory does; the selection stays.
+    void relist();
+    // Lists again if the folder's names changed since; true when the list did.
+    // Never waits.
+    bool follow();
 
     // The names as the file system spells them (UTF-8), in list order.
     const std::vector<std::string>& names() const { return names_; }
@@ -74,9 +86,13 @@ public:
     std::optional<std::string> selectedName() const;
 
 private:
+    void show(std::vector<std::string> names);
+    void watch();
+
     HWND control_;
     std::filesystem::path directory_;
     std::vector<std::string> names_;
+    HANDLE change_ = INVALID_HANDLE_VALUE;
 };
 
 // A path as the form logic spells it (UTF-8, Windows' separators).
