@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench_maps.h"
+#include "quiet_pass_host.h"
 #include "stream_pass.h"
 
 namespace {
@@ -42,21 +43,6 @@ private:
     std::size_t used_ = 0;
 };
 
-// Takes the log lines and drops them, or (keepsLog false) says it keeps no
-// log, as the quiet command line does.
-class QuietHost final : public qx::PassHost {
-public:
-    explicit QuietHost(bool keepsLog) : keepsLog_(keepsLog) {}
-    bool keepsLog() const override { return keepsLog_; }
-    void log(const std::string&) override {}
-    void warning(qx::PassWarning, qx::Offset) override {}
-    void setGaugePosition(qx::Offset) override {}
-    bool cancelRequested() override { return false; }
-
-private:
-    bool keepsLog_;
-};
-
 std::vector<std::uint8_t> makeMap(std::string_view kind) {
     std::vector<std::uint8_t> bytes(kMapSize);
     qx::bench::MapMaker(kind).fill(bytes);
@@ -79,7 +65,7 @@ void BM_Pass(benchmark::State& state) {
     const auto source = makeMap(kind);
     BufferInput input(source);
     BufferOutput output(source.size());
-    QuietHost host(state.range(1) != 0);
+    qx::bench::QuietHost host(state.range(1) != 0);
     for (auto _ : state) {
         output.rewind();
         benchmark::DoNotOptimize(qx::convertStream(input, output, host));

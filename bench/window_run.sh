@@ -2,7 +2,8 @@
 # The main window at scale, offscreen: a 50 MiB map of nothing but ladder
 # signatures, then a batch of 10,000 small maps, each next to qx2qx1 -q on
 # the same maps. Targets: the dense map under 300 MB with no event-loop gap
-# over 100 ms; the batch in at most twice qx2qx1's time and under 150 MB.
+# over 100 ms; the batch in at most 1.5 x qx2qx1's time, with no event-loop
+# gap over 50 ms and under 150 MB.
 #   bash bench/window_run.sh   (BENCH_DIR=/tmp BENCH_BUILD=build by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
+
 #include "exit_status.h"
 #include "program_version.h"
 
@@ -16,8 +18,9 @@ constexpr const char* kDescription =
     "\n"
     "Converts QX2 maps (.map files edited with the sequel's editor) into the QX1 map format.\n"
     "Each FILE is converted in turn and written into DIR under its own file name, replacing a\n"
-    "file of that name; maps already in QX1 format are refused and left alone. The log of the\n"
-    "run goes to standard output, one line per log line.\n";
+    "file of that name (with --backup, the replaced file is kept); maps already in QX1 format\n"
+    "are refused and left alone. The log of the run goes to standard output, one line per log\n"
+    "line.\n";
 
 constexpr const char* kFooter =
     "Each map is first written to a temporary file in DIR that no other program can see\n"
@@ -33,6 +36,15 @@ constexpr const char* kFooter =
     "in name order; one that matches no file is an error. /? shows this help.\n"
     "\n"
 #endif
+    "A conversion leaves bytes out and cannot be undone: converting maps into their own folder\n"
+    "replaces them for good unless --backup keeps them. The backup is a second name of the\n"
+    "replaced file, made before the new map takes its place. CONTROL, or VERSION_CONTROL when\n"
+    "none is given, is one of none/off (no backups), numbered/t (FILE.~1~, FILE.~2~, ...),\n"
+    "existing/nil (numbered where numbered backups are there already, else simple) and\n"
+    "simple/never (FILE followed by the suffix: -S, else SIMPLE_BACKUP_SUFFIX, else \"~\");\n"
+    "the default is existing. A backup that cannot be made fails its map, which is then not\n"
+    "written.\n"
+    "\n"
     "Without --keep-going the first error ends the run. With it, a map that fails is\n"
     "reported, nothing is written for it and the run goes on with the next FILE; a last\n"
     "line on standard error counts the maps converted, refused and failed.\n"
@@ -73,6 +85,41 @@ ParsedCommandLine usageError(std::ostream& err, const std::string& message) {
     return {std::nullopt, kExitUsage};
 }
 
+// What a bare -b or --backup gives: CLI11's value for a flag without one.
+constexpr const char* kBareFlag = "true";
+
+std::string validControlWords() {
+    std::string words;
+    for (const auto& [word, control] : backupControlNames())
+        words.append(words.empty() ? "'" : ", '").append(word).append("'");
+    return words;
+}
+
+// The control a word names, or the usage error's message; `from` says where
+// the word came from.
+std::optional<BackupControl> controlNamed(const std::string& word, const std::string& from,
+                                          std::string& message) {
+    const BackupControlWord found = backupControlNamed(word);
+    if (found.control)
+        return found.control;
+    message = std::string(found.ambiguous ? "ambiguous" : "invalid") + " argument '" + word + "' for " + from +
+              "; valid arguments are " + validControlWords();
+    return std::nullopt;
+}
+
+bool isValidSuffix(const std::string& suffix) {
+    return !suffix.empty() && suffix.find('/') == std::string::npos
+#ifdef _WIN32
+           && suffix.find('\\') == std::string::npos
+#endif
+        ;
+}
+
+const char* environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
@@ -99,6 +146,17 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         "-k,--keep-going", invocation.keepGoing,
         "Go on with the next FILE after a map that fails; count the maps at the end");
     checkFlag->excludes(keepGoingFlag);
+    std::string backupWord;
+    auto* backupFlag =
+        app.add_flag("-b,--backup", backupWord,
+                     "Keep each file a converted map replaces as a backup (CONTROL: see below)")
+            ->type_name("[=CONTROL]");
+    std::string suffix;
+    auto* suffixOption = app.add_option("-S,--suffix", suffix,
+                                        "The suffix of simple backups (\"~\"); implies --backup")
+                             ->type_name("SUFFIX");
+    checkFlag->excludes(backupFlag);
+    checkFlag->excludes(suffixOption);
     app.add_flag("-q,--quiet", invocation.quiet,
                  "Print no log (or report); errors still go to standard error");
     app.add_option("FILE", invocation.files, "Map files to convert, in this order")
@@ -121,6 +179,25 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             return usageError(err, "--output-dir is required (unless --check is given)");
         if (invocation.outputDirectory.empty())
             return usageError(err, "--output-dir must not be empty");
+    }
+    if (backupFlag->count() > 0 || suffixOption->count() > 0) {
+        std::string message;
+        std::optional<BackupControl> control = BackupControl::Existing;
+        if (backupFlag->count() > 0 && backupWord != kBareFlag)
+            control = controlNamed(backupWord, "--backup", message);
+        else if (const char* word = environment("VERSION_CONTROL"))
+            control = controlNamed(word, "$VERSION_CONTROL", message);
+        if (!control)
+            return usageError(err, message);
+        invocation.backup = *control;
+        if (suffixOption->count() > 0) {
+            if (!isValidSuffix(suffix))
+                return usageError(err, "--suffix must be a non-empty name without a directory separator");
+            invocation.backupSuffix = suffix;
+        } else if (const char* fromEnvironment = environment("SIMPLE_BACKUP_SUFFIX");
+                   fromEnvironment && isValidSuffix(fromEnvironment)) {
+            invocation.backupSuffix = fromEnvironment;
+        }
     }
     return {std::move(invocation), kExitSuccess};
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "backup_names.h"
+
 namespace qx::cli {
 
 // What the user asked for on the command line.
@@ -16,6 +18,9 @@ struct Invocation {
     bool quiet = false;
     // A map that fails is given up and the run goes on with the next file.
     bool keepGoing = false;
+    // What a replaced file is kept as, as cp --backup keeps it.
+    BackupControl backup = BackupControl::None;
+    std::string backupSuffix = "~";
 };
 
 // Either an invocation to carry out, or the exit status to end with at once

@@ -47,6 +47,10 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     options.temporary = qx::TemporaryKind::Private;
     if (invocation.keepGoing)
         options.mapErrors = qx::MapErrors::SkipMap;
+    // As cp --backup keeps them: every replaced file, whatever it holds.
+    options.replacedFiles.keep = qx::ReplacedFilePolicy::Keep::EveryFile;
+    options.replacedFiles.control = invocation.backup;
+    options.replacedFiles.suffix = invocation.backupSuffix;
 
     std::optional<qx::IoError> failure;
     try {

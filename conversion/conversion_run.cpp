@@ -136,7 +136,7 @@ private:
         }
 
         const std::string destDir = host_.destDir();
-        placeOutput(fs_, *temporary, sourceRights, destDir, name);
+        placeOutput(fs_, *temporary, sourceRights, destDir, name, options_.replacedFiles);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
         host_.appendLog("");

@@ -7,6 +7,7 @@
 
 #include "cancel_source.h"
 #include "file_system.h"
+#include "replaced_originals.h"
 #include "stream_pass.h"
 
 namespace qx {
@@ -88,6 +89,8 @@ struct RunOptions {
     // made in the destination directory instead, under the same name.
     bool temporaryInDestinationWhenRefused = false;
     MapErrors mapErrors = MapErrors::EndRun;
+    // What becomes of a file an output replaces.
+    ReplacedFilePolicy replacedFiles;
     PassTuning tuning;
 };
 

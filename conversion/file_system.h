@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 // Every file operation of a conversion goes through these interfaces, so that
 // the window, the command line and the tests share one code path and a test
@@ -16,7 +17,8 @@ namespace qx {
 using Offset = std::uint64_t;
 
 // Who may use a file: its permission bits, and its owner and group where the
-// system keeps them.
+// system keeps them. On Windows the bits say only whether the file is
+// read-only (no write bit) or not.
 struct FileRights {
     std::uint32_t permissions = 0644;
     std::optional<std::uint32_t> owner;
@@ -100,9 +102,13 @@ public:
 
     // Moves the closed file over `target`, replacing whatever file stands
     // there in one step. With `flushFirst` its bytes reach the disk before
-    // the move, so that a power cut leaves the old file or the new one.
-    // Throws an error whose crossDevice() is true, having done nothing, when
-    // `target` lies on another file system.
+    // the move, so that a power cut leaves the old file or the new one;
+    // without it the caller found nothing under `target`, and a file that
+    // came there since is flushed for and replaced all the same. A run
+    // killed at any moment, its flush included, leaves no copy of the file
+    // under another name, but for the instant of the move itself. Throws an
+    // error whose crossDevice() is true, having done nothing, when `target`
+    // lies on another file system.
     virtual void moveTo(const std::string& target, bool flushFirst) = 0;
 
     // Removes the file: nothing of it is left. Never throws.
@@ -118,8 +124,11 @@ public:
     virtual std::unique_ptr<InputFile> openRead(const std::string& path) = 0;
 
     // A temporary file in `directory` that no other program can open, meet or
-    // be left with: it gets a name only when it is moved into place.
-    // `forPath` is the output it is meant for, which its errors name.
+    // be left with: it gets a name only when it is moved into place. Where
+    // the file system has no unnamed files it has a private name of its own
+    // from the start, which the sweep of stale names (private_names.h) of a
+    // later run removes if this run is killed. `forPath` is the output it is
+    // meant for, which its errors name.
     virtual std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                                   const std::string& forPath) = 0;
 
@@ -142,6 +151,21 @@ public:
 
     // Pushes the directory's entries to the storage device.
     virtual void syncDirectory(const std::string& path) = 0;
+
+    // The names of the entries of a directory, "." and ".." left out.
+    virtual std::vector<std::string> namesIn(const std::string& directory) = 0;
+
+    // Gives the file at `path` (the name itself, not what a link points to)
+    // a second name `backupPath` in the same directory: a hard link, or a
+    // copy with the file's rights where the file system has no links. A file
+    // under `backupPath` is replaced only with `replaceExisting`; otherwise
+    // the call fails with Reason::Exists, having done nothing.
+    virtual void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) = 0;
+
+    // Takes the name `backupPath` away again when it is a second name of the
+    // very file at `path` (nothing is lost then); leaves it otherwise (a
+    // copy, or `path` now names another file). Never throws.
+    virtual void dropBackup(const std::string& path, const std::string& backupPath) noexcept = 0;
 };
 
 // The operating system's file system.

@@ -106,6 +106,8 @@ inline constexpr std::string_view kRemoveTemporary = "removing the temporary fil
 inline constexpr std::string_view kCreateDirectory = "creating the destination directory";
 inline constexpr std::string_view kReadDestination = "looking at the file to be replaced";
 inline constexpr std::string_view kSyncDirectory = "flushing the destination directory to disk";
+inline constexpr std::string_view kListDestination = "listing the destination directory";
+inline constexpr std::string_view kKeepBackup = "keeping the replaced file as a backup";
 }  // namespace operation
 
 }  // namespace qx

@@ -36,14 +36,29 @@ void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replace
     file.moveTo(outputPath, replaced.has_value());
 }
 
-}  // namespace
+// Gives the file about to be replaced its backup name; the path it now has
+// too, or empty when the policy keeps nothing of it.
+std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+                             const std::string& fileName) {
+    // A numbered name another run took between the listing and the link is
+    // passed over for the next one.
+    constexpr int kTries = 10;
+    for (int tries = 1;; ++tries) {
+        const BackupPlace backup = backupPlaceFor(fs, policy, destDir, fileName);
+        if (backup.path.empty())
+            return backup.path;
+        try {
+            fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
+            return backup.path;
+        } catch (const IoError& e) {
+            if (e.reason() != IoError::Reason::Exists || tries == kTries)
+                throw;
+        }
+    }
+}
 
-void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName) {
-    if (!fs.isDirectory(destDir))
-        fs.createDirectories(destDir);
-    const std::string outputPath = destDir + fileName;
-    const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
+void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::optional<FileRights>& replaced,
+                         const FileRights& sourceRights, const std::string& destDir, const std::string& outputPath) {
     try {
         moveIntoPlace(temporary, replaced, sourceRights, outputPath);
     } catch (const IoError& e) {
@@ -56,8 +71,33 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
         moveIntoPlace(*staging, replaced, sourceRights, outputPath);
         temporary.discard();
     }
+}
+
+}  // namespace
+
+void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                 const std::string& destDir, const std::string& fileName,
+                 const ReplacedFilePolicy& replacedPolicy) {
+    if (!fs.isDirectory(destDir))
+        fs.createDirectories(destDir);
+    const std::string outputPath = destDir + fileName;
+    const std::optional<FileRights> replaced = fs.rightsOf(outputPath);
+    const std::string backupPath =
+        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    try {
+        moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
+    } catch (...) {
+        // The old file still has the output's name, unless the move failed
+        // after it took place: only then is the backup kept.
+        if (!backupPath.empty())
+            fs.dropBackup(outputPath, backupPath);
+        throw;
+    }
     if (replaced)
         fs.syncDirectory(destDir);
+    // Where the wastebasket cannot take it, it stays under its backup name.
+    if (!backupPath.empty() && replacedPolicy.wastebasket)
+        replacedPolicy.wastebasket->sendToWastebasket(backupPath);
 }
 
 }  // namespace qx

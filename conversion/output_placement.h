@@ -3,6 +3,7 @@
 #include <string>
 
 #include "file_system.h"
+#include "replaced_originals.h"
 
 namespace qx {
 
@@ -14,7 +15,13 @@ namespace qx {
 // file's successor reaches the disk before the move, and the directory after
 // it. Across file systems the bytes are first copied into a private
 // temporary file in the destination directory.
+//
+// A replaced file that `replaced` keeps is first given its backup name (so
+// that the output path never stands empty) and, once the new map is in
+// place, handed to the policy's wastebasket; a backup that cannot be made
+// fails the placement with the old file untouched.
 void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName);
+                 const std::string& destDir, const std::string& fileName,
+                 const ReplacedFilePolicy& replaced = {});
 
 }  // namespace qx

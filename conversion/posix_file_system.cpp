@@ -3,24 +3,29 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
 #include "io_error.h"
+#include "posix_backups.h"
+#include "private_names.h"
 
 namespace qx {
 namespace {
@@ -146,55 +151,25 @@ private:
     std::vector<std::uint8_t> buffer_;
 };
 
-// The names that hold a private temporary file's bytes for a moment (while
-// it is moved into place), or for a whole conversion where the file system
-// has no unnamed files. A live run holds a lock on each; one nobody holds
-// was left by a run that was killed.
-constexpr const char* kPrivateNamePrefix = ".tymcz-";
-constexpr const char* kPrivateNameSuffix = ".tmp";
-
-bool isPrivateName(std::string_view name) {
-    return name.starts_with(kPrivateNamePrefix) && name.ends_with(kPrivateNameSuffix) &&
-           name.size() > std::string_view(kPrivateNamePrefix).size() +
-                             std::string_view(kPrivateNameSuffix).size();
-}
-
 std::string newPrivateName(const std::string& directoryPrefix) {
     static std::atomic<unsigned> counter{0};
-    return directoryPrefix + kPrivateNamePrefix + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + kPrivateNameSuffix;
+    return directoryPrefix + privateName(thisHostPart(), static_cast<std::uint64_t>(::getpid()), counter++);
 }
 
-// Removes the private names in `directory` that no live run holds.
-void removeStalePrivateNames(const std::string& directory) {
-    DIR* dir = ::opendir(directoryOrCurrent(directory).c_str());
-    if (!dir)
-        return;
-    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
-    while (const dirent* entry = ::readdir(dir)) {
-        if (!isPrivateName(entry->d_name))
-            continue;
-        const std::string path = prefix + entry->d_name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        // Unlinked only under the lock and only while the name is still this
-        // file, so a run that has just made it sees it gone and makes another.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            nameRefersTo(path, identityOf(st)))
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
-    ::closedir(dir);
+bool processRunning(std::uint64_t process) {
+    if (process == 0 || process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
+        return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
 }
 
-void removeStalePrivateNamesOnce(const std::string& directory) {
-    static std::mutex mutex;
-    static std::set<std::string> done;
-    std::lock_guard lock(mutex);
-    if (done.insert(directory).second)
-        removeStalePrivateNames(directory);
+// When the file last changed: its bytes, or its names and rights (a link
+// to a private name is a change too).
+FileClock::time_point lastChangeOf(const struct stat& st) {
+    const auto at = [](const struct timespec& t) {
+        return FileClock::time_point(std::chrono::duration_cast<FileClock::duration>(
+            std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec)));
+    };
+    return std::max(at(st.st_mtim), at(st.st_ctim));
 }
 
 // Writes sequentially. Spans handed to copyFrom are copied inside the kernel
@@ -312,10 +287,23 @@ private:
             throwSystem(op::kFlush, target);
     }
 
-    // Gives the file a private name next to the target, then renames that
-    // over the target: a link cannot replace a file, a rename can.
+    // A map that replaces nothing is linked straight to its name. One that
+    // replaces a file is flushed while it still has no name, then holds a
+    // private name only for the moment between its link and the rename that
+    // puts it over the target (a link cannot replace a file, a rename can):
+    // a run killed at any other moment leaves no trace of it.
     void moveUnnamedTo(const std::string& target, bool flushFirst) {
         const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        if (!flushFirst) {
+            if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                return;
+            if (errno != EEXIST)
+                throwSystem(op::kPlace, target);
+            // A file came under the name since the caller looked: this map
+            // replaces it after all, and is flushed for it like any other.
+        }
+        refuseOtherFileSystem(target);
+        flush(target);
         std::string named;
         for (int tries = 0;; ++tries) {
             named = newPrivateName(directoryPrefixOf(target));
@@ -324,28 +312,28 @@ private:
             if (errno != EEXIST || tries > 1000)
                 throwSystem(op::kPlace, target);
         }
-        try {
-            if (flushFirst)
-                flush(target);
-            if (::rename(named.c_str(), target.c_str()) != 0)
-                throwSystem(op::kPlace, target);
-        } catch (...) {
+        if (::rename(named.c_str(), target.c_str()) != 0) {
+            const int e = errno;
             ::unlink(named.c_str());
-            throw;
+            throw IoError::system(e, op::kPlace, target);
         }
     }
 
-    void moveNamedTo(const std::string& target, bool flushFirst) {
-        if (!identity_ || !nameRefersTo(namePath_, *identity_))
-            throw IoError::temporaryReplaced(namePath_);
-        // Across file systems the rename would fail after the flush: find
-        // that out before spending it.
+    // Across file systems the rename would fail after the flush: find that
+    // out before spending it.
+    void refuseOtherFileSystem(const std::string& target) {
         struct stat here {};
         struct stat there {};
         if (::fstat(fd_, &here) == 0 &&
             ::stat(directoryOrCurrent(directoryPrefixOf(target)).c_str(), &there) == 0 &&
             here.st_dev != there.st_dev)
             throw IoError::system(EXDEV, op::kPlace, target);
+    }
+
+    void moveNamedTo(const std::string& target, bool flushFirst) {
+        if (!identity_ || !nameRefersTo(namePath_, *identity_))
+            throw IoError::temporaryReplaced(namePath_);
+        refuseOtherFileSystem(target);
         if (flushFirst)
             flush(target);
         if (::rename(namePath_.c_str(), target.c_str()) != 0)
@@ -575,6 +563,18 @@ public:
             throw IoError::system(e, op::kSyncDirectory, path);
     }
 
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return posix::namesIn(directory);
+    }
+
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        posix::keepBackup(path, backupPath, replaceExisting);
+    }
+
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        posix::dropBackup(path, backupPath);
+    }
+
 private:
     static IoError notAMap(const struct stat& st, const std::string& path) {
         IoError error = IoError::notRegularFile(describeType(st.st_mode));
@@ -668,6 +668,44 @@ private:
 };
 
 }  // namespace
+
+const std::string& thisHostPart() {
+    static const std::string part = [] {
+        char name[256] = {};
+        if (::gethostname(name, sizeof name - 1) != 0)
+            name[0] = '\0';
+        return hostPartOf(name);
+    }();
+    return part;
+}
+
+void removeStalePrivateNames(const std::string& directory, FileClock::time_point now) {
+    DIR* dir = ::opendir(directoryOrCurrent(directory).c_str());
+    if (!dir)
+        return;
+    const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto name = parsePrivateName(entry->d_name);
+        if (!name)
+            continue;
+        const std::string path = prefix + entry->d_name;
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        // A run of this program on this system holds its lock on its file
+        // to the end. Without the lock the file may still be a live run's
+        // of another kind, which only its age and its process tell. It is
+        // unlinked under the lock and only while the name is still this
+        // file, so a run that has just made it sees it gone and makes another.
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            isStalePrivateName(*name, thisHostPart(), now - lastChangeOf(st), processRunning) &&
+            nameRefersTo(path, identityOf(st)))
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
 
 std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries) {
     return std::make_unique<PosixFileSystem>(unnamedTemporaries);

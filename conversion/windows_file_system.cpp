@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "file_system.h"
 #include "io_error.h"
+#include "windows_backups.h"
+#include "private_names.h"
 #include "windows_errors.h"
 #include "windows_paths.h"
 
@@ -83,6 +86,14 @@ bool setDeleteOnClose(HANDLE handle, bool remove) {
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
+bool isReadOnly(const FileRights& rights) { return (rights.permissions & 0222) == 0; }
+
+bool setAttributes(HANDLE handle, DWORD attributes) {
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = attributes;
+    return SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic) != 0;
+}
+
 // A temporary file held open without sharing: no other program can open,
 // rename or remove it while this run has it. A private one is marked to be
 // deleted when it closes, so that a killed run leaves nothing.
@@ -121,20 +132,25 @@ public:
     }
 
     // Access rights on Windows come from the destination folder's inherited
-    // permissions; there are no permission bits to copy.
-    void applyRights(const FileRights&, RightsUse) override {}
+    // permissions; what is copied is whether the file is read-only, from the
+    // map it replaces (a new map is an ordinary file).
+    void applyRights(const FileRights& rights, RightsUse use) override {
+        readOnly_ = use == RightsUse::Replace && isReadOnly(rights);
+    }
 
     void moveTo(const std::string& target, bool flushFirst) override {
         if (flushFirst && !FlushFileBuffers(handle_))
             throw lastError(op::kFlush, target);
         if (deleteOnClose_ && !setDeleteOnClose(handle_, false))
             throw lastError(op::kPlace, target);
-        // The converted map is an ordinary file, whatever the temporary was.
-        FILE_BASIC_INFO basic{};
-        basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        if (!SetFileInformationByHandle(handle_, FileBasicInfo, &basic, sizeof basic) ||
-            !renameOver(target)) {
+        // The converted map is an ordinary file, whatever the temporary was,
+        // or read-only like the one it replaces: it has its attributes
+        // before it has the name, and a file may be renamed while read-only.
+        if (!setAttributes(handle_, readOnly_ ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) ||
+            !replaceTarget(target)) {
             const IoError error = lastError(op::kPlace, target);
+            // A read-only file cannot be deleted: ordinary again, it can.
+            setAttributes(handle_, FILE_ATTRIBUTE_NORMAL);
             if (deleteOnClose_)
                 setDeleteOnClose(handle_, true);
             throw error;
@@ -154,6 +170,29 @@ public:
     }
 
 private:
+    // A read-only file cannot be replaced: its mark is taken off for the
+    // rename and put back when the rename fails, so that a failed move
+    // leaves the old map as it was (should even that fail, the old map is
+    // there, whole, only no longer read-only). The error is the rename's.
+    bool replaceTarget(const std::string& target) {
+        const std::wstring wide = windowsPath(target);
+        const DWORD attributes = GetFileAttributesW(wide.c_str());
+        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+                              !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+        if (readOnly) {
+            const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
+            if (!SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL))
+                return false;
+        }
+        if (renameOver(target))
+            return true;
+        const DWORD code = GetLastError();
+        if (readOnly)
+            SetFileAttributesW(wide.c_str(), attributes);
+        SetLastError(code);
+        return false;
+    }
+
     // Renames the open file over `target` in one step: the handle stays the
     // only one on it, so nobody can take the file between closing and moving.
     bool renameOver(const std::string& target) {
@@ -171,10 +210,59 @@ private:
     HANDLE handle_;
     std::string path_;
     bool deleteOnClose_;
+    bool readOnly_ = false;
     Offset written_ = 0;
 };
 
 constexpr DWORD kTemporaryAccess = GENERIC_READ | GENERIC_WRITE | DELETE;
+
+// `directory` with a trailing separator, or "" for the working directory.
+std::string directoryPrefixOf(const std::string& directory) {
+    if (directory.empty() || directory.back() == '\\' || directory.back() == '/')
+        return directory;
+    return directory + '\\';
+}
+
+bool processRunning(std::uint64_t process) {
+    if (process > 0xFFFFFFFFu)
+        return false;
+    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        return GetLastError() != ERROR_INVALID_PARAMETER;  // one we may not ask about runs
+    DWORD code = 0;
+    const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
+    CloseHandle(handle);
+    return !ended;
+}
+
+FileClock::time_point timeOf(const LARGE_INTEGER& fileTime) {
+    // Windows counts hundreds of nanoseconds from 1601, the clock from 1970.
+    constexpr std::int64_t kFrom1601To1970 = 116444736000000000;
+    return FileClock::time_point(std::chrono::duration_cast<FileClock::duration>(
+        std::chrono::duration<std::int64_t, std::ratio<1, 10'000'000>>(fileTime.QuadPart - kFrom1601To1970)));
+}
+
+// When the file last changed: its bytes, its names or its attributes.
+FileClock::time_point lastChangeOf(const FILE_BASIC_INFO& info) {
+    return std::max({timeOf(info.CreationTime), timeOf(info.LastWriteTime), timeOf(info.ChangeTime)});
+}
+
+// Removes the file under `path` if no run can still own it. A live run of
+// this program on Windows holds its file without sharing, so the open fails
+// then; a run of another kind (qx2qx1 on the Linux side of Wine, another
+// machine) shows only in its age and its process.
+void removeIfStale(const std::string& path, const PrivateName& name, FileClock::time_point now) {
+    const HANDLE handle = CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    FILE_BASIC_INFO info{};
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info) && !(info.FileAttributes & kNotAFile) &&
+        isStalePrivateName(name, thisHostPart(), now - lastChangeOf(info), processRunning))
+        setDeleteOnClose(handle, true);
+    CloseHandle(handle);
+}
 
 class WindowsFileSystem final : public FileSystem {
 public:
@@ -201,12 +289,10 @@ public:
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                           const std::string& forPath) override {
         static std::atomic<unsigned> counter{0};
-        std::string prefix = directory;
-        if (!prefix.empty() && prefix.back() != '\\' && prefix.back() != '/')
-            prefix += '\\';
+        removeStalePrivateNamesOnce(directory);
+        const std::string prefix = directoryPrefixOf(directory);
         for (int tries = 0; tries < 1000; ++tries) {
-            const std::string candidate = prefix + ".tymcz-" + std::to_string(GetCurrentProcessId()) + "-" +
-                                          std::to_string(counter++) + ".tmp";
+            const std::string candidate = prefix + privateName(thisHostPart(), GetCurrentProcessId(), counter++);
             const HANDLE handle = CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
             if (handle == INVALID_HANDLE_VALUE) {
@@ -256,7 +342,10 @@ public:
         const DWORD attributes = GetFileAttributesW(windowsPath(path).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
             return std::nullopt;
-        return FileRights{};
+        FileRights rights;
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            rights.permissions = 0444;
+        return rights;
     }
 
     bool isDirectory(const std::string& path) override {
@@ -271,6 +360,18 @@ public:
 
     // NTFS keeps a rename in its journal; there is no directory to flush.
     void syncDirectory(const std::string&) override {}
+
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return windows::namesIn(directory);
+    }
+
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        windows::keepBackup(path, backupPath, replaceExisting);
+    }
+
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        windows::dropBackup(path, backupPath);
+    }
 
 private:
     // Makes the directory and its missing parents; the error code of the
@@ -319,6 +420,32 @@ private:
 };
 
 }  // namespace
+
+const std::string& thisHostPart() {
+    static const std::string part = [] {
+        wchar_t name[256] = {};
+        DWORD size = static_cast<DWORD>(std::size(name));
+        if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size))
+            size = 0;
+        return hostPartOf(windows::narrow(std::wstring_view(name, size)));
+    }();
+    return part;
+}
+
+void removeStalePrivateNames(const std::string& directory, FileClock::time_point now) {
+    const std::string prefix = directoryPrefixOf(directory);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileExW(windowsPath(prefix + ".tymcz-*.tmp").c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, 0);
+    if (search == INVALID_HANDLE_VALUE)
+        return;
+    do {
+        const std::string fileName = windows::narrow(found.cFileName);
+        if (const auto name = parsePrivateName(fileName))
+            removeIfStale(prefix + fileName, *name, now);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
 
 FileSystem& systemFileSystem() {
     static WindowsFileSystem fileSystem;

@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
   xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
-  g++-mingw-w64-x86-64-posix wine64 fonts-wine
+  g++-mingw-w64-x86-64-posix wine64 fonts-wine wixl msitools
   desktop-file-utils appstream dpkg-dev file
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |

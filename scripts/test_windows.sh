@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the core, qx2qx1.exe, the window and their tests for 64-bit Windows
 # and runs them under Wine: the test suites without a display, the window's
-# suites on a display of their own (Xvfb), then the download (.zip) unpacked
-# and its qx2qx1.exe on the 56-byte ladder example. The build goes to
-# build-windows/ (or the directory given), Wine's prefix inside it.
+# suites on a display of their own (Xvfb) at 96 and at 144 DPI, then the
+# download (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example,
+# then the installer (.msi) installed, upgraded and removed. The build goes
+# to build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${1:-build-windows}
@@ -13,10 +14,10 @@ wineserver=/usr/lib/wine/wineserver
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
 window_suites=(win32_window_tests win32_about_tests)
 cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests cli_unit_tests windows_tests ui_form_tests \
-  QX2QX1_map_converter "${window_suites[@]}"
+  QX2QX1_map_converter window_probe msi "${window_suites[@]}"
 dir=$(cd "$dir" && pwd)
 
-export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 other=
 not_text=
@@ -56,13 +57,34 @@ cp /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 export wine wineserver
-for suite in "${window_suites[@]}"; do
+# The screen's DPI, which Wine takes from the prefix's LogPixels when it starts.
+set_dpi() {
+  "$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  "$wineserver" -k 2>/dev/null || true
+  "$wineserver" -w 2>/dev/null || true
+}
+# The window suites, one after the other on one display of their own, large
+# enough for the window at twice the design's DPI. Takes a GoogleTest filter
+# ("" for every test) and the suites.
+run_window_suites() {
   # Wine is ended before its display goes. Its note on the drive Z: volume,
   # which has no label to read, is noise here.
-  timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" \
-    sh -c '"$wine" "$0" --gtest_brief=1; status=$?; "$wineserver" -k; exit $status' "$dir/bin/$suite.exe" 2>&1 |
+  timeout 600 xvfb-run -a -s "-screen 0 2560x1600x24" sh -c '
+    bin=$1 filter=$2 status=0
+    shift 2
+    for suite; do
+      "$wine" "$bin/$suite.exe" --gtest_brief=1 ${filter:+"--gtest_filter=$filter"} || status=1
+    done
+    "$wineserver" -k
+    exit $status' sh "$dir/bin" "$@" 2>&1 |
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
-done
+}
+set_dpi 96
+run_window_suites "" "${window_suites[@]}"
+# On a screen of 144 DPI (150 %) the windows start laid out, drawn and
+# lettered at that DPI, nothing clipped.
+set_dpi 144
+run_window_suites '*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*' "${window_suites[@]}"
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
@@ -79,32 +101,16 @@ if grep -qv $'\r$' "$work/unpacked/README.txt"; then
   exit 1
 fi
 
-# qx2qx1.exe as a user runs it: the ladder example loses its drop field.
-printf '\x00\x00\x00\x14\x02\x00\x00\x8b\xff\xff\xff\xff' > "$work/example.map"
-head -c 44 /dev/zero >> "$work/example.map"
-(cd "$work" && timeout 60 "$wine" "$exe" -o out example.map | tr -d '\r' > log.txt)
-{ printf '\x00\x00\x00\x13\x02\x00\x00\x8b\xff\xff\xff\xff'; head -c 40 /dev/zero; } > "$work/expected.map"
-cmp "$work/expected.map" "$work/out/example.map"
-rule=$(printf -- '-%.0s' $(seq 86))
-cat > "$work/expected.txt" <<LOG
-Starting conversion file(s).
-
-File opened to conversion: "example.map"
-Map bit before conversion: 20
-Map format: QX2.
-Map bit changed to QX1 format: 19
-Searching for ladders...
-position = 48
-Map converted to QX1 format successfully.
-File saved to: out\\example.map
-
-
-$rule   DONE   $rule
-LOG
-diff "$work/expected.txt" "$work/log.txt"
+source scripts/ladder_example.sh
+convert_ladder_example "$exe" "$work"
 # The version comes from the executable's version record.
 declared=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
 version=$(timeout 60 "$wine" "$exe" --version | tr -d '\r')
 [ "$version" = "qx2qx1 $declared" ] || { echo "unexpected version: $version" >&2; exit 1; }
 rm -rf "$work"
 echo "$(basename "$zip") unpacked; its qx2qx1.exe under Wine: ladder example converted (52 bytes); $version"
+
+# The installer, under the same Wine, on a display for the installed window.
+export dir declared
+timeout 300 xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test_windows_installer.sh 2>&1 |
+  tr -d '\r' | grep -v 'FS volume label and serial are not available'

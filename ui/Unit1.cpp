@@ -12,6 +12,7 @@
 #include "local_url.h"
 #include "map_listing.h"
 #include "log_follower.h"
+#include "tool_tips.h"
 #include "ui_Unit1.h"
 #include "window_centring.h"
 #include "working_directory.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -64,6 +66,15 @@ std::optional<qx::ui::Key> tableKeyOf(const QKeyEvent& event) {
     }
 }
 
+// Changes a bar's value, drawn at the window's next repaint. QProgressBar
+// would repaint itself there and then at each visible step, which during a
+// run costs the window more than its log.
+void setBarLater(QProgressBar& bar, int value) {
+    bar.setUpdatesEnabled(false);
+    bar.setValue(value);
+    bar.setUpdatesEnabled(true);  // schedules the one repaint
+}
+
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -74,11 +85,17 @@ TForm1::TForm1(QWidget* parent)
       form_(static_cast<qx::ui::FormView&>(*this),
             [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); }) {
     ui->setupUi(this);
+    form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     applyFonts();
+    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+        const QString name = QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
+        if (auto* control = findChild<QWidget*>(name))
+            control->setToolTip(QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
+    }
     // The client area's size is the form's; the window takes it and the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -413,7 +430,7 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
     };
     const int shownMaximum = clampToInt(maximum);
     ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
-    ui->ProgressBar2->setValue(shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
+    setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {

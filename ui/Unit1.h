@@ -22,6 +22,7 @@
 #include <main_form.h>
 
 #include "error_box.h"
+#include "trash.h"
 
 class QDropEvent;
 class QPushButton;
@@ -120,6 +121,7 @@ private:
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;
+    qx::ui::Trash trash_;  // outlives the form's runs
     qx::ui::MainForm form_;
 };
 

@@ -2,36 +2,37 @@
 
 #include <QObject>
 
+#include <log_following.h>
+
 class QPlainTextEdit;
 class QScrollBar;
 
 namespace qx::ui {
 
-// Keeps the newest line of a log in view as lines arrive, unless the user
-// has scrolled away from the bottom: the view then stays where the user put
-// it, until the user brings it back to the bottom by any means (the wheel,
-// the scroll bar, End or Ctrl+End).
+// The Qt log's side of the logs' follow rule (LogFollowing): its view is the
+// vertical scroll bar, whose every move the rule hears of, whether the user
+// moved it with the wheel, the bar, End or Ctrl+End. The line count of long
+// lines is known only once they are laid out, which is why the rule goes by
+// where the view last stood.
 class LogFollower : public QObject {
     Q_OBJECT
 public:
     explicit LogFollower(QPlainTextEdit& log);
 
     // The log was emptied: its next lines are followed again.
-    void restart() { following_ = true; }
+    void restart() { following_.restart(); }
     // Lines were appended: shows the newest unless the user looks elsewhere.
     void linesAppended();
 
 private:
-    // Whether the last line is wholly in view.
-    bool atBottom() const;
+    LogView viewAt(int value) const;
+    // Where the view stands now, the last line counted as shown when it is
+    // wholly in view.
+    LogView currentView() const;
 
     QPlainTextEdit& log_;
     QScrollBar& bar_;
-    // Whether the view was at the bottom when it last moved. Tracked as the
-    // view moves, not judged as lines arrive: the line count of long lines
-    // is known only once they are laid out, so the bottom can move away
-    // from a view that stood on it.
-    bool following_ = true;
+    LogFollowing following_;
 };
 
 }  // namespace qx::ui

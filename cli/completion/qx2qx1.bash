@@ -3,7 +3,10 @@
 # Plain bash: it needs nothing from the bash-completion package.
 
 # The options `qx2qx1 --help` lists; a test keeps the two in step.
-_qx2qx1_options='-h --help --version -o --output-dir --check -k --keep-going -q --quiet'
+_qx2qx1_options='-h --help --version -o --output-dir --check -k --keep-going -b --backup -S --suffix -q --quiet'
+
+# The words --backup=CONTROL takes.
+_qx2qx1_backup_controls='none off numbered t existing nil simple never'
 
 # Appends what `compgen ARGS...` offers to COMPREPLY, one name a line, so
 # that names with blanks stay whole.
@@ -53,6 +56,22 @@ _qx2qx1() {
         _qx2qx1_directories "$cur"
         return
     fi
+    # "--backup=CONTROL", split at "=" or whole, as above.
+    if [[ $cur == = && $prev == --backup ]]; then
+        _qx2qx1_offer -W "$_qx2qx1_backup_controls" -- ""
+        return
+    fi
+    if [[ $prev == = && COMP_CWORD -ge 2 && ${COMP_WORDS[COMP_CWORD-2]} == --backup ]]; then
+        _qx2qx1_offer -W "$_qx2qx1_backup_controls" -- "$cur"
+        return
+    fi
+    if [[ $cur == --backup=* ]]; then
+        local control
+        while IFS= read -r control; do
+            COMPREPLY+=("--backup=$control")
+        done < <(compgen -W "$_qx2qx1_backup_controls" -- "${cur#--backup=}")
+        return
+    fi
     if [[ $cur == --output-dir=* ]]; then
         local name
         while IFS= read -r name; do
@@ -64,6 +83,10 @@ _qx2qx1() {
     case $prev in
     -o | --output-dir)
         _qx2qx1_directories "$cur"
+        return
+        ;;
+    -S | --suffix)
+        # Any text; nothing to offer.
         return
         ;;
     esac

@@ -56,6 +56,11 @@ check "inside a directory" "maps/c.map|maps/deep" qx2qx1 -o out maps/
 check "a name with a blank" "with space/e.map" qx2qx1 -k -o out "with space/"
 check "a file after --" "-odd.map" qx2qx1 -o out -- -
 check "nothing else" "" qx2qx1 -o out note
+check "backup controls after = split off" "existing|never|nil|none|numbered|off|simple|t" qx2qx1 --backup =
+check "backup control after =" "never|nil|none|numbered" qx2qx1 --backup = n
+check "backup control in one word" "--backup=simple" qx2qx1 --backup=si
+check "no files for a suffix" "" qx2qx1 -S ""
+check "a map after a bare --backup" "a.map" qx2qx1 --backup -o out a.
 
 # The options it offers are those --help lists, no more, no fewer.
 offered=$(complete_words qx2qx1 -)

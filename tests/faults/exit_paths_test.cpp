@@ -4,7 +4,6 @@
 // full disk, and file systems without unnamed files. In every case each
 // message names its file, and nothing but the converted maps is left.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -209,36 +208,6 @@ TEST_F(SmallDisk, CrossDevicePlacementOnAFullDiskKeepsTheOldMap) {
     EXPECT_EQ(readFile(disk_ + "/a.map"), (Bytes{'o', 'l', 'd'}));
     EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"a.map"});
     EXPECT_EQ(namesIn(dir_ / "work"), std::vector<std::string>{});
-}
-
-// Where a file system refuses unnamed files, the private temporary file
-// has a locked name of its own; one that a killed run left is removed by
-// the next run into that directory, one a live run holds is not.
-TEST(PrivatelyNamedTemporaries, StaleOnesGoLiveOnesStay) {
-    ScratchDirectory dir;
-    makeDirectories(dir / "out");
-    writeFile(dir / "out/.tymcz-1-1.tmp", Bytes(1000, 7));  // left by a killed run
-    writeFile(dir / "out/.tymcz-2-2.tmp", Bytes(1000, 8));  // a live run's
-    const int live = ::open((dir / "out/.tymcz-2-2.tmp").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(live, LOCK_EX), 0);
-    writeFile(dir / "out/.not-ours.tmp", {1});
-    const Bytes map = qx2Map(100'000, {100, 50'000});
-    writeFile(dir / "a.map", map);
-
-    const auto fs = makePosixFileSystem(false);
-    cli::Invocation invocation;
-    invocation.outputDirectory = dir / "out";
-    invocation.files = {dir / "a.map"};
-    invocation.quiet = true;
-    CapturedStderr err;
-    const int status = cli::runConvertCommand(invocation, *fs);
-    EXPECT_EQ(err.finish(), "");
-    EXPECT_EQ(status, 0);
-    ::close(live);
-
-    EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
-    EXPECT_EQ(namesIn(dir / "out"),
-              (std::vector<std::string>{".not-ours.tmp", ".tymcz-2-2.tmp", "a.map"}));
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // qx2qx1 stopped in the middle of a large map: killed outright, nothing of
 // the map is left anywhere, since its temporary file never had a name;
-// SIGTERM and SIGHUP cancel cleanly, as Ctrl-C does.
+// SIGTERM and SIGHUP cancel cleanly, as Ctrl-C does. Killed while it flushes
+// a map that replaces an older one, it leaves the older map alone, and no
+// copy of the new one under another name.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "file_system.h"
+#include "killed_at_call.h"
 #include "log_lines.h"
 #include "qx2qx1_process.h"
 #include "sample_maps.h"
@@ -219,6 +223,29 @@ TEST_P(CancelledRun, SignalCancelsTheMapAndLeavesTheOldOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, CancelledRun, ::testing::Values(SIGINT, SIGTERM, SIGHUP),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST(KilledDuringTheFlush, OfAReplacingMapLeavesTheOldMapAndNothingElse) {
+    ScratchDirectory dir;
+    makeDirectories(dir / "out");
+    writeFile(dir / "out/a.map", kOldOutput);
+    const Bytes map = qx2Map(200'000, {100, 150'000});
+    writeFile(dir / "a.map", map);
+
+    ProcessOptions options;
+    options.launcher = stoppedLauncher();
+    Qx2qx1Process process({"-q", "-o", dir / "out", dir / "a.map"}, options);
+    const KillAtCall held = killAtFirstCall(process.pid(), {SYS_fsync, SYS_fdatasync});
+    if (held == KillAtCall::NotTraceable)
+        GTEST_SKIP() << "this system lets no process trace another";
+    ASSERT_EQ(held, KillAtCall::Killed) << "qx2qx1 never flushed the map that replaces an older one";
+    const auto killed = process.finish();
+    EXPECT_FALSE(killed.exited);
+    EXPECT_EQ(killed.status, SIGKILL);
+
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{"a.map"}) << "a copy of the map was left";
+    EXPECT_EQ(readFile(dir / "out/a.map"), kOldOutput);
+    EXPECT_EQ(readFile(dir / "a.map"), map);
+}
 
 }  // namespace
 }  // namespace qx::testing

@@ -18,6 +18,8 @@ const char* operationName(Operation operation) {
     case Operation::Sync: return "sync";
     case Operation::CreateDirectories: return "createDirectories";
     case Operation::SyncDirectory: return "syncDirectory";
+    case Operation::KeepBackup: return "keepBackup";
+    case Operation::AfterRename: return "afterRename";
     }
     return "?";
 }
@@ -28,7 +30,7 @@ struct FaultyFileSystem::State {
         bool fired = false;
     };
     std::vector<Armed> faults;
-    std::array<int, 9> calls{};  // one per Operation
+    std::array<int, 11> calls{};  // one per Operation
     int outputsCreated = 0;
     WritePath writePath = WritePath::None;
 
@@ -146,6 +148,7 @@ public:
         if (flushFirst)
             state_->call(Operation::Sync, operation::kFlush, target);
         real_->moveTo(target, flushFirst);
+        state_->call(Operation::AfterRename, operation::kPlace, target);
     }
 
     void discard() noexcept override { real_->discard(); }
@@ -223,6 +226,15 @@ void FaultyFileSystem::createDirectories(const std::string& path) {
 void FaultyFileSystem::syncDirectory(const std::string& path) {
     state_->call(Operation::SyncDirectory, operation::kSyncDirectory, path);
     real().syncDirectory(path);
+}
+
+}  // namespace qx::testing
+
+namespace qx::testing {
+
+void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
+    state_->call(Operation::KeepBackup, operation::kKeepBackup, backupPath);
+    real().keepBackup(path, backupPath, replaceExisting);
 }
 
 }  // namespace qx::testing

@@ -23,6 +23,8 @@ enum class Operation {
     Sync,             // the flush before a move that replaces a file
     CreateDirectories,
     SyncDirectory,
+    KeepBackup,       // the second name of a file about to be replaced
+    AfterRename,      // a failure reported once the move into place is done
 };
 
 const char* operationName(Operation operation);
@@ -59,6 +61,7 @@ public:
                                                        const InputFile& source) override;
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override;
 
     // Shared with the wrapped files, which outlive no run but may outlive
     // a call.

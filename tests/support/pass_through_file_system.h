@@ -27,6 +27,15 @@ public:
     bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
     void createDirectories(const std::string& path) override { real_.createDirectories(path); }
     void syncDirectory(const std::string& path) override { real_.syncDirectory(path); }
+    std::vector<std::string> namesIn(const std::string& directory) override {
+        return real_.namesIn(directory);
+    }
+    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        real_.keepBackup(path, backupPath, replaceExisting);
+    }
+    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
+        real_.dropBackup(path, backupPath);
+    }
 
 protected:
     FileSystem& real() { return real_; }

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "file_name_bytes.h"
+#include "tool_tips.h"
 #include "sample_maps.h"
 #include "window_fixture.h"
 
@@ -24,6 +25,7 @@ private slots:
     void fileViewsFollowTheirTrees();
     void clientAreaAndTextsFit();
     void showsWinesFacesWhereInstalled();
+    void everyControlSaysWhatItDoes();
     void addQueuesTheSelectedFile();
     void addAllQueuesEveryListedMap();
     void removeDeletesTheSelectedEntries();
@@ -122,6 +124,16 @@ void QueueButtonsTest::showsWinesFacesWhereInstalled() {
     QCOMPARE(faceOf("Label5"), QStringLiteral("Tahoma"));
     QCOMPARE(faceOf("ListBox1"), QStringLiteral("Tahoma"));
     QCOMPARE(faceOf("Button2"), QStringLiteral("MS Sans Serif"));
+}
+
+void QueueButtonsTest::everyControlSaysWhatItDoes() {
+    WindowFixture window;
+    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+        const QString name = QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
+        auto* control = window.form->findChild<QWidget*>(name);
+        QVERIFY2(control, qPrintable(name));
+        QCOMPARE(control->toolTip(), QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
+    }
 }
 
 void QueueButtonsTest::addQueuesTheSelectedFile() {

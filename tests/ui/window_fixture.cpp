@@ -1,5 +1,6 @@
 #include "window_fixture.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -11,6 +12,9 @@ namespace qx::testing {
 
 WindowFixture::WindowFixture(const std::function<void(WindowFixture&)>& prepare)
     : previousWorkingDir_(QDir::currentPath()) {
+    if (qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+        previousDataHome_ = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     folder.makeDirectory(QStringLiteral("src"));
     folder.makeDirectory(QStringLiteral("out"));
     if (prepare)
@@ -32,6 +36,10 @@ WindowFixture::~WindowFixture() {
     form.reset();
     Form1 = nullptr;
     QDir::setCurrent(previousWorkingDir_);
+    if (previousDataHome_)
+        qputenv("XDG_DATA_HOME", *previousDataHome_);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 QString WindowFixture::writeSource(const QString& name, const QByteArray& bytes) {

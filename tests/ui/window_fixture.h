@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "Unit1.h"
 #include "directory_list_box.h"
@@ -57,6 +58,10 @@ public:
     GatedFileSystem& useGate();
 
     MapFolder folder;
+    // The desktop's data folder while the window lives (XDG_DATA_HOME): the
+    // Trash that replaced QX2 maps go to is its "Trash", never the user's.
+    MapFolder dataHome;
+    QString trashDir() const { return dataHome.filePath(QStringLiteral("Trash")); }
     // The folder, relative to the fixture's and as the file system spells it,
     // that is the working directory at start-up; `prepare` may change it.
     std::string startFolder = "src";
@@ -67,6 +72,7 @@ public:
 
 private:
     QString previousWorkingDir_;
+    std::optional<QByteArray> previousDataHome_;
     std::unique_ptr<QSignalSpy> finished_;
 };
 

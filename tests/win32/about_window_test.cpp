@@ -13,6 +13,7 @@
 #include "about_driver.h"
 #include "about_resources.h"
 #include "application_title.h"
+#include "dpi_scaling.h"
 #include "form_texts.h"
 #include "shown_version_text.h"
 
@@ -77,8 +78,8 @@ TEST_F(AboutWindowTest, IsAFixedDialogWithItsClientAreaCentredOnTheScreen) {
         EXPECT_EQ(textOf(dialog), "About");
         RECT client{};
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, 298);
-        EXPECT_EQ(client.bottom, 213);
+        EXPECT_EQ(client.right, atDpi(298, screenDpi()));
+        EXPECT_EQ(client.bottom, atDpi(213, screenDpi()));
 
         RECT frame{};
         GetWindowRect(dialog, &frame);
@@ -96,7 +97,10 @@ TEST_F(AboutWindowTest, IsAFixedDialogWithItsClientAreaCentredOnTheScreen) {
     EXPECT_TRUE(run.closedItself);
 }
 
-TEST_F(AboutWindowTest, PlacesEachControlInClientPixelsAndSizesLabelsToTheirText) {
+// Each control where the design puts it at 96 DPI, scaled to a DPI; the
+// labels sized to their texts in fonts of the design's size at that DPI.
+void expectLaidOutAt(HWND dialog, UINT dpi) {
+    SCOPED_TRACE(::testing::Message() << "at " << dpi << " DPI");
     constexpr int kToText = 0;
     struct Place {
         const char* name;
@@ -113,22 +117,52 @@ TEST_F(AboutWindowTest, PlacesEachControlInClientPixelsAndSizesLabelsToTheirText
         {"Label1", IDC_LABEL1, 8 + 64, 8 + 136, kToText, 0},
         {"OKButton", IDOK, 111, 180, 75, 25},
     };
+    RECT client{};
+    GetClientRect(dialog, &client);
+    EXPECT_EQ(client.right, atDpi(298, dpi));
+    EXPECT_EQ(client.bottom, atDpi(213, dpi));
+    for (const Place& expected : places) {
+        SCOPED_TRACE(expected.name);
+        const HWND control = GetDlgItem(dialog, expected.control);
+        ASSERT_TRUE(control);
+        EXPECT_TRUE(IsWindowVisible(control));
+        SIZE size{atDpi(expected.width, dpi), atDpi(expected.height, dpi)};
+        if (expected.width == kToText) {
+            size = textExtent(control, textOf(control));
+            EXPECT_GT(size.cx, 0);
+        }
+        const RECT place = placeInClient(control, dialog);
+        EXPECT_EQ(place.left, atDpi(expected.left, dpi));
+        EXPECT_EQ(place.top, atDpi(expected.top, dpi));
+        EXPECT_EQ(place.right - place.left, size.cx);
+        EXPECT_EQ(place.bottom - place.top, size.cy);
+        if (expected.control != IDC_PANEL1 && expected.control != IDC_PROGRAMICON) {
+            EXPECT_EQ(fontOf(control).lfHeight, -atDpi(11, dpi));
+        }
+    }
+    // "OK" whole inside the button's edges.
+    const HWND ok = GetDlgItem(dialog, IDOK);
+    const SIZE caption = textExtent(ok, "OK");
+    EXPECT_LE(caption.cx + 2 * atDpi(3, dpi), atDpi(75, dpi));
+    EXPECT_LE(caption.cy + 2 * atDpi(3, dpi), atDpi(25, dpi));
+}
+
+TEST_F(AboutWindowTest, PlacesEachControlInClientPixelsAtTheScreensDpiAndSizesLabelsToTheirText) {
     const ModalRun run = show([&](HWND dialog) {
-        for (const Place& expected : places) {
-            SCOPED_TRACE(expected.name);
-            const HWND control = GetDlgItem(dialog, expected.control);
-            ASSERT_TRUE(control);
-            EXPECT_TRUE(IsWindowVisible(control));
-            SIZE size{expected.width, expected.height};
-            if (expected.width == kToText) {
-                size = textExtent(control, textOf(control));
-                EXPECT_GT(size.cx, 0);
-            }
-            const RECT place = placeInClient(control, dialog);
-            EXPECT_EQ(place.left, expected.left);
-            EXPECT_EQ(place.top, expected.top);
-            EXPECT_EQ(place.right - place.left, size.cx);
-            EXPECT_EQ(place.bottom - place.top, size.cy);
+        expectLaidOutAt(dialog, screenDpi());
+        SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    });
+    ASSERT_TRUE(run.dialog) << "the About window never showed";
+}
+
+// Moved to a monitor of another DPI, the window lays itself out anew there.
+TEST_F(AboutWindowTest, LaysItselfOutAnewWhenItsDpiChanges) {
+    const ModalRun run = show([&](HWND dialog) {
+        for (const UINT dpi : kOtherDpis) {
+            RECT frame{};
+            GetWindowRect(dialog, &frame);
+            SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&frame));
+            expectLaidOutAt(dialog, dpi);
         }
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
@@ -160,7 +194,7 @@ TEST_F(AboutWindowTest, DrawsInMsSansSerifElevenPixelsWithTheNameAndTheLinkBold)
             const HWND control = GetDlgItem(dialog, expected.control);
             const LOGFONTW font = fontOf(control);
             EXPECT_EQ(std::wstring(font.lfFaceName), L"MS Sans Serif");
-            EXPECT_EQ(font.lfHeight, -11);
+            EXPECT_EQ(font.lfHeight, -atDpi(11, screenDpi()));
             EXPECT_EQ(font.lfWeight >= FW_BOLD, expected.bold);
             // The face really drawn: under Wine, its own MS Sans Serif when the
             // prefix's C:\windows\Fonts holds Wine's fonts, else a stand-in.
@@ -174,14 +208,16 @@ TEST_F(AboutWindowTest, DrawsInMsSansSerifElevenPixelsWithTheNameAndTheLinkBold)
 TEST_F(AboutWindowTest, PaintsTheBevelsTheStretchedIconTheWrappedCommentAndTheMaroonLink) {
     const ModalRun run = show([&](HWND dialog) {
         const Picture picture = capture(dialog);
-        ASSERT_EQ(picture.width, 298);
+        const UINT dpi = screenDpi();
+        ASSERT_EQ(picture.width, atDpi(298, dpi));
         const auto lightness = [&](int x, int y) {
             const COLORREF colour = picture.at(x, y);
             return GetRValue(colour) + GetGValue(colour) + GetBValue(colour);
         };
         // The panel 8, 8, 281 x 161: lowered outside (dark at the top and
         // left, light at the bottom and right), raised inside.
-        const int left = 8, top = 8, right = 8 + 281 - 1, bottom = 8 + 161 - 1;
+        const int left = atDpi(8, dpi), top = atDpi(8, dpi), right = left + atDpi(281, dpi) - 1,
+                  bottom = top + atDpi(161, dpi) - 1;
         const int across = (top + bottom) / 2, down = (left + right) / 2;
         EXPECT_LT(lightness(left, across), lightness(left + 1, across));
         EXPECT_LT(lightness(down, top), lightness(down, top + 1));
@@ -193,7 +229,8 @@ TEST_F(AboutWindowTest, PaintsTheBevelsTheStretchedIconTheWrappedCommentAndTheMa
         // The picture fills its 65 x 57 frame: its lower right part shows
         // what a 32 x 32 picture drawn as it is would leave empty.
         const RECT icon = area(IDC_PROGRAMICON);
-        EXPECT_TRUE(picture.anyOtherThan({icon.left + 40, icon.top + 40, icon.right, icon.bottom}, face));
+        EXPECT_TRUE(picture.anyOtherThan({icon.left + atDpi(40, dpi), icon.top + atDpi(40, dpi), icon.right, icon.bottom},
+                                         face));
 
         // The comment is wider than its label: it goes on in a second line.
         const RECT comments = area(IDC_COMMENTS);

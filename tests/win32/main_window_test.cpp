@@ -1,14 +1,18 @@
 // The main window on Windows' own controls, driven with window messages as
 // a user's clicks reach it: its layout, its handlers, a conversion with its
-// whole log, a cancel, an error box and the About window; its keys and its
+// whole log, the log's view during a run, a drop from Explorer, the
+// tooltips, a cancel, an error box and the About window; its keys and its
 // focus with real key presses and clicks through the program's own loop.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,16 +20,23 @@
 #include <vector>
 
 #include <form_state.h>
+#include <form_texts.h>
 #include <holding_file_system.h>
+#include <conversion_run.h>
+#include <file_system.h>
 #include <log_lines.h>
+#include <recording_hosts.h>
 #include <sample_maps.h>
 #include <scratch_directory.h>
 #include <shown_name.h>
 #include <test_files.h>
+#include <tool_tips.h>
 #include <windows_paths.h>
 
 #include "About.h"
 #include "Unit1.h"
+#include "dpi_scaling.h"
+#include "control_names.h"
 #include "unit1_ids.h"
 #include "window_driver.h"
 
@@ -35,9 +46,37 @@ namespace {
 using Lines = std::vector<std::string>;
 constexpr const wchar_t* kErrorBoxTitle = L"QX2 to QX1 map converter";
 
+// Under Wine the Recycle Bin is the freedesktop.org Trash of XDG_DATA_HOME,
+// which Wine reads once, when the process first bins a file: the suite
+// gives it a folder of its own before any window runs, so that no test bins
+// into the user's own Trash. Its Windows path; nothing on Windows itself.
+const std::optional<std::string>& wineTrash() {
+    static const ScratchDirectory data;
+    static const std::optional<std::string> trash = []() -> std::optional<std::string> {
+        using UnixFileName = char*(CDECL*)(const wchar_t*);
+        const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+        if (unixFileName == nullptr)
+            return std::nullopt;
+        char* unixPath = unixFileName(windows::widen(data.path()).c_str());
+        if (unixPath == nullptr)
+            return std::nullopt;
+        SetEnvironmentVariableA("XDG_DATA_HOME", unixPath);
+        HeapFree(GetProcessHeap(), 0, unixPath);
+        return data / "Trash";
+    }();
+    return trash;
+}
+
+std::string textOfFile(const std::string& path) {
+    const Bytes bytes = readFile(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 class MainWindow : public ::testing::Test {
 protected:
     MainWindow() {
+        wineTrash();
         GetCurrentDirectoryW(MAX_PATH, previousDirectory_);
         scratch.write("src/.keep", {});
         scratch.write("out/.keep", {});
@@ -108,6 +147,46 @@ protected:
         click(IDC_BUTTON2);
         return serveUntil([this] { return gate.hasHeld(); });
     }
+    // Maps that log many lines each: fourteen ladders in 1 KiB.
+    std::vector<std::string> writeLadderMaps(int count) {
+        std::vector<std::size_t> ladders;
+        for (std::size_t at = 16; at + 128 <= 1024; at += 64)
+            ladders.push_back(at);
+        std::vector<std::string> paths;
+        for (int i = 0; i < count; ++i) {
+            std::string name = std::to_string(1000 + i);  // m000.map, m001.map ...
+            name[0] = 'm';
+            name += ".map";
+            scratch.write("src/" + name, qx2Map(1024, ladders));
+            paths.push_back(source(name));
+        }
+        return paths;
+    }
+    long long firstShownLine() const { return SendMessageW(control(IDC_MEMO3), EM_GETFIRSTVISIBLELINE, 0, 0); }
+    // The first line the log shows with its last line at the bottom.
+    long long bottomLine() const {
+        SCROLLINFO bar{};
+        bar.cbSize = sizeof bar;
+        bar.fMask = SIF_PAGE | SIF_RANGE;
+        GetScrollInfo(control(IDC_MEMO3), SB_VERT, &bar);
+        return std::max(0LL, static_cast<long long>(bar.nMax) + 1 - static_cast<long long>(bar.nPage));
+    }
+    // Files and folders dropped onto the queue as Explorer drops them.
+    void dropOntoQueue(const std::vector<std::string>& paths) {
+        std::wstring names;
+        for (const std::string& path : paths)
+            names += windows::widen(path) + L'\0';
+        names += L'\0';
+        HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
+        auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
+        files->pFiles = sizeof(DROPFILES);
+        files->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        GlobalUnlock(drop);
+        // The window that takes it lets it go (DragFinish).
+        SendMessageW(control(IDC_LISTBOX1), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        serveMessages();
+    }
     int barPosition() const { return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0)); }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
     std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
@@ -120,7 +199,7 @@ private:
     wchar_t previousDirectory_[MAX_PATH];
 };
 
-// --- the layout ---
+// --- the layout, at 96 DPI as designed and scaled at any other ---
 
 struct Place {
     int id;
@@ -158,8 +237,8 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     open();
     RECT client;
     GetClientRect(form->Handle(), &client);
-    EXPECT_EQ(client.right - client.left, 857);
-    EXPECT_EQ(client.bottom - client.top, 729);
+    EXPECT_EQ(client.right - client.left, atDpi(857, screenDpi()));
+    EXPECT_EQ(client.bottom - client.top, atDpi(729, screenDpi()));
     const LONG_PTR style = GetWindowLongPtrW(form->Handle(), GWL_STYLE);
     EXPECT_TRUE(style & WS_SYSMENU);
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
@@ -191,25 +270,103 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     }
 }
 
-TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOut) {
-    open();
+// The places, fonts and row heights of the design at a DPI, and every text
+// whole in its control.
+void expectLaidOutAt(HWND window, UINT dpi) {
+    SCOPED_TRACE(::testing::Message() << "at " << dpi << " DPI");
+    const auto control = [window](int id) { return GetDlgItem(window, id); };
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right - client.left, atDpi(857, dpi));
+    EXPECT_EQ(client.bottom - client.top, atDpi(729, dpi));
     for (const Place& place : kPlaces) {
         const RECT at = placeInParent(control(place.id));
-        EXPECT_EQ(at.left, place.left) << place.name;
-        EXPECT_EQ(at.top, place.top) << place.name;
+        EXPECT_EQ(at.left, atDpi(place.left, dpi)) << place.name;
+        EXPECT_EQ(at.top, atDpi(place.top, dpi)) << place.name;
         if (place.sizedToText) {
-            EXPECT_GE(at.right - at.left, place.width) << place.name;
-            EXPECT_GE(at.bottom - at.top, place.height) << place.name;
+            EXPECT_GE(at.right - at.left, atDpi(place.width, dpi)) << place.name;
+            EXPECT_GE(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         } else {
-            EXPECT_EQ(at.right - at.left, place.width) << place.name;
-            EXPECT_EQ(at.bottom - at.top, place.height) << place.name;
+            EXPECT_EQ(at.right - at.left, atDpi(place.width, dpi)) << place.name;
+            EXPECT_EQ(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         }
     }
-    // The counter and the status line are sized to their texts, empty at start.
-    EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, 376);
-    EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, 107);
+    // The counter and the status line are sized to their texts.
+    EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, atDpi(376, dpi));
+    EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, atDpi(107, dpi));
+
+    const struct { int id; int pixels; } kFontSizes[] = {
+        {IDC_LABEL5, 16}, {IDC_LABEL3, 16}, {IDC_FILELISTBOX1, 13}, {IDC_DIRECTORYLISTBOX1, 13}, {IDC_LISTBOX1, 13},
+        {IDC_MEMO3, 13},  {IDC_BUTTON2, 11}, {IDC_LABEL1, 11},      {IDC_DIRECTORYLISTBOX2, 11}, {IDC_DRIVECOMBOBOX1, 11},
+    };
+    for (const auto& expected : kFontSizes) {
+        LOGFONTW asked{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0)), sizeof asked, &asked);
+        EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, dpi)) << expected.id;
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, dpi)) << id;
+
+    // Nothing clipped: a caption fits inside its button's edges, a label's
+    // text in the label, a row's and a drive field's letters in their height.
+    const auto textSize = [](HWND each, const std::wstring& text) {
+        HDC dc = GetDC(each);
+        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(each, WM_GETFONT, 0, 0)));
+        RECT bounds{};
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(each, dc);
+        return SIZE{bounds.right, bounds.bottom};
+    };
+    const int edges = 2 * atDpi(3, dpi);
+    for (int id : {IDC_BUTTON1, IDC_BUTTON3, IDC_BUTTON2, IDC_BUTTON4, IDC_BUTTON6, IDC_BUTTON5}) {
+        const RECT at = placeInParent(control(id));
+        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        EXPECT_LE(size.cx + edges, at.right - at.left) << textOf(control(id));
+        EXPECT_LE(size.cy + edges, at.bottom - at.top) << textOf(control(id));
+    }
+    for (int id : {IDC_LABEL5, IDC_LABEL7, IDC_LABEL6, IDC_LABEL8, IDC_LABEL1, IDC_LABEL2}) {
+        const RECT at = placeInParent(control(id));
+        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        EXPECT_LE(size.cx, at.right - at.left) << textOf(control(id));
+        EXPECT_LE(size.cy, at.bottom - at.top) << textOf(control(id));
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        EXPECT_LE(textSize(control(id), L"Wyniki \x0105\x0119\x015b\x017c").cy,
+                  SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0)) << id;
+    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
+        const LRESULT field = SendMessageW(control(id), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+        EXPECT_LE(textSize(control(id), L"c: [Windows]").cy, field) << id;
+    }
+}
+
+TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOutAtTheScreensDpi) {
+    open();
+    expectLaidOutAt(form->Handle(), screenDpi());
     EXPECT_EQ(text(IDC_LABEL3), "");
     EXPECT_EQ(text(IDC_LABEL4), "");
+}
+
+// Moved to a monitor of another DPI, the window lays itself out anew there
+// and keeps its place on the screen.
+TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
+    open();
+    const UINT own = screenDpi();
+    for (const UINT dpi : kOtherDpis) {
+        RECT frame;
+        GetWindowRect(form->Handle(), &frame);
+        RECT suggested{frame.left + 10, frame.top + 10, frame.right, frame.bottom};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        serveMessages();
+        expectLaidOutAt(form->Handle(), dpi);
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_EQ(frame.left, suggested.left);
+        EXPECT_EQ(frame.top, suggested.top);
+    }
+    RECT frame;
+    GetWindowRect(form->Handle(), &frame);
+    SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(own, own), reinterpret_cast<LPARAM>(&frame));
+    expectLaidOutAt(form->Handle(), own);
 }
 
 TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
@@ -224,31 +381,41 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     for (const auto& expected : kTexts)
         EXPECT_EQ(text(expected.id), expected.text);
 
-    const struct { int id; const wchar_t* face; int pixels; BYTE charset; } kFonts[] = {
-        {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET},      {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET},
-        {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET}, {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},
-        {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET},    {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET},
-        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET},  {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET},
-        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, DEFAULT_CHARSET},
+    // `shown`: the face the system really gives, Wine's own Tahoma and MS
+    // Sans Serif; none where Wine's MS Sans Serif lacks the character set
+    // and the system picks a face that has it (its letters are checked in
+    // TheDestinationTreeHasTheLettersOfPolishFolderNames).
+    const struct { int id; const wchar_t* face; int pixels; BYTE charset; const wchar_t* shown; } kFonts[] = {
+        {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
+        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        // The destination tree names folders: the window's face, in the set of their letters.
+        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, EASTEUROPE_CHARSET, nullptr},
     };
     for (const auto& expected : kFonts) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0));
         LOGFONTW asked{};
         ASSERT_NE(GetObjectW(font, sizeof asked, &asked), 0) << expected.id;
         EXPECT_STREQ(asked.lfFaceName, expected.face) << expected.id;
-        EXPECT_EQ(asked.lfHeight, -expected.pixels) << expected.id;
+        EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, screenDpi())) << expected.id;
         EXPECT_EQ(asked.lfCharSet, expected.charset) << expected.id;
-        // The face the system really gave: Wine's own Tahoma and MS Sans Serif.
+        if (!expected.shown)
+            continue;
         HDC dc = GetDC(control(expected.id));
         const HGDIOBJ old = SelectObject(dc, font);
         wchar_t face[LF_FACESIZE];
         GetTextFaceW(dc, LF_FACESIZE, face);
         SelectObject(dc, old);
         ReleaseDC(control(expected.id), dc);
-        EXPECT_STREQ(face, expected.face) << expected.id;
+        EXPECT_STREQ(face, expected.shown) << expected.id;
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
-        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), 16) << id;
+        EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, screenDpi())) << id;
 
     // The queue and the destination files take several, the source files one.
     EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_STYLE) & LBS_EXTENDEDSEL);
@@ -260,6 +427,21 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     EXPECT_FALSE(log & (ES_AUTOHSCROLL | ES_READONLY));
     SetWindowTextW(control(IDC_MEMO3), std::wstring(400, L'-').c_str());
     EXPECT_GT(SendMessageW(control(IDC_MEMO3), EM_GETLINECOUNT, 0, 0), 1) << "a long line wraps";
+}
+
+// The manifest asks for the common controls of version 6, the themed ones,
+// which Windows then loads from its side-by-side store.
+TEST_F(MainWindow, ItsControlsAreTheThemedCommonControls) {
+    open();
+    const HMODULE controls = GetModuleHandleW(L"comctl32.dll");
+    ASSERT_NE(controls, nullptr);
+    wchar_t path[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(controls, path, MAX_PATH);
+    std::wstring loaded(path, length);
+    std::transform(loaded.begin(), loaded.end(), loaded.begin(), [](wchar_t c) { return towlower(c); });
+    EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos) << windows::narrow(loaded);
+    EXPECT_NE(loaded.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+        << windows::narrow(loaded);
 }
 
 TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {
@@ -509,6 +691,169 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(text(IDC_LABEL3), "");
     EXPECT_EQ(text(IDC_GAUGE1), "0%");
     EXPECT_EQ(barPosition(), 0);
+}
+
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSame) {
+    scratch.write("src/ladder.map", ladderExample());
+    const auto& trash = wineTrash();
+    // The window's first state: the destination is the maps' own folder.
+    open();
+    ASSERT_EQ(DestDir, scratch / "src\\");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+
+    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
+                   "Map bit before conversion: 20", "Map format: QX2."};
+    for (const std::string& line : ladderExamplePassLines())
+        expected.push_back(line);
+    for (const std::string& line : {std::string("Map converted to QX1 format successfully."),
+                                    "File saved to: " + source("ladder.map"), std::string(""), std::string(""),
+                                    doneRule()})
+        expected.push_back(line);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
+    EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
+    if (!trash)
+        GTEST_SKIP() << "the Recycle Bin of Windows itself is not looked into";
+    // Other tests bin their maps there too, under other names.
+    EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
+    const std::string info = textOfFile(*trash + "\\info\\ladder.map.~1~.trashinfo");
+    EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
+    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+}
+
+TEST_F(MainWindow, TheLogOfALongRunHoldsExactlyItsLines) {
+    const std::vector<std::string> queue = writeLadderMaps(150);
+    // The lines of the same run, as a host that keeps every call sees them;
+    // its maps are then removed, for the window to write them afresh.
+    RecordingRunHost reference(scratch / "out\\");
+    std::atomic<std::uint8_t> cancel{0};
+    RunOptions options;
+    options.tempDirectory = scratch.path();
+    runConversion(queue, reference, systemFileSystem(), cancel, options);
+    for (const std::string& path : queue)
+        DeleteFileW(windows::widen(destination(path.substr(path.find_last_of('\\') + 1))).c_str());
+
+    open();
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    ASSERT_TRUE(convertAndWait());
+    const Lines expected = reference.logLines();
+    ASSERT_GT(expected.size(), 3000u);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(firstShownLine(), bottomLine()) << "the log follows the run to its end";
+}
+
+TEST_F(MainWindow, TheLogStaysWhereTheUserScrolledAndFollowsAgainFromTheBottom) {
+    writeLadderMaps(40);
+    scratch.write("src/notes.txt", {});
+    open();
+    gate.holdAtOpen(source("m020.map"));
+    form->setRunFileSystem(gate);
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    click(IDC_BUTTON3);
+    click(IDC_BUTTON2);
+    const std::string lastSaved = "File saved to: " + destination("m019.map");
+    ASSERT_TRUE(serveUntil([&] {
+        const Lines lines = editLines(control(IDC_MEMO3));
+        return gate.hasHeld() && std::find(lines.begin(), lines.end(), lastSaved) != lines.end();
+    }));
+    EXPECT_EQ(firstShownLine(), bottomLine()) << "the log follows the run";
+    ASSERT_GT(bottomLine(), 100);
+
+    // The user drags the scroll bar up, and the run goes on writing.
+    HWND log = control(IDC_MEMO3);
+    SendMessageW(log, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 100), 0);
+    ASSERT_EQ(firstShownLine(), 100);
+    gate.release();
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_GT(bottomLine(), 500);
+    EXPECT_EQ(firstShownLine(), 100) << "the view stays where the user put it";
+
+    // Back at the bottom, the next line is followed again.
+    SendMessageW(log, WM_VSCROLL, SB_BOTTOM, 0);
+    const long long bottom = bottomLine();
+    ASSERT_EQ(firstShownLine(), bottom);
+    dropOntoQueue({source("notes.txt")});
+    EXPECT_GT(bottomLine(), bottom);
+    EXPECT_EQ(firstShownLine(), bottomLine());
+}
+
+TEST_F(MainWindow, FilesAndFoldersDroppedFromExplorerJoinTheQueueAsTheFormRules) {
+    scratch.write("src/b.map", ladderExample());
+    scratch.write("src/notes.txt", {});
+    scratch.write("more/y.map", ladderExample());
+    scratch.write("more/X.MAP", ladderExample());
+    scratch.write("more/readme.txt", {});
+    open();
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    dropOntoQueue({source("b.map"), scratch / "more", source("notes.txt")});
+    const Lines expected{source("b.map"), scratch / "more\\X.MAP", scratch / "more\\y.map"};
+    EXPECT_EQ(form->queue(), expected);
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), expected);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)), Lines{qx::ui::notAddedToQueue(source("notes.txt"))});
+}
+
+TEST_F(MainWindow, DuringARunTheQueueTakesNoDrop) {
+    ASSERT_TRUE(startRunHeldInBigMap());
+    const Lines queued = form->queue();
+    EXPECT_FALSE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+    dropOntoQueue({source("big.map")});
+    EXPECT_EQ(form->queue(), queued);
+    click(IDC_BUTTON5);
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+}
+
+TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
+    open();
+    struct Search {
+        HWND owner;
+        HWND tips = nullptr;
+    } search{form->Handle()};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM found) -> BOOL {
+            auto& search = *reinterpret_cast<Search*>(found);
+            wchar_t name[64];
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) == TOOLTIPS_CLASSW && GetWindow(window, GW_OWNER) == search.owner)
+                search.tips = window;
+            return search.tips == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    ASSERT_NE(search.tips, nullptr) << "no tooltip control";
+    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+        const auto id = qx::win32::controlNamed(tip.control);
+        ASSERT_TRUE(id) << tip.control;
+        wchar_t text[1024] = L"";
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = form->Handle();
+        tool.uId = reinterpret_cast<UINT_PTR>(control(*id));
+        tool.lpszText = text;
+        SendMessageW(search.tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        EXPECT_EQ(windows::narrow(text), std::string(tip.text)) << tip.control;
+    }
+}
+
+TEST_F(MainWindow, TheDestinationTreeHasTheLettersOfPolishFolderNames) {
+    const std::string name = "Wyniki \xC4\x85\xC4\x99\xC5\x82\xC5\x84\xC3\xB3\xC5\x9B\xC5\xBA\xC5\xBC";
+    scratch.write("src/" + name + "/.keep", {});
+    open();
+    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX2));
+    ASSERT_NE(std::find(tree.begin(), tree.end(), name), tree.end());
+    // Every letter has a glyph in the face the tree is drawn in.
+    HWND view = control(IDC_DIRECTORYLISTBOX2);
+    HDC dc = GetDC(view);
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(view, WM_GETFONT, 0, 0)));
+    const std::wstring letters = windows::widen(name.substr(7));
+    std::vector<WORD> glyphs(letters.size());
+    GetGlyphIndicesW(dc, letters.c_str(), static_cast<int>(letters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(dc, old);
+    ReleaseDC(view, dc);
+    for (std::size_t i = 0; i < letters.size(); ++i)
+        EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for letter " << i + 1 << " of " << name.substr(7);
 }
 
 TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {

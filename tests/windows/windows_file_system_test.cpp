@@ -129,6 +129,50 @@ TEST_F(WindowsRunTest, ReplacesAnExistingOutputWithAnOrdinaryFile) {
         << "the private temporary file's attributes must not stay on the map";
 }
 
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(windowsPath(path).c_str()); }
+
+// A replaced map keeps its read-only mark, as on Linux it keeps its mode;
+// when the move fails, the old map is left as it was, mark and all.
+struct ReadOnlyRow {
+    const char* description;
+    bool oldReadOnly;
+    bool oldHeldOpen;  // by a reader that lets nobody replace it
+};
+
+class ReadOnlyOutput : public WindowsRunTest, public ::testing::WithParamInterface<ReadOnlyRow> {};
+
+TEST_P(ReadOnlyOutput, IsReplacedKeepingItsMarkOrLeftAsItWas) {
+    const ReadOnlyRow& row = GetParam();
+    writeFile(scratch / "a.map", ladderExample());
+    systemFileSystem().createDirectories(scratch / "out");
+    const std::string output = scratch / "out\\a.map";
+    writeFile(output, Bytes(500, 0xEE));
+    if (row.oldReadOnly) {
+        ASSERT_TRUE(SetFileAttributesW(windowsPath(output).c_str(), FILE_ATTRIBUTE_READONLY));
+    }
+
+    if (row.oldHeldOpen) {
+        const HeldFile reader(output, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(reader.held());
+        const IoError error = runFailing({scratch / "a.map"}, scratch / "out");
+        EXPECT_EQ(error.operation(), operation::kPlace) << error.what();
+    } else {
+        run({scratch / "a.map"}, scratch / "out");
+    }
+
+    const Bytes expected = row.oldHeldOpen ? Bytes(500, 0xEE) : ladderExampleConverted();
+    EXPECT_EQ(readFile(output), expected) << row.description;
+    EXPECT_EQ((attributesOf(output) & FILE_ATTRIBUTE_READONLY) != 0, row.oldReadOnly) << row.description;
+    EXPECT_EQ(attributesOf(output) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u) << row.description;
+    EXPECT_EQ(namesIn(scratch / "out"), std::vector<std::string>{"a.map"}) << row.description;
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, ReadOnlyOutput,
+                         ::testing::Values(ReadOnlyRow{"a read-only map", true, false},
+                                           ReadOnlyRow{"an ordinary map", false, false},
+                                           ReadOnlyRow{"a read-only map another program holds", true, true}),
+                         [](const auto& info) { return "Row" + std::to_string(info.index); });
+
 TEST_F(WindowsRunTest, SharedTemporaryHeldByAnotherHandleIsInUse) {
     writeFile(scratch / "a.map", ladderExample());
     systemFileSystem().createDirectories(scratch / "work");

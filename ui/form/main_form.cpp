@@ -160,6 +160,9 @@ void MainForm::convert() {
     // A source folder on a read-only medium is no obstacle.
     options.temporaryInDestinationWhenRefused = true;
     options.tuning = tuning_;
+    // A conversion cannot be undone: a QX2 map it replaces (a conversion in
+    // place, the window's first state) is kept, never deleted.
+    options.replacedFiles = {ReplacedFilePolicy::Keep::Qx2Maps, BackupControl::Numbered, "~", wastebasket_};
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);
 }

@@ -15,9 +15,16 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kSliceBudget = std::chrono::milliseconds(10);
 // Reports taken from the worker at a time, between two looks at the clock.
 constexpr std::size_t kReportsPerTake = 2048;
+// The most lines a turn shows, in one insertion into the log: as many as
+// the worker may run ahead. A log can cost more for each insertion than for
+// each line (Windows' edit control under Wine redoes work over its whole
+// text at each one), so a window that falls behind catches up in a few
+// large insertions rather than many small ones.
+constexpr std::size_t kTurnLines = HandOverHost::kDefaultLinesAhead;
 // While a run places maps, the destination views are listed again at most
 // this often, and for at most a tenth of the time: a relist grows with the
-// destination, and a run of many small maps must stay linear.
+// destination, and a run of many small maps must stay linear. A relist
+// takes a turn of its own, so that it never adds to a turn's slice.
 constexpr auto kRelistInterval = std::chrono::milliseconds(250);
 constexpr int kRelistShare = 10;
 
@@ -35,6 +42,10 @@ struct WindowRun::Run {
     std::int64_t gaugeMinimum = 0, gaugeMaximum = 0, gaugePosition = 0;
     bool relistOwed = false;
     Clock::time_point nextRelist{};
+    // The run's last report has been shown; the turn after relists and ends it.
+    std::optional<std::exception_ptr> ended;
+
+    bool relistDue() const { return relistOwed && (ended || Clock::now() >= nextRelist); }
 };
 
 WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag)
@@ -89,6 +100,19 @@ void WindowRun::serveReports() {
     if (!current_)
         return;
     Run* const run = current_.get();
+    if (run->relistDue()) {
+        relist(*run);
+        if (run->ended)
+            finish(std::move(*run->ended));
+        else
+            wake_();
+        return;
+    }
+    if (run->ended) {
+        finish(std::move(*run->ended));
+        return;
+    }
+
     using Kind = RunReport::Kind;
     const Clock::time_point deadline = Clock::now() + kSliceBudget;
     std::vector<RunReport> slice;
@@ -96,28 +120,11 @@ void WindowRun::serveReports() {
     // Only the last status and counter of a slice are worth showing.
     std::optional<std::string> status, counter;
     bool runChanged = false, gaugeChanged = false;
-    const auto flushLines = [&] {
-        if (!lines.empty())
-            display_.appendLog(lines);
-        lines.clear();
-    };
-    const auto showProgress = [&] {
-        if (status)
-            display_.setStatus(*status);
-        if (counter)
-            display_.setCounter(*counter);
-        status.reset();
-        counter.reset();
-        if (runChanged)
-            display_.showRunProgress(run->runMaximum, run->runPosition);
-        if (gaugeChanged)
-            display_.showGauge(run->gaugeMinimum, run->gaugeMaximum, run->gaugePosition);
-        runChanged = gaugeChanged = false;
-    };
-
-    for (;;) {
+    bool drained = false;
+    while (!run->ended && lines.size() < kTurnLines) {
         slice.clear();
-        const bool drained = run->host.takeSlice(kReportsPerTake, slice);
+        // Each line is a report: a take never brings more lines than the turn has room for.
+        drained = run->host.takeSlice(std::min(kReportsPerTake, kTurnLines - lines.size()), slice);
         for (RunReport& report : slice) {
             switch (report.kind) {
             case Kind::ClearLog:
@@ -157,32 +164,37 @@ void WindowRun::serveReports() {
                 run->relistOwed = true;
                 break;
             case Kind::End:
-                flushLines();
-                showProgress();
-                if (run->relistOwed)
-                    display_.relistDestination();
-                finish(std::move(report.error));
-                return;
+                run->ended = std::move(report.error);
+                break;
             }
         }
-        flushLines();
-        showProgress();
-        if (run->relistOwed && Clock::now() >= run->nextRelist) {
-            run->relistOwed = false;
-            const Clock::time_point start = Clock::now();
-            display_.relistDestination();
-            const Clock::time_point end = Clock::now();
-            run->nextRelist = end + std::max<Clock::duration>(kRelistInterval,
-                                                              (end - start) * (kRelistShare - 1));
-        }
-        if (drained)
-            return;
-        if (Clock::now() >= deadline) {
-            // The rest waits for the next turn, after the window's own events.
-            wake_();
-            return;
-        }
+        if (drained || Clock::now() >= deadline)
+            break;
     }
+
+    if (!lines.empty())
+        display_.appendLog(lines);
+    if (status)
+        display_.setStatus(*status);
+    if (counter)
+        display_.setCounter(*counter);
+    if (runChanged)
+        display_.showRunProgress(run->runMaximum, run->runPosition);
+    if (gaugeChanged)
+        display_.showGauge(run->gaugeMinimum, run->gaugeMaximum, run->gaugePosition);
+
+    // The rest, a relist or the run's end wait for the next turn, after the
+    // window's own events. Once drained, the worker's next report wakes it.
+    if (!drained || run->ended || run->relistDue())
+        wake_();
+}
+
+void WindowRun::relist(Run& run) {
+    run.relistOwed = false;
+    const Clock::time_point start = Clock::now();
+    display_.relistDestination();
+    const Clock::time_point end = Clock::now();
+    run.nextRelist = end + std::max<Clock::duration>(kRelistInterval, (end - start) * (kRelistShare - 1));
 }
 
 void WindowRun::finish(std::exception_ptr error) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,8 +19,10 @@ namespace qx::ui {
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its
 // reports are handed over to the window's thread and shown on a RunDisplay
-// a slice at a time, so that no turn of the window's event loop spends more
-// than a few milliseconds on them, whatever the map.
+// a slice at a time, between the window's own events, whatever the map: a
+// slice takes the reports of a few milliseconds, or at most as many lines
+// as the worker may run ahead, and its log lines reach the display in one
+// call, since a toolkit's log pays for each insertion.
 class WindowRun {
 public:
     // Given by the window: makes its thread call serveReports() soon, from
@@ -52,6 +55,7 @@ public:
 
 private:
     struct Run;
+    void relist(Run& run);
     void finish(std::exception_ptr error);
 
     RunDisplay& display_;

@@ -7,15 +7,16 @@
 #include "about_resources.h"
 #include "application_title.h"
 #include "shown_version_text.h"
+#include "window_dpi.h"
 #include "windows_paths.h"
 
 TAboutBox* AboutBox = nullptr;
 
 namespace {
 
-// The window's layout in client pixels. The panel's controls are given
-// relative to the panel, as they are designed; a width of 0 means the label
-// is sized to its text.
+// The window's layout in client pixels at 96 DPI. The panel's controls are
+// given relative to the panel, as they are designed; a width of 0 means the
+// label is sized to its text.
 constexpr int kClientWidth = 298;
 constexpr int kClientHeight = 213;
 constexpr POINT kPanelOrigin{8, 8};
@@ -70,16 +71,20 @@ SIZE textSize(HWND label) {
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 
-// Sets the window's client area and centres the window on the screen.
-void sizeAndCentre(HWND dialog) {
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+// The designed client area at a DPI.
+SIZE clientArea(UINT dpi) {
+    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
+}
+
+// Sets the window's client area at a DPI and centres the window on the screen.
+void sizeAndCentre(HWND dialog, UINT dpi) {
+    qx::win32::setClientArea(dialog, {0, 0}, clientArea(dpi), dpi);
+    RECT frame{};
+    GetWindowRect(dialog, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void openWithShell(HWND parent, const std::string& address) {
@@ -138,18 +143,36 @@ void TAboutBox::showText(int control, const std::string& text) {
 
 // The window has just been made from its design, not yet shown.
 void TAboutBox::FormCreate() {
-    fonts_ = std::make_unique<qx::win32::WindowFonts>();
-    sizeAndCentre(dialog_);
+    qx::win32::keepDialogScalingOwn(dialog_);
+    dpi_ = qx::win32::dpiOfWindow(dialog_);
+    fonts_ = std::make_unique<qx::win32::WindowFonts>(dpi_);
+    sizeAndCentre(dialog_, dpi_);
+    layOut();
+    FormActivate();
+}
+
+// Places and faces every control as designed, at the window's DPI.
+void TAboutBox::layOut() {
     for (const Placement& placement : kLayout) {
         const HWND control = GetDlgItem(dialog_, placement.control);
         const POINT origin = clientOrigin(placement);
-        SetWindowPos(control, nullptr, origin.x, origin.y, placement.width, placement.height,
+        SetWindowPos(control, nullptr, qx::win32::scaledToDpi(origin.x, dpi_), qx::win32::scaledToDpi(origin.y, dpi_),
+                     qx::win32::scaledToDpi(placement.width, dpi_), qx::win32::scaledToDpi(placement.height, dpi_),
                      SWP_NOZORDER | SWP_NOACTIVATE);
         const bool bold = placement.control == IDC_PRODUCTNAME || placement.control == IDC_LABEL1;
         const HFONT font = bold ? fonts_->windowBold() : fonts_->window();
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     }
+}
+
+void TAboutBox::dpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    fonts_->setDpi(dpi_);
+    layOut();
+    // The labels sized to their texts take their new sizes.
     FormActivate();
+    qx::win32::setClientArea(dialog_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    InvalidateRect(dialog_, nullptr, TRUE);
 }
 
 void TAboutBox::FormDestroy() {
@@ -205,6 +228,9 @@ INT_PTR TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
     }
+    case WM_DPICHANGED:
+        dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return TRUE;
     case WM_SETCURSOR:
         if (GetDlgCtrlID(reinterpret_cast<HWND>(wParam)) == IDC_LABEL1) {
             SetCursor(LoadCursorA(nullptr, IDC_HAND));

@@ -42,8 +42,11 @@ private:
     void FormCreate();
     void FormDestroy();
     void showText(int control, const std::string& text);
+    void layOut();
+    void dpiChanged(UINT dpi, const RECT& suggested);
 
     HWND dialog_ = nullptr;
+    UINT dpi_ = 96;
     std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
     qx::ui::AboutTexts texts_ = qx::ui::aboutTexts({});
     LinkOpener opener_;

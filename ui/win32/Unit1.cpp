@@ -2,16 +2,19 @@
 
 #include "About.h"
 #include "application_title.h"
+#include "control_tool_tips.h"
 #include "gauge.h"
 #include "key_rules.h"
 #include "unit1_ids.h"
 #include "wide_text.h"
+#include "window_dpi.h"
 
 #include <shown_name.h>
 #include <shown_version_text.h>
 #include <windows_paths.h>
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -32,7 +35,7 @@ constexpr int kClientHeight = 729;
 constexpr int kItemHeight = 16;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-enum class Face { Window, Tahoma16, Tahoma13 };
+enum class Face { Window, WindowCentralEuropean, Tahoma16, Tahoma13 };
 
 // One control of the window as it was laid out. The rows are in tab order:
 // controls are made in this order, which is the order Tab walks them.
@@ -71,7 +74,7 @@ constexpr ControlDesign kControls[] = {
     {IDC_PROGRESSBAR2, PROGRESS_CLASSW, L"", 0, 399, 857, 17, kChild, 0, Face::Window},
     {IDC_BUTTON5, WC_BUTTONW, L"Cancel operation", 8, 680, 97, 25, kButton, 0, Face::Window},
     {IDC_BUTTON6, WC_BUTTONW, L"Remove All", 729, 422, 75, 25, kButton, 0, Face::Window},
-    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::Window},
+    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::WindowCentralEuropean},
     {IDC_DRIVECOMBOBOX2, WC_COMBOBOXW, L"", 432, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
     {IDC_FILELISTBOX2, WC_LISTBOXW, L"", 688, 24, 169, 193, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
      Face::Tahoma13},
@@ -150,18 +153,22 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     RegisterClassExW(&type);
 }
 
-// The window's frame around a client area of the designed size, centred on
-// the screen's work area.
-RECT centredFrame() {
-    RECT frame{0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRect(&frame, kWindowStyle, TRUE);
+// The designed client area at a DPI.
+SIZE clientArea(UINT dpi) {
+    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
+}
+
+// Moves the window to the middle of the screen's work area.
+void centre(HWND window) {
+    RECT frame{};
+    GetWindowRect(window, &frame);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     const int left = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
     const int top = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
-    return {left, top, left + width, top + height};
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // How often the file views look whether their folders changed.
@@ -183,15 +190,20 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
       form_(static_cast<qx::ui::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
+    form_.setWastebasket(&recycleBin_);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     qx::win32::registerGaugeClass(instance_);
     registerWindowClass(instance_, windowProcedure);
-    const RECT frame = centredFrame();
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, frame.left, frame.top,
-                              frame.right - frame.left, frame.bottom - frame.top, nullptr,
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
+    // Laid out at the DPI of the monitor the window is on, then centred there.
+    dpi_ = qx::win32::dpiOfWindow(window_);
+    fonts_.setDpi(dpi_);
     makeControls();
+    qx::win32::setClientArea(window_, {0, 0}, clientArea(dpi_), dpi_);
+    centre(window_);
     FormCreate();
     SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
@@ -205,25 +217,14 @@ TForm1::~TForm1() {
 }
 
 void TForm1::makeControls() {
-    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
-    for (const ControlDesign& design : kControls) {
-        HWND made = CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, design.left, design.top,
-                                    design.width, design.height, window_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
-        const HFONT font = design.face == Face::Tahoma16   ? fonts_.tahoma16()
-                           : design.face == Face::Tahoma13 ? fonts_.tahoma13()
-                                                         : fonts_.window();
-        SendMessageW(made, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-        // The labels were laid out for the original faces; where a face needs
-        // a few more pixels, the label takes them, as an auto-sized label does.
-        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
-            sizeLabelToText(design.id);
-    }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
-        SendMessageW(control(id), LB_SETITEMHEIGHT, 0, kItemHeight);
-    // The drive selectors' fields are 19 pixels high with their frame.
-    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2})
-        SendMessageW(control(id), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), 13);
+    for (const ControlDesign& design : kControls)
+        CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0, window_,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+    layOut();
+    toolTips_ = qx::win32::addToolTips(window_, instance_);
+    // Files and folders dropped from Explorer onto the queue.
+    SetWindowSubclass(control(IDC_LISTBOX1), queueProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
+    DragAcceptFiles(control(IDC_LISTBOX1), TRUE);
     for (int id : kButtons)
         SetWindowSubclass(control(id), buttonProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     // The log is the run's; a long run must not hit the edit control's default limit.
@@ -249,6 +250,49 @@ void TForm1::makeControls() {
     files1_->setDirectory(directories1_->directory());
     directories2_->setDirectory(start);
     files2_->setDirectory(directories2_->directory());
+}
+
+void TForm1::layOut() {
+    const auto scaled = [this](int designPixels) { return qx::win32::scaledToDpi(designPixels, dpi_); };
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
+    for (const ControlDesign& design : kControls) {
+        HWND each = control(design.id);
+        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
+                     scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        const HFONT font = design.face == Face::Tahoma16                ? fonts_.tahoma16()
+                           : design.face == Face::Tahoma13              ? fonts_.tahoma13()
+                           : design.face == Face::WindowCentralEuropean ? fonts_.windowCentralEuropean()
+                                                                        : fonts_.window();
+        SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+        // The labels were laid out for the original faces; where a face needs
+        // a few more pixels, the label takes them, as an auto-sized label does.
+        if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
+            sizeLabelToText(design.id);
+    }
+    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+        SendMessageW(control(id), LB_SETITEMHEIGHT, 0, scaled(kItemHeight));
+    // The drive selectors' fields are 19 pixels high with their frame. The
+    // frame is the system's own, of a width that need not follow the DPI:
+    // the field's row gets what the frame leaves.
+    for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
+        HWND drives = control(id);
+        const int row = scaled(13);
+        SendMessageW(drives, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), row);
+        RECT field{};
+        GetWindowRect(drives, &field);
+        const int frame = static_cast<int>(field.bottom - field.top) - row;
+        if (frame != scaled(19) - row)
+            SendMessageW(drives, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), scaled(19) - frame);
+    }
+}
+
+void TForm1::dpiChanged(UINT dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    fonts_.setDpi(dpi_);
+    layOut();
+    // Where Windows suggests, with the client area of the design at the new DPI.
+    qx::win32::setClientArea(window_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 void TForm1::Show() {
@@ -382,6 +426,32 @@ LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wPara
     return form->handle(message, wParam, lParam);
 }
 
+LRESULT CALLBACK TForm1::queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR form) {
+    if (message == WM_DROPFILES) {
+        reinterpret_cast<TForm1*>(form)->filesDropped(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    if (message == WM_NCDESTROY)
+        RemoveWindowSubclass(queue, queueProcedure, 0);
+    return DefSubclassProc(queue, message, wParam, lParam);
+}
+
+void TForm1::filesDropped(HDROP drop) {
+    std::vector<qx::ui::DroppedItem> items;
+    if (form_.takesDrops()) {
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
+            items.push_back({fs::path(path), qx::windows::narrow(path)});
+        }
+    }
+    DragFinish(drop);
+    if (!items.empty())
+        form_.drop(items);
+}
+
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_COMMAND:
@@ -389,6 +459,10 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case kServeRunReports:
         form_.serveRunReports();
+        // A window paints only when its queue is empty, and a run keeps
+        // posting: without this, the log and the lists would not be drawn
+        // again until the run ends, and would show stale pieces meanwhile.
+        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         return 0;
     case WM_TIMER:
         if (wParam == kFollowFoldersTimer) {
@@ -424,6 +498,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
         SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    case WM_DPICHANGED:
+        dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_CLOSE:
         Exit1Click();
         return 0;
@@ -559,6 +636,17 @@ void TForm1::setCaption(const std::string& text) { qx::win32::setWindowText(wind
 void TForm1::clearLog() {
     SetWindowTextW(control(IDC_MEMO3), L"");
     logHasLines_ = false;
+    logFollowing_.restart();
+}
+
+qx::ui::LogView TForm1::logView() const {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_PAGE | SIF_POS | SIF_RANGE;
+    if (!GetScrollInfo(control(IDC_MEMO3), SB_VERT, &bar))
+        return {};
+    // The bar counts lines: its range is the log's lines, its page the view's.
+    return {bar.nPos, static_cast<long long>(bar.nPage), static_cast<long long>(bar.nMax) - bar.nMin + 1};
 }
 
 void TForm1::appendLog(const std::vector<std::string>& lines) {
@@ -569,9 +657,28 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     std::wstring text = logHasLines_ ? L"\r\n" : L"";
     text += joinedLines(lines);
     HWND log = control(IDC_MEMO3);
+    // Inserting the lines moves the caret to the end and the view to it.
+    // That is where a view at the bottom goes anyway; a view the user moved
+    // away gets its place and its caret back. Each of these costs the edit
+    // control about as much as its whole text, so they are done only then.
+    logFollowing_.viewMoved(logView());
+    const bool follows = logFollowing_.following();
+    const LRESULT first = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
+    DWORD selectionStart = 0, selectionEnd = 0;
+    if (!follows)
+        SendMessageW(log, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                     reinterpret_cast<LPARAM>(&selectionEnd));
+    // Drawn once, when the lines are in and the view stands where it belongs.
+    SendMessageW(log, WM_SETREDRAW, FALSE, 0);
     const LRESULT end = GetWindowTextLengthW(log);
     SendMessageW(log, EM_SETSEL, static_cast<WPARAM>(end), end);
     SendMessageW(log, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+    if (!follows) {
+        SendMessageW(log, EM_SETSEL, selectionStart, selectionEnd);
+        SendMessageW(log, EM_LINESCROLL, 0, first - SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0));
+    }
+    SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(log, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     logHasLines_ = true;
 }
 
@@ -581,7 +688,8 @@ void TForm1::sizeLabelToText(int id) {
     const SIZE size = qx::win32::textExtent(label, text);
     const auto design = std::find_if(std::begin(kControls), std::end(kControls),
                                    [id](const ControlDesign& each) { return each.id == id; });
-    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, design->width), std::max<LONG>(size.cy, design->height),
+    SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, qx::win32::scaledToDpi(design->width, dpi_)),
+                 std::max<LONG>(size.cy, qx::win32::scaledToDpi(design->height, dpi_)),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     InvalidateRect(label, nullptr, TRUE);
 }
@@ -615,8 +723,21 @@ void TForm1::relistDestination() {
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     HWND queue = control(IDC_LISTBOX1);
-    for (const std::string& path : paths)
-        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(widen(qx::ui::shownName(path)).c_str()));
+    std::vector<std::wstring> rows;
+    rows.reserve(paths.size());
+    std::size_t characters = 0;
+    for (const std::string& path : paths) {
+        rows.push_back(widen(qx::ui::shownName(path)));
+        characters += rows.back().size() + 1;
+    }
+    // Room for every row at once, and one redraw when they are all in: a
+    // list that redraws after each row takes seconds for a folder of maps.
+    SendMessageW(queue, LB_INITSTORAGE, rows.size(), characters * sizeof(wchar_t));
+    SendMessageW(queue, WM_SETREDRAW, FALSE, 0);
+    for (const std::wstring& row : rows)
+        SendMessageW(queue, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    SendMessageW(queue, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(queue, nullptr, TRUE);
 }
 
 void TForm1::queueRemoved(const std::vector<std::size_t>& rows) {
@@ -636,6 +757,8 @@ void TForm1::setRunControlsEnabled(bool enabled) {
     }
     for (int id : kRunControls)
         EnableWindow(control(id), enabled);
+    // The queue is the run's while it goes: Explorer shows that it takes no drop.
+    DragAcceptFiles(control(IDC_LISTBOX1), enabled);
     if (enabled) {
         HWND back = focusBeforeRun_ && IsWindow(focusBeforeRun_) && IsWindowEnabled(focusBeforeRun_)
                         ? focusBeforeRun_

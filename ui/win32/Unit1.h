@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,9 +13,11 @@
 
 #include <form_state.h>
 #include <form_view.h>
+#include <log_following.h>
 #include <main_form.h>
 
 #include "directory_views.h"
+#include "recycle_bin.h"
 #include "window_fonts.h"
 
 // The main window on Windows' own controls: source and destination views,
@@ -62,8 +66,15 @@ public:
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // The queue's own messages: a drop from Explorer.
+    static LRESULT CALLBACK queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                           DWORD_PTR form);
+    void filesDropped(HDROP drop);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
+    // Places and faces every control as designed, at the window's DPI.
+    void layOut();
+    void dpiChanged(UINT dpi, const RECT& suggested);
     void command(int id, int notification);
     HWND control(int id) const { return GetDlgItem(window_, id); }
 
@@ -97,18 +108,24 @@ private:
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
+    // The log's view, as its vertical scroll bar gives it.
+    qx::ui::LogView logView() const;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    UINT dpi_ = 96;
     qx::win32::WindowFonts fonts_;
     std::unique_ptr<qx::win32::DriveComboBox> drive1_, drive2_;
     std::unique_ptr<qx::win32::DirectoryListBox> directories1_, directories2_;
     std::unique_ptr<qx::win32::FileListBox> files1_, files2_;
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
+    qx::ui::LogFollowing logFollowing_;
+    HWND toolTips_ = nullptr;  // owned by the window
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
     HWND focusToRestore_ = nullptr;
+    qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
     qx::ui::MainForm form_;
 };
 

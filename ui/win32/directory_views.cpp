@@ -5,6 +5,8 @@
 #include <windows_paths.h>
 #include <working_directory.h>
 
+#include "window_dpi.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -14,6 +16,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In pixels at 96 DPI, scaled to the view's.
 constexpr int kIndentPerLevel = 10;
 constexpr int kTextInset = 4;
 
@@ -108,8 +111,12 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
     if (item.itemID == static_cast<UINT>(-1))
         return;
     const bool selected = item.itemState & ODS_SELECTED;
+    // Greyed while it takes no input (during a run), the selection too.
+    const bool disabled = item.itemState & ODS_DISABLED;
     HDC dc = item.hDC;
-    FillRect(dc, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    FillRect(dc, &item.rcItem,
+             GetSysColorBrush(disabled ? (selected ? COLOR_BTNFACE : COLOR_WINDOW)
+                                       : (selected ? COLOR_HIGHLIGHT : COLOR_WINDOW)));
     const int level = item.itemID < rows_.size() ? rows_[item.itemID].level : 0;
     const LRESULT length = SendMessageW(control_, LB_GETTEXTLEN, item.itemID, 0);
     std::wstring text(length == LB_ERR ? 0 : static_cast<std::size_t>(length) + 1, L'\0');
@@ -117,9 +124,9 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
         text.resize(static_cast<std::size_t>(
             SendMessageW(control_, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()))));
     RECT textArea = item.rcItem;
-    textArea.left += kTextInset + level * kIndentPerLevel;
+    textArea.left += scaledToDpi(kTextInset + level * kIndentPerLevel, dpiOfWindow(control_));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (item.itemState & ODS_FOCUS)

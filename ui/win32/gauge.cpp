@@ -11,11 +11,15 @@ constexpr COLORREF kFill = RGB(0, 128, 0);
 constexpr COLORREF kBackground = RGB(255, 255, 255);
 constexpr COLORREF kText = RGB(0, 0, 0);
 
-// The reading lives in the window's own data; the text is the percentage.
+// The reading lives in the window's own data: the bar and its text are
+// drawn from it, so that they always agree. The window text is kept to the
+// same percentage for those who read it.
 struct GaugeState {
-    int step = 0;
+    qx::ui::GaugeReading reading{0, 0};
     HFONT font = nullptr;
 };
+
+std::wstring percentText(const qx::ui::GaugeReading& reading) { return std::to_wstring(reading.percent) + L"%"; }
 
 void paint(HWND window) {
     PAINTSTRUCT paint;
@@ -23,25 +27,24 @@ void paint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const auto* state = reinterpret_cast<const GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    const int step = state ? state->step : 0;
+    const qx::ui::GaugeReading reading = state ? state->reading : qx::ui::GaugeReading{0, 0};
 
     HBRUSH background = CreateSolidBrush(kBackground);
     FillRect(dc, &client, background);
     DeleteObject(background);
     RECT filled = client;
-    filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * step /
+    filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * reading.step /
                                                    qx::ui::kGaugeSteps);
     HBRUSH fill = CreateSolidBrush(kFill);
     FillRect(dc, &filled, fill);
     DeleteObject(fill);
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 
-    wchar_t text[16];
-    const int length = GetWindowTextW(window, text, 16);
+    const std::wstring text = percentText(reading);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kText);
     const HGDIOBJ oldFont = SelectObject(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
-    DrawTextW(dc, text, length, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     SelectObject(dc, oldFont);
     EndPaint(window, &paint);
 }
@@ -90,15 +93,10 @@ void registerGaugeClass(HINSTANCE instance) {
 void setGauge(HWND gauge, std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
     auto* state = reinterpret_cast<GaugeState*>(GetWindowLongPtrW(gauge, GWLP_USERDATA));
-    const std::wstring text = std::to_wstring(reading.percent) + L"%";
-    if (state->step == reading.step) {
-        wchar_t shown[16];
-        GetWindowTextW(gauge, shown, 16);
-        if (text == shown)
-            return;
-    }
-    state->step = reading.step;
-    SetWindowTextW(gauge, text.c_str());
+    if (state->reading.step == reading.step && state->reading.percent == reading.percent)
+        return;
+    state->reading = reading;
+    SetWindowTextW(gauge, percentText(reading).c_str());
     InvalidateRect(gauge, nullptr, FALSE);
 }
 

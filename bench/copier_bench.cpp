@@ -1,0 +1,124 @@
+// Is the copier thread of the program's temporary file worth having? One
+// map converted into a fresh file three ways, alternated, in one process:
+//   thread     the program's own temporary file: unchanged spans copied
+//              inside the kernel by its copier thread while the pass scans on
+//   same       the same pass, each span copied with copy_file_range on the
+//              pass's own thread before it scans on
+//   copy       no pass: the whole map with copy_file_range, as cp copies
+// Prints the median of each in milliseconds and its ratio to copy.
+//   copier_bench MAP DIRECTORY [RUNS]   (bash bench/copier.sh runs it on a 256 MiB map)
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "file_system.h"
+#include "quiet_pass_host.h"
+#include "stream_pass.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void copyRange(int in, int out, qx::Offset offset, qx::Offset length) {
+    auto from = static_cast<off_t>(offset);
+    while (length > 0) {
+        const ssize_t n = ::copy_file_range(in, &from, out, nullptr, length, 0);
+        if (n <= 0) {
+            std::perror("copy_file_range");
+            std::exit(1);
+        }
+        length -= static_cast<qx::Offset>(n);
+    }
+}
+
+// A plain new file whose spans are copied on the caller's thread.
+class SameThreadCopies final : public qx::OutputFile {
+public:
+    explicit SameThreadCopies(const std::string& path)
+        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
+    void write(std::span<const std::uint8_t> bytes) override {
+        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            std::exit(1);
+    }
+    bool canCopyFrom(const qx::InputFile& source) const override { return source.nativeHandle() >= 0; }
+    bool copyFrom(qx::InputFile& source, qx::Offset offset, qx::Offset length) override {
+        copyRange(source.nativeHandle(), fd_, offset, length);
+        return true;
+    }
+    void close() override { ::close(fd_); }
+
+private:
+    int fd_;
+};
+
+double millisecondsOf(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: copier_bench MAP DIRECTORY [RUNS]\n");
+        return 2;
+    }
+    const std::string map = argv[1];
+    const std::string directory = argv[2];
+    const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
+    const std::string target = directory + "/out.map";
+    qx::FileSystem& fs = qx::systemFileSystem();
+    qx::bench::QuietHost host(false);
+
+    const auto thread = [&] {
+        const auto source = fs.openRead(map);
+        const auto file = fs.createPrivateTemporary(directory, target);
+        (void)qx::convertStream(*source, *file, host);
+        file->close();
+        file->applyRights(source->rights(), qx::RightsUse::NewFile);
+        file->moveTo(target, false);
+    };
+    const auto same = [&] {
+        const auto source = fs.openRead(map);
+        SameThreadCopies file(target);
+        (void)qx::convertStream(*source, file, host);
+        file.close();
+    };
+    const auto copy = [&] {
+        const int in = ::open(map.c_str(), O_RDONLY | O_CLOEXEC);
+        const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        copyRange(in, out, 0, static_cast<qx::Offset>(::lseek(in, 0, SEEK_END)));
+        ::close(out);
+        ::close(in);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"pass, copier thread", thread}, {"pass, copies on its own thread", same}, {"copy_file_range alone", copy}};
+
+    std::vector<std::vector<double>> times(ways.size());
+    for (int run = 0; run < runs; ++run) {
+        for (std::size_t i = 0; i < ways.size(); ++i) {
+            ::unlink(target.c_str());
+            ::sync();  // no writeback of the run before during this one
+            times[i].push_back(millisecondsOf(ways[i].second));
+        }
+    }
+    ::unlink(target.c_str());
+    const double peer = median(times.back());
+    std::printf("%-34s %10s %8s\n", "into a fresh file", "median ms", "x copy");
+    for (std::size_t i = 0; i < ways.size(); ++i)
+        std::printf("%-34s %10.1f %8.3f\n", ways[i].first, median(times[i]), median(times[i]) / peer);
+    return 0;
+}

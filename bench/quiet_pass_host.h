@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "stream_pass.h"
+
+namespace qx::bench {
+
+// Takes the log lines and drops them, or (keepsLog false) says it keeps no
+// log, as the quiet command line does.
+class QuietHost final : public PassHost {
+public:
+    explicit QuietHost(bool keepsLog) : keepsLog_(keepsLog) {}
+    bool keepsLog() const override { return keepsLog_; }
+    void log(const std::string&) override {}
+    void warning(PassWarning, Offset) override {}
+    void setGaugePosition(Offset) override {}
+    bool cancelRequested() override { return false; }
+
+private:
+    bool keepsLog_;
+};
+
+}  // namespace qx::bench

@@ -1,0 +1,38 @@
+#include "replaced_originals.h"
+
+#include "file_system.h"
+#include "io_error.h"
+#include "map_bit.h"
+#include "map_format.h"
+
+namespace qx {
+namespace {
+
+// Only a map whose map bit says QX1 may go without a trace: whatever else
+// stands there, unreadable or too short to say, is kept.
+bool isQx1Map(FileSystem& fs, const std::string& path) {
+    try {
+        const auto file = fs.openRead(path);
+        return readMapBit(*file) == map_format::kQx1MapBit;
+    } catch (const IoError&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+                           const std::string& fileName) {
+    if (!policy.keepsAnything())
+        return {};
+    const std::string outputPath = destDir + fileName;
+    if (policy.keep == ReplacedFilePolicy::Keep::Qx2Maps && isQx1Map(fs, outputPath))
+        return {};
+    std::vector<std::string> names;
+    if (policy.control != BackupControl::Simple)
+        names = fs.namesIn(destDir);
+    const BackupName backup = backupFileName(fileName, policy.control, policy.suffix, names);
+    return {destDir + backup.fileName, backup.replacesOlder};
+}
+
+}  // namespace qx

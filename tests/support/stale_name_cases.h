@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "private_names.h"
+
+// What the sweep of stale private names meets in a folder, one table for
+// every platform's sweep. The sweep's clock is set ahead instead of files
+// that wait for minutes.
+namespace qx::testing {
+
+enum class SweptEntry {
+    File,          // an ordinary file nobody holds
+    HeldByItsRun,  // held as a run of this platform holds its file (a flock; a handle without sharing)
+    Directory,
+};
+
+struct StaleNameCase {
+    std::string description;
+    std::string name;
+    SweptEntry entry;
+    FileClock::duration clockAhead;
+    bool removed;
+};
+
+// `noSuchProcess` is a process number that no process here has (as one of
+// Wine has none on Linux), `running` that of a process that runs.
+std::vector<StaleNameCase> staleNameCases(std::uint64_t noSuchProcess, std::uint64_t running);
+
+}  // namespace qx::testing
