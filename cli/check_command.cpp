@@ -2,14 +2,50 @@
 
 #include <cstdio>
 #include <optional>
+#include <unordered_map>
 
 #include "check_report.h"
 #include "error_output.h"
 #include "exit_status.h"
 #include "interrupt.h"
 #include "map_check.h"
+#include "path_names.h"
 
 namespace qx::cli {
+namespace {
+
+// The maps of the check that a run would convert, by file name. A check has
+// no output folder, but two different maps of one name clash in any one.
+class NamesTaken {
+public:
+    explicit NamesTaken(qx::FileSystem& fs) : fs_(fs) {}
+
+    // The earlier map, another file, whose file name `path` has.
+    std::optional<std::string> take(const std::string& path) {
+        std::string name(qx::fileNameOf(path));
+#ifdef _WIN32
+        // One name there, whatever the case of its letters.
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+#endif
+        const auto identity = fs_.identityAt(path);
+        const auto [it, added] = taken_.try_emplace(name, Taker{path, identity});
+        if (added || (identity && it->second.identity == identity))
+            return std::nullopt;
+        return it->second.path;
+    }
+
+private:
+    struct Taker {
+        std::string path;
+        std::optional<qx::FileIdentity> identity;
+    };
+    qx::FileSystem& fs_;
+    std::unordered_map<std::string, Taker> taken_;
+};
+
+}  // namespace
 
 int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs) {
     const std::function<bool()> cancelRequested = [] { return interruptRequested(); };
@@ -19,6 +55,7 @@ int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs) {
     CheckListener silent;
     CheckListener& listener = printer ? static_cast<CheckListener&>(*printer) : silent;
 
+    NamesTaken names(fs);
     std::size_t checked = 0;
     std::size_t failing = 0;
     for (const auto& path : invocation.files) {
@@ -26,13 +63,16 @@ int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs) {
             break;
         if (printer)
             printer->mapStarted(path);
-        const MapCheck check = checkMap(path, fs, cancelRequested, listener);
+        MapCheck check = checkMap(path, fs, cancelRequested, listener);
+        if (check.action == MapCheck::Action::Convert)
+            check.sameNameAs = names.take(path);
         if (printer)
             printer->mapFinished(check);
         if (check.interrupted)
             break;
         ++checked;
-        if (check.error)
+        // A clash fails the run as an error does.
+        if (check.error || check.sameNameAs)
             ++failing;
     }
     if (printer)

@@ -16,6 +16,8 @@ std::string verdict(const MapCheck& check) {
         return "would fail: " + *check.error;
     if (check.interrupted)
         return "check interrupted";
+    if (check.sameNameAs)
+        return "would clash";
     return check.action == MapCheck::Action::Refuse ? "would be refused" : "would convert";
 }
 
@@ -45,6 +47,10 @@ void CheckReportPrinter::warningFound(qx::PassWarning kind, qx::Offset offset) {
 void CheckReportPrinter::mapFinished(const MapCheck& check) {
     if (check.outputSize)
         line(out_, "  output size: " + std::to_string(*check.outputSize) + " bytes");
+    if (check.sameNameAs)
+        line(out_, "  clash: " + *check.sameNameAs +
+                       " is another map of this file name; converted into one folder, one of the two "
+                       "is refused");
     line(out_, "  result: " + verdict(check));
     line(out_, "");
 }

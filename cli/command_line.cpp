@@ -19,8 +19,9 @@ constexpr const char* kDescription =
     "Converts QX2 maps (.map files edited with the sequel's editor) into the QX1 map format.\n"
     "Each FILE is converted in turn and written into DIR under its own file name, replacing a\n"
     "file of that name (with --backup, the replaced file is kept); maps already in QX1 format\n"
-    "are refused and left alone. The log of the run goes to standard output, one line per log\n"
-    "line.\n";
+    "are refused and left alone. So is a map whose output would replace another FILE of the\n"
+    "run, or what another FILE was converted into (two maps of one file name): it is not\n"
+    "saved. The log of the run goes to standard output, one line per log line.\n";
 
 constexpr const char* kFooter =
     "Each map is first written to a temporary file in DIR that no other program can see\n"
@@ -65,9 +66,10 @@ constexpr const char* kFooter =
     "that would end a conversion.\n"
     "\n"
     "Exit status:\n"
-    "  0    every file was converted or refused (--check: no file would fail)\n"
+    "  0    every file was converted or refused as a QX1 map (--check: no file would fail)\n"
     "  1    an error ended the run, printed on standard error (--keep-going: a map failed;\n"
-    "       --check: a file would fail)\n"
+    "       --check: a file would fail); or a map was not saved because its output would\n"
+    "       have replaced another FILE of the run (--check: two maps of one file name)\n"
     "  2    usage error\n"
 #ifdef _WIN32
     "  130  cancelled by Ctrl+C or Ctrl+Break; 129 by closing the console, 143 by logoff or\n"

@@ -12,7 +12,8 @@ namespace qx::cli {
 // What a run did with its maps so far.
 struct RunTally {
     std::size_t converted = 0;  // put into place
-    std::size_t refused = 0;    // already in QX1 format
+    std::size_t refused = 0;    // already in QX1 format, or clashed (below)
+    std::size_t clashed = 0;    // its output would have replaced another map of the run
     std::size_t failed = 0;     // given up by a --keep-going run
 };
 
@@ -39,7 +40,11 @@ public:
 
     // Called once for each map put into place.
     void relistDestination() override { ++tally_.converted; }
-    void mapRefused() override { ++tally_.refused; }
+    void mapRefused(qx::Refusal reason) override {
+        ++tally_.refused;
+        if (reason == qx::Refusal::OutputClash)
+            ++tally_.clashed;
+    }
     // Prints the map's error on standard error, after the log lines before it.
     void mapFailed(const std::string& path, const qx::IoError& error) override;
     std::string destDir() override { return destDir_; }

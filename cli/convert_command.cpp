@@ -70,6 +70,9 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
         printError("the log is incomplete; " + std::to_string(host.tally().converted) +
                    " map(s) were converted and saved.");
     }
+    if (host.tally().clashed > 0)
+        printError(std::to_string(host.tally().clashed) +
+                   " map(s) not saved: their output would have replaced another map of the run");
     if (invocation.keepGoing)
         printError(tallyText(host.tally()));
     if (failure || logFailure)
@@ -78,7 +81,9 @@ int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
     // maps that failed in it.
     if (interruptRequested())
         return interruptedExitStatus();
-    return host.tally().failed > 0 ? kExitFailure : kExitSuccess;
+    // A map refused as QX1 needs nothing; one whose output was taken is a map
+    // the user wanted converted and did not get.
+    return host.tally().failed > 0 || host.tally().clashed > 0 ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace qx::cli

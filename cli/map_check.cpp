@@ -30,10 +30,9 @@ private:
 
 // The run's pre-check: an empty map has no range for the file gauge, a map
 // of one to three bytes ends before its map bit.
-unsigned preCheck(const std::string& path, qx::FileSystem& fs) {
-    const auto source = fs.openRead(path);
-    qx::gaugeMaximumOf(*source);
-    return qx::readMapBit(*source);
+unsigned preCheck(qx::InputFile& source) {
+    qx::gaugeMaximumOf(source);
+    return qx::readMapBit(source);
 }
 
 }  // namespace
@@ -44,14 +43,15 @@ MapCheck checkMap(const std::string& path, qx::FileSystem& fs,
     MapCheck check;
     check.path = path;
     try {
-        check.mapBit = preCheck(path, fs);
+        // Opened once, as a run opens it.
+        const auto source = fs.openRead(path);
+        check.mapBit = preCheck(*source);
         check.action = *check.mapBit == qx::map_format::kQx1MapBit ? MapCheck::Action::Refuse
                                                                      : MapCheck::Action::Convert;
         listener.mapBitRead(check);
         if (check.action == MapCheck::Action::Refuse)
             return check;
 
-        auto source = fs.openRead(path);
         DiscardingOutput output;
         ListeningPassHost host(listener, cancelRequested);
         if (qx::convertStream(*source, output, host, tuning) == qx::PassResult::Cancelled)

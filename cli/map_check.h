@@ -19,6 +19,9 @@ struct MapCheck {
     std::optional<qx::Offset> outputSize; // when the pass went to the end
     std::optional<std::string> error;     // the error that would end the run
     bool interrupted = false;             // the check was cancelled in the pass
+    // An earlier map of the check, another file of the same file name: in
+    // whichever one folder both are converted, one of them is refused.
+    std::optional<std::string> sameNameAs;
 };
 
 // Hears what a check finds, as it finds it, so that a map with millions of

@@ -8,6 +8,7 @@
 #include "map_format.h"
 #include "output_placement.h"
 #include "path_names.h"
+#include "run_outputs.h"
 
 namespace qx {
 namespace {
@@ -43,7 +44,7 @@ public:
     Run(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs, CancelSource& cancel,
         const RunOptions& options)
         : queue_(queue), host_(host), fs_(fs), cancel_(cancel), options_(options),
-          sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)) {}
+          sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)), outputs_(fs, queue) {}
 
     void execute() {
         host_.clearLog();
@@ -73,7 +74,7 @@ public:
             }
             host_.setCounter(text::fileCounter(static_cast<std::uint64_t>(i),
                                                static_cast<std::uint64_t>(count)));
-            processEntry(queue_[static_cast<std::size_t>(i - 1)]);
+            processEntry(static_cast<std::size_t>(i - 1));
         }
 
         host_.appendLog("");
@@ -82,9 +83,10 @@ public:
     }
 
 private:
-    void processEntry(const std::string& path) {
+    void processEntry(std::size_t index) {
+        const std::string& path = queue_[index];
         try {
-            convertEntry(path);
+            convertEntry(index, path);
         } catch (IoError& e) {
             // What fails without naming a path (a map that ends too soon) failed
             // on the map itself.
@@ -99,12 +101,15 @@ private:
         }
     }
 
-    void convertEntry(const std::string& path) {
+    void convertEntry(std::size_t index, const std::string& path) {
         const std::string name(fileNameOf(path));
         host_.appendLog(text::fileOpened(name));
         host_.setStatus(text::processing(name));
 
-        const unsigned mapBit = readMapBit(path);
+        // One open for the whole entry: the map bit is read from the file the
+        // pass then converts, and its opening stamp covers both.
+        auto source = fs_.openRead(path);
+        const unsigned mapBit = readMapBit(*source);
         host_.appendLog(text::mapBitBefore(mapBit));
 
         if (mapBit == kQx1MapBit) {
@@ -114,15 +119,31 @@ private:
             host_.appendLog("");
             host_.setGaugePosition(0);
             host_.setStatus(text::processingFinished(name));
-            host_.mapRefused();
+            host_.mapRefused(Refusal::AlreadyQx1);
             return;
         }
 
         host_.appendLog(std::string(text::kMapFormatQx2));
-        FileRights sourceRights;
+        const auto sourceIdentity = source->identity();
+        // Looked at before the pass, so that a map whose output is taken costs
+        // no pass, and again at the move if the destination changed meanwhile.
+        const std::string destDirBefore = host_.destDir();
+        if (refusedForClash(index, sourceIdentity, destDirBefore, name))
+            return;
+
         // Discarded by its destructor unless it is placed.
-        std::unique_ptr<TemporaryFile> temporary;
-        const PassResult result = convertToTemporary(path, name, temporary, sourceRights);
+        const std::unique_ptr<TemporaryFile> temporary = createTemporary(*source, name);
+        RunPassHost passHost(host_, cancel_);
+        PassResult result = PassResult::Complete;
+        try {
+            result = convertStream(*source, *temporary, passHost, options_.tuning);
+            temporary->close();
+        } catch (const IoError&) {
+            // A map cut short while it was read ends too soon: say why.
+            if (changedSinceOpening(*source))
+                throw IoError::mapChanged(path);
+            throw;
+        }
 
         // A cancel that came after the pass's last look counts too.
         if (result == PassResult::Cancelled || cancel_.requested()) {
@@ -135,8 +156,21 @@ private:
             return;
         }
 
+        // The temporary file holds what was read; a map written to meanwhile
+        // may be part one map, part another, or cut at its old size.
+        if (changedSinceOpening(*source))
+            throw IoError::mapChanged(path);
+        const FileRights sourceRights = source->rights();
+        // Closed before the move: in place, the output replaces this very file.
+        source.reset();
+
         const std::string destDir = host_.destDir();
+        if (destDir != destDirBefore && refusedForClash(index, sourceIdentity, destDir, name)) {
+            temporary->discard();
+            return;
+        }
         placeOutput(fs_, *temporary, sourceRights, destDir, name, options_.replacedFiles);
+        outputs_.placed(sourceIdentity, destDir + name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
         host_.appendLog("");
@@ -144,28 +178,37 @@ private:
         host_.relistDestination();
     }
 
-    // Opens the map just long enough to read the byte at offset 3.
-    unsigned readMapBit(const std::string& path) {
-        const auto source = fs_.openRead(path);
-        const std::int64_t maximum = gaugeMaximumOf(*source);
-        host_.setGaugeMaximum(maximum);
-        host_.setGaugePosition(static_cast<std::int64_t>(kMapBitOffset));
-        const unsigned mapBit = qx::readMapBit(*source);
-        host_.setGaugePosition(maximum);
-        return mapBit;
+    static bool changedSinceOpening(InputFile& source) {
+        return source.currentStamp() != source.openingStamp();
     }
 
-    // Runs the pass from the map into a new temporary file; the map is closed
-    // again, the temporary file closed for writing but still the run's.
-    PassResult convertToTemporary(const std::string& path, const std::string& name,
-                                  std::unique_ptr<TemporaryFile>& temporary, FileRights& sourceRights) {
-        const auto source = fs_.openRead(path);
-        sourceRights = source->rights();
-        temporary = createTemporary(*source, name);
-        RunPassHost passHost(host_, cancel_);
-        const PassResult result = convertStream(*source, *temporary, passHost, options_.tuning);
-        temporary->close();
-        return result;
+    // Refuses the entry when its output would replace another map of the
+    // run or the conversion of one.
+    bool refusedForClash(std::size_t index, const std::optional<FileIdentity>& source,
+                         const std::string& destDir, const std::string& name) {
+        const std::string outputPath = destDir + name;
+        const OutputClash clash = outputs_.clashOf(index, source, outputPath);
+        if (clash == OutputClash::None)
+            return false;
+        host_.appendLog(clash == OutputClash::OtherConversion
+                            ? text::outputHoldsOtherConversion(name, outputPath)
+                            : text::outputIsLaterMap(name, outputPath));
+        host_.appendLog(std::string(text::kNothingWritten));
+        host_.appendLog("");
+        host_.setGaugePosition(0);
+        host_.setStatus(text::processingFinished(name));
+        host_.mapRefused(Refusal::OutputClash);
+        return true;
+    }
+
+    // The pre-check: the byte at offset 3, with the gauge over the map.
+    unsigned readMapBit(InputFile& source) {
+        const std::int64_t maximum = gaugeMaximumOf(source);
+        host_.setGaugeMaximum(maximum);
+        host_.setGaugePosition(static_cast<std::int64_t>(kMapBitOffset));
+        const unsigned mapBit = qx::readMapBit(source);
+        host_.setGaugePosition(maximum);
+        return mapBit;
     }
 
     std::unique_ptr<TemporaryFile> createTemporary(const InputFile& source, const std::string& name) {
@@ -200,6 +243,7 @@ private:
     CancelSource& cancel_;
     const RunOptions& options_;
     const std::string sharedTempPath_;
+    RunOutputs outputs_;
 };
 
 }  // namespace

@@ -14,6 +14,12 @@ namespace qx {
 
 class IoError;
 
+// Why a run refused a map.
+enum class Refusal {
+    AlreadyQx1,   // the map is in QX1 format already
+    OutputClash,  // its output would replace another map of the run, or its conversion
+};
+
 // What a conversion run needs from the front end that shows it. Calls come
 // in the order the user is meant to see them.
 class RunHost {
@@ -44,9 +50,8 @@ public:
     // The destination was written to: show its files again.
     virtual void relistDestination() = 0;
 
-    // The entry was refused as a map already in QX1 format; nothing was
-    // written for it.
-    virtual void mapRefused() {}
+    // The entry was refused; nothing was written for it.
+    virtual void mapRefused(Refusal /*reason*/) {}
 
     // Only with MapErrors::SkipMap: the entry `path` failed with `error`
     // (which names the path it happened on). Its temporary file is gone and

@@ -38,6 +38,16 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// What an open file looked like at one moment. Any write to it, a rewrite in
+// place of the same length included, changes at least one of these.
+struct FileStamp {
+    Offset size = 0;
+    std::int64_t modified = 0;  // last write, in the system's ticks
+    std::int64_t changed = 0;   // last change of data or metadata; 0 where there is none
+    FileIdentity identity;
+    bool operator==(const FileStamp&) const = default;
+};
+
 // A source map, open for reading.
 class InputFile {
 public:
@@ -58,6 +68,13 @@ public:
 
     // Which file this is, where the system can tell.
     virtual std::optional<FileIdentity> identity() const { return std::nullopt; }
+
+    // The file as it stood when it was opened, and as it stands now (read
+    // afresh from the open file, whatever its name now names), where the
+    // system can tell. A map whose two stamps differ was written to while it
+    // was read.
+    virtual std::optional<FileStamp> openingStamp() const { return std::nullopt; }
+    virtual std::optional<FileStamp> currentStamp() { return std::nullopt; }
 };
 
 // A file being written from its start.
@@ -142,6 +159,10 @@ public:
     // The rights of the regular file at `path` (following symbolic links), or
     // nothing when no such file stands there.
     virtual std::optional<FileRights> rightsOf(const std::string& path) = 0;
+
+    // Which file stands at `path` (following symbolic links), or nothing when
+    // none does or the system cannot tell.
+    virtual std::optional<FileIdentity> identityAt(const std::string& path) = 0;
 
     // True when the path names a directory (following symbolic links).
     virtual bool isDirectory(const std::string& path) = 0;

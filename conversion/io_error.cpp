@@ -74,6 +74,13 @@ IoError IoError::temporaryReplaced(const std::string& path) {
         operation::kPlace, path);
 }
 
+IoError IoError::mapChanged(const std::string& path) {
+    IoError error(Kind::MapChanged, 0,
+                  "The map " + path + " changed while it was converted; it was not saved.");
+    error.locate(operation::kReadMap, path);
+    return error;
+}
+
 void IoError::locate(std::string_view operation, const std::string& path) {
     if (!path_.empty() || !operation_.empty())
         return;

@@ -18,6 +18,7 @@ public:
         GaugeRange,      // an empty map: no byte for the file gauge to count
         NotRegularFile,  // a directory, FIFO, device or socket under a map's name
         TemporaryFile,   // the temporary file is another run's, or not ours any more
+        MapChanged,      // the map was written to while it was converted
     };
 
     // Why a system call failed, in words every platform has; the text the
@@ -49,6 +50,7 @@ public:
     static IoError temporaryInUse(const std::string& path);
     static IoError temporaryIsTheMap(const std::string& path);
     static IoError temporaryReplaced(const std::string& path);
+    static IoError mapChanged(const std::string& path);
 
     Kind kind() const noexcept { return kind_; }
     Reason reason() const noexcept { return reason_; }

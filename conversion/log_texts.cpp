@@ -69,6 +69,16 @@ std::string notConverted(std::string_view fileName) {
            " was not converted.";
 }
 
+std::string outputHoldsOtherConversion(std::string_view fileName, std::string_view outputPath) {
+    return "The map " + quoted(fileName) + " is not saved: " + std::string(outputPath) +
+           " already holds the conversion of another map of this run!";
+}
+
+std::string outputIsLaterMap(std::string_view fileName, std::string_view outputPath) {
+    return "The map " + quoted(fileName) + " is not saved: " + std::string(outputPath) +
+           " is another map still to be converted in this run!";
+}
+
 std::string savedTo(std::string_view outputPath) {
     return "File saved to: " + std::string(outputPath);
 }

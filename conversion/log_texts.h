@@ -38,6 +38,10 @@ std::string processingInterrupted(std::string_view fileName);
 std::string mapBitBefore(unsigned bit);
 std::string alreadyQx1(std::string_view fileName);
 std::string notConverted(std::string_view fileName);
+// Why a map's output was not placed: its name is taken in this run.
+std::string outputHoldsOtherConversion(std::string_view fileName, std::string_view outputPath);
+std::string outputIsLaterMap(std::string_view fileName, std::string_view outputPath);
+inline constexpr std::string_view kNothingWritten = "Nothing was written for it.";
 std::string savedTo(std::string_view outputPath);
 std::string hyphenRule();                            // 127 hyphens
 std::string doneRule();                              // 86 hyphens, "   DONE   ", 86 hyphens

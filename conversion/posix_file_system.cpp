@@ -52,6 +52,15 @@ FileIdentity identityOf(const struct stat& st) {
     return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
+std::int64_t nanosecondsOf(const struct timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+FileStamp stampOf(const struct stat& st) {
+    return {static_cast<Offset>(st.st_size), nanosecondsOf(st.st_mtim), nanosecondsOf(st.st_ctim),
+            identityOf(st)};
+}
+
 FileRights rightsFromStat(const struct stat& st) {
     return {static_cast<std::uint32_t>(st.st_mode & 07777), static_cast<std::uint32_t>(st.st_uid),
             static_cast<std::uint32_t>(st.st_gid)};
@@ -121,6 +130,13 @@ public:
     int nativeHandle() const override { return fd_; }
     FileRights rights() const override { return rightsFromStat(stat_); }
     std::optional<FileIdentity> identity() const override { return identityOf(stat_); }
+    std::optional<FileStamp> openingStamp() const override { return stampOf(stat_); }
+    std::optional<FileStamp> currentStamp() override {
+        struct stat now {};
+        if (::fstat(fd_, &now) != 0)
+            throwSystem(op::kReadMap, path_);
+        return stampOf(now);
+    }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
         if (offset >= size())
@@ -532,6 +548,13 @@ public:
         if (!S_ISREG(st.st_mode))
             return std::nullopt;
         return rightsFromStat(st);
+    }
+
+    std::optional<FileIdentity> identityAt(const std::string& path) override {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0)
+            return std::nullopt;
+        return identityOf(st);
     }
 
     bool isDirectory(const std::string& path) override {

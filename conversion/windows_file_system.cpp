@@ -27,22 +27,53 @@ using windows::windowsPath;
 
 namespace op = operation;
 
-std::optional<FileIdentity> identityOf(HANDLE handle) {
+// How an open file stands: its size, last write and file ID. Windows keeps
+// the last write time of a file current as it is written, whoever writes.
+std::optional<FileStamp> stampOf(HANDLE handle) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info))
         return std::nullopt;
-    return FileIdentity{info.dwVolumeSerialNumber,
-                        (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    FileStamp stamp;
+    stamp.size = (static_cast<Offset>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                               info.ftLastWriteTime.dwLowDateTime);
+    stamp.identity = FileIdentity{info.dwVolumeSerialNumber,
+                                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    return stamp;
+}
+
+std::optional<FileIdentity> identityOf(HANDLE handle) {
+    const auto stamp = stampOf(handle);
+    if (!stamp)
+        return std::nullopt;
+    return stamp->identity;
+}
+
+// A handle that reads nothing, only tells which file stands at `wide`
+// (a directory too); INVALID_HANDLE_VALUE when none does.
+HANDLE openForIdentity(const std::wstring& wide) {
+    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 class WindowsInputFile final : public InputFile {
 public:
+    WindowsInputFile(HANDLE handle, const FileStamp& opening, std::string path)
+        : handle_(handle), size_(opening.size), path_(std::move(path)), opening_(opening) {}
+    // Bytes [0, size) of a file this run wrote itself.
     WindowsInputFile(HANDLE handle, Offset size, std::string path)
-        : handle_(handle), size_(size), path_(std::move(path)), identity_(identityOf(handle)) {}
+        : WindowsInputFile(handle, withSize(stampOf(handle).value_or(FileStamp{}), size), std::move(path)) {}
     ~WindowsInputFile() override { CloseHandle(handle_); }
 
     Offset size() const override { return size_; }
-    std::optional<FileIdentity> identity() const override { return identity_; }
+    std::optional<FileIdentity> identity() const override { return opening_.identity; }
+    std::optional<FileStamp> openingStamp() const override { return opening_; }
+    std::optional<FileStamp> currentStamp() override {
+        const auto now = stampOf(handle_);
+        if (!now)
+            throw lastError(op::kReadMap, path_);
+        return now;
+    }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
         if (offset >= size_)
@@ -71,10 +102,15 @@ public:
     }
 
 private:
+    static FileStamp withSize(FileStamp stamp, Offset size) {
+        stamp.size = size;
+        return stamp;
+    }
+
     HANDLE handle_;
     Offset size_;
     std::string path_;
-    std::optional<FileIdentity> identity_;
+    FileStamp opening_;
     std::vector<std::uint8_t> buffer_;
 };
 
@@ -277,13 +313,15 @@ public:
             error.locate(op::kOpenMap, path);
             throw error;
         }
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(handle, &size)) {
+        // The size the pass converts is the one of the opening stamp, so that a
+        // map that grows from here on is seen to have changed.
+        const auto opening = stampOf(handle);
+        if (!opening) {
             const IoError error = lastError(op::kOpenMap, path);
             CloseHandle(handle);
             throw error;
         }
-        return std::make_unique<WindowsInputFile>(handle, static_cast<Offset>(size.QuadPart), path);
+        return std::make_unique<WindowsInputFile>(handle, *opening, path);
     }
 
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
@@ -346,6 +384,15 @@ public:
         if (attributes & FILE_ATTRIBUTE_READONLY)
             rights.permissions = 0444;
         return rights;
+    }
+
+    std::optional<FileIdentity> identityAt(const std::string& path) override {
+        const HANDLE probe = openForIdentity(windowsPath(path));
+        if (probe == INVALID_HANDLE_VALUE)
+            return std::nullopt;
+        const auto identity = identityOf(probe);
+        CloseHandle(probe);
+        return identity;
     }
 
     bool isDirectory(const std::string& path) override {

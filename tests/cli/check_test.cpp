@@ -91,6 +91,30 @@ TEST_F(CheckTest, SucceedsWhenEveryFileWouldConvertOrBeRefused) {
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"example.map", "old.map"}));
 }
 
+// Two different maps of one name: whichever folder a run converts them into,
+// one of them is refused, which fails the run. One map named twice is fine.
+TEST_F(CheckTest, ReportsTwoMapsOfOneNameAsAClash) {
+    folder.write("d1/a.map", ladderExample());
+    folder.write("d2/a.map", plainQx2Map());
+    folder.write("d3/a.map", qx1Map());
+
+    const ProcessResult result = run({"--check", "d1/a.map", "d3/a.map", "d1/./a.map", "d2/a.map"});
+
+    ASSERT_TRUE(result.exited);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(paragraphOf(result.out, "d2/a.map"),
+              "d2/a.map\n"
+              "  map bit: 20\n"
+              "  action: convert (map bit 20 becomes 19)\n"
+              "  output size: 10 bytes\n"
+              "  clash: d1/a.map is another map of this file name; converted into one folder, one of the two "
+              "is refused\n"
+              "  result: would clash\n");
+    EXPECT_EQ(result.out.find("d1/a.map is another"), result.out.rfind("d1/a.map is another")) << result.out;
+    EXPECT_TRUE(result.out.ends_with("\n4 file(s) checked, 1 would fail.\n")) << result.out;
+}
+
 TEST_F(CheckTest, QuietKeepsOnlyTheExitStatus) {
     folder.write("cut.map", Bytes{0x00, 0x00, 0x00, 0x14, 0x02});
 

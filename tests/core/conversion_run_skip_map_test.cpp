@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         SkippedMap{"Missing", std::nullopt, {}, "File not found", Named::Map},
         // Ends right after a byte 02: the pass fails with its output half written.
         SkippedMap{"EndsInThePass", hex("00 00 00 14 02"), {}, "Read beyond end of file", Named::Map},
-        // Opened for the pre-check (third open), gone when the pass opens it.
-        SkippedMap{"VanishesBeforeThePass", markedLadderExample(), {{Operation::OpenRead, EACCES, 4}},
+        // Each map is opened once: the first map's open, then this one's.
+        SkippedMap{"CannotBeOpened", markedLadderExample(), {{Operation::OpenRead, EACCES, 2}},
                    "File access denied", Named::Map},
         SkippedMap{"DiskFullInTheTemporaryFile", markedLadderExample(),
                    {{Operation::Write, ENOSPC, 2, 20}}, "Disk full", Named::Temporary},

@@ -56,25 +56,6 @@ TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
     EXPECT_EQ(readFile(map), markedLadderExample());
 }
 
-TEST_F(ConversionRunTest, LaterMapOfTheSameNameReplacesTheEarlierOutput) {
-    Bytes second = markedLadderExample();
-    second[20] = 0x77;
-    const auto a = addMap("a/level.map", markedLadderExample());
-    const auto b = addMap("b/level.map", second);
-    run({a, b});
-
-    const std::string saved = (out / "level.map").string();
-    expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
-                           entryStart(2, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
-                           closing()}));
-    Bytes expected = markedLadderExampleConverted();
-    expected[20] = 0x77;
-    EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(expected));
-    EXPECT_EQ(namesIn(out), std::vector<std::string>{"level.map"});
-}
-
 TEST_F(ConversionRunTest, DestinationInTheSourceDirectoryReplacesTheSource) {
     const auto map = addMap("level.map", markedLadderExample());
     host.destination = asDestDir(maps);

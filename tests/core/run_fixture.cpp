@@ -39,6 +39,12 @@ Transcript refusal(const std::string& name) {
             "status:" + text::processingFinished(name), "refused"};
 }
 
+Transcript clashRefusal(const std::string& name, const std::string& reason) {
+    return {"log:" + std::string(text::kMapFormatQx2), "log:" + reason,
+            "log:" + std::string(text::kNothingWritten), "log:", "gauge:0",
+            "status:" + text::processingFinished(name), "refused:clash"};
+}
+
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
                       const std::string& savedPath) {
     Transcript t{"log:" + std::string(text::kMapFormatQx2), "events", "gauge:0"};

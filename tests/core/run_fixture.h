@@ -28,6 +28,9 @@ Transcript entryStart(int i, int n, const std::string& name, Offset size, unsign
 // The calls of an entry up to its status line: what comes before the map is opened.
 Transcript entryOpened(int i, int n, const std::string& name);
 Transcript refusal(const std::string& name);
+// A map whose output name is taken, refused before its pass; `reason` is the
+// line that says why.
+Transcript clashRefusal(const std::string& name, const std::string& reason);
 // The conversion of a map smaller than one checkpoint interval: one look at
 // the first step, the pass's lines, the gauge at the last step.
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,

@@ -287,8 +287,6 @@ const FaultRow kRows[] = {
     {"OpenReadEaccesAtMapBitCheck", MapSize::Small, Destination::WithOldOutput,
      {{Operation::OpenRead, EACCES, 1}}, false, "File access denied", "File access denied.",
      Where::Source},
-    {"OpenReadEnoentAtConversion", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::OpenRead, ENOENT, 2}}, false, "File not found", "File not found.", Where::Source},
     {"SourceVanishedAfterQueuing", MapSize::Small, Destination::WithOldOutput, {}, true,
      "File not found", "File not found.", Where::Source},
     {"CreateTemporaryEacces", MapSize::Small, Destination::WithOldOutput,

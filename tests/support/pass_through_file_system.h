@@ -24,6 +24,9 @@ public:
     std::optional<FileRights> rightsOf(const std::string& path) override {
         return real_.rightsOf(path);
     }
+    std::optional<FileIdentity> identityAt(const std::string& path) override {
+        return real_.identityAt(path);
+    }
     bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
     void createDirectories(const std::string& path) override { real_.createDirectories(path); }
     void syncDirectory(const std::string& path) override { real_.syncDirectory(path); }

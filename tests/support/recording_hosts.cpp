@@ -62,7 +62,9 @@ void RecordingRunHost::processEvents() {
 }
 
 void RecordingRunHost::relistDestination() { record("relist"); }
-void RecordingRunHost::mapRefused() { record("refused"); }
+void RecordingRunHost::mapRefused(Refusal reason) {
+    record(reason == Refusal::AlreadyQx1 ? "refused" : "refused:clash");
+}
 
 void RecordingRunHost::mapFailed(const std::string& path, const IoError& error) {
     std::string call = "failed:";

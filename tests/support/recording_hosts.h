@@ -42,7 +42,8 @@ private:
 // A run host that writes down every call in order: "clearLog", "log:<line>",
 // "status:<text>", "counter:<text>", "runMax:<n>", "runPos:<n>",
 // "gaugeMin:<n>", "gaugeMax:<n>", "gauge:<n>", "events" (unless
-// `recordEvents` is off), "relist", "refused", and for a skipped map
+// `recordEvents` is off), "relist", "refused" (a QX1 map), "refused:clash"
+// (an output whose name is taken), and for a skipped map
 // "failed:<entry> (<path the error names>): <error text>". `destDir()`
 // answers `destination` and is not recorded.
 class RecordingRunHost : public RunHost {
@@ -60,7 +61,7 @@ public:
     void setGaugePosition(std::int64_t position) override;
     void processEvents() override;
     void relistDestination() override;
-    void mapRefused() override;
+    void mapRefused(Refusal reason) override;
     void mapFailed(const std::string& path, const IoError& error) override;
     std::string destDir() override { return destination; }
 

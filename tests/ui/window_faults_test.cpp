@@ -59,8 +59,8 @@ void WindowFaultsTest::errorBoxAndRecovery_data() {
         << std::vector<Fault>{{Operation::Write, ENOSPC, 1, 20}} << directory << "Disk full.";
     QTest::newRow("source not readable")
         << std::vector<Fault>{{Operation::OpenRead, EACCES, 1}} << directory << "File access denied.";
-    QTest::newRow("source vanished before its conversion")
-        << std::vector<Fault>{{Operation::OpenRead, ENOENT, 2}} << directory << "File not found.";
+    QTest::newRow("source gone when the run comes to it")
+        << std::vector<Fault>{{Operation::OpenRead, ENOENT, 1}} << directory << "File not found.";
     QTest::newRow("rename into place refused")
         << std::vector<Fault>{{Operation::Rename, EACCES, 1}} << directory << "File access denied.";
     QTest::newRow("destination is a file")

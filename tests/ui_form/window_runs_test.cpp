@@ -3,6 +3,7 @@
 // that the queue's buttons reset after a run, and the destination in force.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -121,6 +122,28 @@ TEST_F(WindowRuns, AnErrorEndsTheRunWithItsBoxAfterTheControlsComeBack) {
     form.convert();
     ASSERT_TRUE(view.serveUntilEnded(form));
     EXPECT_EQ(view.errors.size(), 1u);
+}
+
+// The queue [extra/x.map, maps/x.map] into maps: the first would replace the
+// second before it is read. It is refused in the log, no box, and the run goes on.
+TEST_F(WindowRuns, AMapWhoseOutputWouldReplaceALaterOneIsRefusedAndTheRunGoesOn) {
+    scratch.write("maps/x.map", ladderExample());
+    scratch.write("extra/x.map", plainQx2Map());
+    form.create("1", pathOf("maps"));
+    form.enqueue({pathOf("extra/x.map"), pathOf("maps/x.map")});
+
+    form.convert();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    EXPECT_TRUE(view.errors.empty());
+    const std::string output = pathOf("maps") + separator() + "x.map";
+    EXPECT_NE(std::find(view.log.begin(), view.log.end(),
+                        "The map \"x.map\" is not saved: " + output +
+                            " is another map still to be converted in this run!"),
+              view.log.end());
+    EXPECT_EQ(scratch.read("maps/x.map"), ladderExampleConverted());
+    EXPECT_EQ(scratch.read("extra/x.map"), plainQx2Map());
+    EXPECT_EQ(view.status, "Processing all files finished.");
 }
 
 TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Times qx2qx1 against cp on a batch of small maps into a fresh folder (page
+# cache warm, earlier writes synced, runs alternated, medians), and counts the
+# system calls each makes per map. BENCH_BASELINE="/path/to/an/older/qx2qx1 ..."
+# times those too, alternated with the others, for a before/after figure.
+#   bash bench/small_maps.sh   (BENCH_COUNT=10000 BENCH_BYTES=1024 BENCH_RUNS=7 BENCH_DIR=/tmp BENCH_BUILD=build by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${BENCH_BUILD:-build}
+[ -x "$build/cli/qx2qx1" ] && [ -x "$build/bench/make_bench_map" ] || scripts/build.sh "$build" >/dev/null
+count=${BENCH_COUNT:-10000}
+bytes=${BENCH_BYTES:-1024}
+runs=${BENCH_RUNS:-7}
+work=$(mktemp -d "${BENCH_DIR:-/tmp}/qxsmall.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/maps"
+"$build"/bench/make_bench_map --batch random "$bytes" "$count" "$work/maps"
+cat "$work"/maps/* > /dev/null
+
+names=(qx2qx1 cp)
+commands=("$build/cli/qx2qx1 -q -o $work/out" "cp -t $work/out")
+for baseline in ${BENCH_BASELINE:-}; do
+    names+=("$(basename "$baseline")")
+    commands+=("$baseline -q -o $work/out")
+done
+
+now_ns() { date +%s%N; }
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+time_one() {  # command; prints microseconds
+    local start end
+    rm -rf "$work/out" && mkdir "$work/out"
+    sync
+    start=$(now_ns)
+    $1 "$work"/maps/*.map >/dev/null
+    end=$(now_ns)
+    echo $(( (end - start) / 1000 ))
+}
+
+declare -A times
+for ((i = 0; i < runs; i++)); do
+    for k in "${!names[@]}"; do
+        times[$k]+="$(time_one "${commands[$k]}") "
+    done
+done
+cp_median=$(printf '%s\n' ${times[1]} | median)
+echo "$count maps of $bytes bytes into a fresh folder, medians of $runs alternated runs:"
+for k in "${!names[@]}"; do
+    m=$(printf '%s\n' ${times[$k]} | median)
+    awk -v n="${names[$k]}" -v m="$m" -v c="$cp_median" 'BEGIN { printf "  %-14s %9.1f ms  %5.2f x cp\n", n, m/1000, m/c }'
+done
+
+if command -v strace > /dev/null; then
+    echo "system calls per map:"
+    for k in "${!names[@]}"; do
+        rm -rf "$work/out" && mkdir "$work/out"
+        strace -f -c -o "$work/strace.txt" ${commands[$k]} "$work"/maps/*.map > /dev/null
+        awk -v n="${names[$k]}" -v count="$count" '$NF == "total" {t = $4} $NF == "openat" {o = $4}
+            END { printf "  %-14s %5.1f (%.1f openat)\n", n, t/count, o/count }' "$work/strace.txt"
+    done
+fi

@@ -1,0 +1,43 @@
+#include "changing_file_system.h"
+
+namespace qx::testing {
+
+class ChangingInput final : public InputFile {
+public:
+    ChangingInput(std::unique_ptr<InputFile> inner, ChangingFileSystem& owner)
+        : inner_(std::move(inner)), owner_(owner) {}
+
+    Offset size() const override { return inner_->size(); }
+    FileRights rights() const override { return inner_->rights(); }
+    std::optional<FileIdentity> identity() const override { return inner_->identity(); }
+    std::optional<FileStamp> openingStamp() const override { return inner_->openingStamp(); }
+    std::optional<FileStamp> currentStamp() override { return inner_->currentStamp(); }
+    std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
+        owner_.reached(offset + length);
+        return inner_->view(offset, length);
+    }
+
+private:
+    std::unique_ptr<InputFile> inner_;
+    ChangingFileSystem& owner_;
+};
+
+ChangingFileSystem::ChangingFileSystem(std::string path, Offset atOffset, std::function<void()> change)
+    : PassThroughFileSystem(systemFileSystem()), path_(std::move(path)), atOffset_(atOffset),
+      change_(std::move(change)) {}
+
+std::unique_ptr<InputFile> ChangingFileSystem::openRead(const std::string& path) {
+    auto file = real().openRead(path);
+    if (path != path_)
+        return file;
+    return std::make_unique<ChangingInput>(std::move(file), *this);
+}
+
+void ChangingFileSystem::reached(Offset offset) {
+    if (changed_ || offset < atOffset_)
+        return;
+    changed_ = true;
+    change_();
+}
+
+}  // namespace qx::testing
