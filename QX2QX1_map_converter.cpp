@@ -14,12 +14,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     Form1->setQuitsOnDestroy(true);
     Form1->Show();
     MSG message{};
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (Form1->IsDialogMessage(message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) > 0)
+        ServeMessage(message);
     delete AboutBox;
     AboutBox = nullptr;
     delete Form1;

@@ -43,8 +43,27 @@ using qx::ui::toBytes;
 
 constexpr int kQueueItemHeight = 16;
 
-bool isEnter(const QKeyEvent* event) {
-    return event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+// A key press as the form's key table knows it.
+std::optional<qx::ui::Key> tableKeyOf(const QKeyEvent& event) {
+    using qx::ui::Key;
+    if (event.matches(QKeySequence::SelectAll))
+        return Key::SelectAll;
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return Key::Enter;
+    case Qt::Key_Escape: return Key::Escape;
+    case Qt::Key_Tab:
+        if (held & (Qt::ControlModifier | Qt::AltModifier))
+            return std::nullopt;
+        return held & Qt::ShiftModifier ? Key::ShiftTab : Key::Tab;
+    case Qt::Key_Backtab:
+        if (held & (Qt::ControlModifier | Qt::AltModifier))
+            return std::nullopt;
+        return Key::ShiftTab;
+    case Qt::Key_Delete: return Key::Delete;
+    default: return std::nullopt;
+    }
 }
 
 // Changes a bar's value, drawn at the window's next repaint. QProgressBar
@@ -152,24 +171,83 @@ void TForm1::linkViews() {
 }
 
 void TForm1::setUpKeys() {
-    // Tab leaves the log like any other control.
-    ui->Memo3->setTabChangesFocus(true);
     // The log of a long run must not be kept a second time as undo steps.
     ui->Memo3->setUndoRedoEnabled(false);
-    // A focused button takes Enter and shows itself as the default button;
-    // elsewhere "Convert" is the default (keyPressEvent).
-    for (QPushButton* button : {ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button5,
-                                ui->Button6})
-        button->installEventFilter(this);
+    using qx::ui::ControlKind;
+    keyKinds_ = {
+        {ui->Button1, ControlKind::Button},
+        {ui->Button2, ControlKind::Button},
+        {ui->Button3, ControlKind::Button},
+        {ui->Button4, ControlKind::Button},
+        {ui->Button5, ControlKind::Button},
+        {ui->Button6, ControlKind::Button},
+        {ui->DriveComboBox1, ControlKind::DriveSelector},
+        {ui->DriveComboBox2, ControlKind::DriveSelector},
+        {ui->DirectoryListBox1, ControlKind::DirectoryTree},
+        {ui->DirectoryListBox2, ControlKind::DirectoryTree},
+        {ui->FileListBox1, ControlKind::SourceFiles},
+        {ui->FileListBox2, ControlKind::DestinationFiles},
+        {ui->ListBox1, ControlKind::Queue},
+        {ui->Memo3, ControlKind::Log},
+    };
+    // Each control's keys pass the window first (eventFilter); a focused
+    // button shows itself as the default, elsewhere "Convert" does.
+    for (const auto& [control, kind] : keyKinds_)
+        control->installEventFilter(this);
     showAsDefault(ui->Button2);
-    ui->ListBox1->installEventFilter(this);
-    // A double click or Enter on a source file adds it, as "Add" does.
+    // A double click on a source file adds it, as "Add" does.
     connect(ui->FileListBox1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        if (runGoing())
-            return;
         ui->FileListBox1->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
         Button1Click();
     });
+}
+
+std::optional<qx::ui::ControlKind> TForm1::keyKindOf(const QObject* control) const {
+    for (const auto& [each, kind] : keyKinds_)
+        if (each == control)
+            return kind;
+    return std::nullopt;
+}
+
+bool TForm1::takeKey(QWidget& control, qx::ui::ControlKind kind, const QKeyEvent& event) {
+    using qx::ui::KeyAction;
+    const auto key = tableKeyOf(event);
+    if (!key)
+        return false;
+    const KeyAction action = qx::ui::keyAction(kind, *key, runGoing());
+    switch (action) {
+    case KeyAction::LeaveToControl:
+        return false;
+    case KeyAction::Nothing:
+        return true;
+    case KeyAction::PressFocusedButton:
+        static_cast<QPushButton&>(control).click();
+        return true;
+    case KeyAction::PressConvert:
+        if (ui->Button2->isEnabled())
+            ui->Button2->click();
+        return true;
+    case KeyAction::AddSelectedSourceFile:
+        Button1Click();
+        return true;
+    case KeyAction::OpenDirectory:
+        static_cast<qx::ui::DirectoryListBox&>(control).openCurrent();
+        return true;
+    case KeyAction::RemoveSelectedRows:
+        Button4Click();
+        return true;
+    case KeyAction::SelectAll:
+        if (&control == ui->Memo3)
+            ui->Memo3->selectAll();
+        else
+            static_cast<QAbstractItemView&>(control).selectAll();
+        return true;
+    case KeyAction::FocusNext:
+    case KeyAction::FocusPrevious:
+        focusNextPrevChild(action == KeyAction::FocusNext);
+        return true;
+    }
+    return false;
 }
 
 void TForm1::showAsDefault(QPushButton* button) {
@@ -192,19 +270,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         default:
             break;
         }
-    } else if (watched == ui->ListBox1 && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        // The queue is the run's; its keys wait for the run's end.
-        if (key->key() == Qt::Key_Delete) {
-            if (!runGoing())
-                Button4Click();
-            return true;
-        }
-        if (key->matches(QKeySequence::SelectAll)) {
-            if (!runGoing())
-                ui->ListBox1->selectAll();
-            return true;
-        }
+    } else if (event->type() == QEvent::KeyPress) {
+        if (const auto kind = keyKindOf(watched))
+            return takeKey(*static_cast<QWidget*>(watched), *kind, *static_cast<QKeyEvent*>(event));
     } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::FocusIn)
             showAsDefault(button);
@@ -212,15 +280,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             showAsDefault(ui->Button2);
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void TForm1::keyPressEvent(QKeyEvent* event) {
-    // Enter that the focused control has no use for presses "Convert".
-    if (isEnter(event) && ui->Button2->isEnabled()) {
-        ui->Button2->click();
-        return;
-    }
-    QMainWindow::keyPressEvent(event);
 }
 
 QString TForm1::GetFileVersionText(const QString& fileName) const {

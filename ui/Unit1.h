@@ -11,11 +11,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <form_state.h>
 #include <form_view.h>
+#include <key_rules.h>
 #include <main_form.h>
 
 #include "error_box.h"
@@ -78,7 +81,6 @@ private slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -101,6 +103,10 @@ private:
     void applyFonts();
     void linkViews();
     void setUpKeys();
+    // A key on one of the window's controls, as the form's key table says;
+    // false when it is left to the control.
+    bool takeKey(QWidget& control, qx::ui::ControlKind kind, const QKeyEvent& event);
+    std::optional<qx::ui::ControlKind> keyKindOf(const QObject* control) const;
     void makeWorkingDirectory(const std::filesystem::path& directory);
     bool takesDrop(QDropEvent& event);
     void queueDropped(const QList<QUrl>& urls);
@@ -111,6 +117,7 @@ private:
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     qx::ui::LogFollower* logFollower_ = nullptr;  // owned by the log
+    std::vector<std::pair<QWidget*, qx::ui::ControlKind>> keyKinds_;
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;

@@ -1,6 +1,5 @@
 #include "directory_list_box.h"
 
-#include <QKeyEvent>
 #include <QStyle>
 
 #include <directory_rows.h>
@@ -38,16 +37,9 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
             [this](QTreeWidgetItem* item, int) { open(item); });
 }
 
-QString DirectoryListBox::directory() const { return fromBytes(bytesOf(directory_)); }
+void DirectoryListBox::openCurrent() { open(currentItem()); }
 
-void DirectoryListBox::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        open(currentItem());
-        event->accept();
-        return;
-    }
-    QTreeWidget::keyPressEvent(event);
-}
+QString DirectoryListBox::directory() const { return fromBytes(bytesOf(directory_)); }
 
 void DirectoryListBox::open(const QTreeWidgetItem* item) {
     if (!item)

@@ -9,7 +9,7 @@ namespace qx::ui {
 // The classic directory tree, drawn from the form's directory rows: the
 // current directory's path from its root, one level per component, with the
 // current directory's subdirectories under it, names of any bytes.
-// Activating an entry (double click, Enter) makes it current.
+// Activating an entry (a double click) or openCurrent() makes it current.
 class DirectoryListBox : public QTreeWidget {
     Q_OBJECT
 public:
@@ -31,13 +31,13 @@ public:
     // existing parent becomes current.
     void relist();
 
+    // Makes the selected entry current, as activating it does.
+    void openCurrent();
+
 signals:
     void directoryChanged();
 
 protected:
-    // Enter opens the current entry and goes no further (not to the
-    // window's default button).
-    void keyPressEvent(QKeyEvent* event) override;
     // The classic tree draws no expand markers: every level stays open.
     void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
 

@@ -1,7 +1,6 @@
 #include "file_list_box.h"
 
 #include <QFileSystemWatcher>
-#include <QKeyEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -127,12 +126,6 @@ void FileListBox::watch() {
     }
 #endif
     watcher_->addPath(watched);
-}
-
-void FileListBox::keyPressEvent(QKeyEvent* event) {
-    QListWidget::keyPressEvent(event);  // activates the current item on Enter
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentItem())
-        event->accept();
 }
 
 QByteArray FileListBox::nameBytesOf(const QListWidgetItem* item) {

@@ -18,7 +18,7 @@ namespace qx::ui {
 // to case, sorted by name. Every such name is listed whatever its bytes: the
 // item shows it as text (with replacement characters where the bytes are
 // not valid text) and keeps the exact bytes, which is what a queued path is
-// made of. A double click or Enter on a file activates it (itemActivated).
+// made of. A double click on a file activates it (itemActivated).
 //
 // The view follows its folder: when files come or go there, it lists it
 // again on its own, the selection staying on the names that are still there.
@@ -50,11 +50,6 @@ signals:
     void listed();
     // The view followed a change of its folder on disk.
     void followed();
-
-protected:
-    // Enter on a file activates it and goes no further (not to the window's
-    // default button).
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void show(const std::vector<std::string>& names);

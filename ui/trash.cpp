@@ -9,7 +9,7 @@
 namespace qx::ui {
 namespace {
 
-// A trash directory as the freedesktop.org specification names them:
+// A trash directory as freedesktop.org's Trash layout names them:
 // $XDG_DATA_HOME/Trash, $topdir/.Trash/$uid or $topdir/.Trash-$uid.
 bool isTrashDirectory(const QDir& directory) {
     const QString name = directory.dirName();

@@ -35,10 +35,7 @@ long long serveUntil(Done done) {
             continue;
         }
         const Clock::time_point start = Clock::now();
-        if (!Form1->IsDialogMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+        ServeMessage(message);
         longest = std::max(longest, millisecondsSince(start));
     }
     return longest;

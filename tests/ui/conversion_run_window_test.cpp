@@ -143,18 +143,25 @@ void ConversionRunWindowTest::manyMapsArriveInOrder() {
     QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 300 of 300"));
 }
 
+// How the user brings the log's view back to its bottom.
+enum class BackToTheBottom { No, Wheel, CtrlEnd, End, ScrollBar };
+Q_DECLARE_METATYPE(BackToTheBottom)
+
 void ConversionRunWindowTest::logFollowsTheRun_data() {
     QTest::addColumn<int>("notchesUp");
-    QTest::addColumn<bool>("backToTheBottom");
+    QTest::addColumn<BackToTheBottom>("back");
     QTest::addColumn<bool>("follows");
-    QTest::newRow("left alone") << 0 << false << true;
-    QTest::newRow("scrolled up") << 3 << false << false;
-    QTest::newRow("scrolled up and back to the bottom") << 3 << true << true;
+    QTest::newRow("left alone") << 0 << BackToTheBottom::No << true;
+    QTest::newRow("scrolled up") << 3 << BackToTheBottom::No << false;
+    QTest::newRow("scrolled up, back by the wheel") << 3 << BackToTheBottom::Wheel << true;
+    QTest::newRow("scrolled up, back by Ctrl+End") << 3 << BackToTheBottom::CtrlEnd << true;
+    QTest::newRow("scrolled up, back by End on the last line") << 3 << BackToTheBottom::End << true;
+    QTest::newRow("scrolled up, back by the scroll bar") << 3 << BackToTheBottom::ScrollBar << true;
 }
 
 void ConversionRunWindowTest::logFollowsTheRun() {
     QFETCH(int, notchesUp);
-    QFETCH(bool, backToTheBottom);
+    QFETCH(BackToTheBottom, back);
     QFETCH(bool, follows);
 
     constexpr int kMaps = 8;
@@ -181,8 +188,34 @@ void ConversionRunWindowTest::logFollowsTheRun() {
         turnWheel(log, notchesUp);
         QVERIFY(bar->value() < bar->maximum());
     }
-    if (backToTheBottom)
+    switch (back) {
+    case BackToTheBottom::No:
+        break;
+    case BackToTheBottom::Wheel:
         turnWheel(log, -2 * notchesUp);
+        break;
+    case BackToTheBottom::CtrlEnd:
+        log->setFocus();
+        QTest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
+        break;
+    case BackToTheBottom::End: {
+        // The text cursor on the last line, which the view has left.
+        QTextCursor cursor = log->textCursor();
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfLine);
+        log->setTextCursor(cursor);
+        turnWheel(log, notchesUp);
+        QVERIFY(!lastLineInView(log));
+        log->setFocus();
+        QTest::keyClick(log, Qt::Key_End);
+        break;
+    }
+    case BackToTheBottom::ScrollBar:
+        bar->triggerAction(QAbstractSlider::SliderToMaximum);
+        break;
+    }
+    if (back != BackToTheBottom::No)
+        QVERIFY(lastLineInView(log));
     const int placed = bar->value();
 
     gate.release();

@@ -17,6 +17,7 @@ private slots:
     void keyOnAControl();
     void tabWalksTheTableOrder();
     void keysDuringARun();
+    void enterOpensADirectoryAndCtrlASelectsTheLog();
 };
 
 namespace {
@@ -84,6 +85,19 @@ void WindowKeysTest::keyOnAControl_data() {
     QTest::newRow("Tab leaves the log untouched")
         << "Memo3" << QKeySequence(Qt::Key_Tab) << QStringList{"a.map", "b.map"} << kEarlierLog
         << "ListBox1";
+    QTest::newRow("Shift+Tab leaves the log backwards")
+        << "Memo3" << QKeySequence(QStringLiteral("Shift+Tab")) << QStringList{"a.map", "b.map"}
+        << kEarlierLog << "Button2";
+    QTest::newRow("Escape in the log changes nothing")
+        << "Memo3" << QKeySequence(Qt::Key_Escape) << QStringList{"a.map", "b.map"} << kEarlierLog
+        << "Memo3";
+    QTest::newRow("Escape on Remove changes nothing")
+        << "Button4" << QKeySequence(Qt::Key_Escape) << QStringList{"a.map", "b.map"} << kEarlierLog
+        << "Button4";
+    QTest::newRow("Enter in the destination files presses Convert")
+        << "FileListBox2" << enter << QStringList{"a.map", "b.map"} << kDone << "FileListBox2";
+    QTest::newRow("Enter on a drive selector presses Convert")
+        << "DriveComboBox2" << enter << QStringList{"a.map", "b.map"} << kDone << "DriveComboBox2";
 }
 
 void WindowKeysTest::keyOnAControl() {
@@ -184,6 +198,26 @@ void WindowKeysTest::keysDuringARun() {
     QVERIFY(!log.join('\n').contains("XYZ"));
     QCOMPARE(log.count(QStringLiteral("File opened to conversion: \"b.map\"")), 1);  // one run
     QVERIFY(log.last().contains(kDone));
+}
+
+void WindowKeysTest::enterOpensADirectoryAndCtrlASelectsTheLog() {
+    KeyWindow keyWindow;
+    QVERIFY(keyWindow.active);
+    WindowFixture& window = keyWindow.window;
+    auto* tree = window.control<qx::ui::DirectoryListBox>("DirectoryListBox2");
+    tree->setFocus();
+    // The entry above the current one: the folder that holds "src".
+    tree->setCurrentItem(tree->currentItem()->parent());
+    QTest::keyClick(tree, Qt::Key_Return);
+    QCOMPARE(QDir(tree->directory()), QDir(window.folder.path()));
+    QVERIFY(!window.form->runGoing());
+    QCOMPARE(keyWindow.focusedName(), QStringLiteral("DirectoryListBox2"));
+
+    auto* log = window.control<QPlainTextEdit>("Memo3");
+    log->setFocus();
+    QTest::keySequence(log, QKeySequence::SelectAll);
+    QCOMPARE(log->textCursor().selectedText(), kEarlierLog);
+    QCOMPARE(log->toPlainText(), kEarlierLog);
 }
 
 QTEST_MAIN(WindowKeysTest)

@@ -1,10 +1,16 @@
 // "Add", "Add All", "Remove" and "Remove All": the queue they build, what the
-// list is told, and the displays they reset.
+// list is told, the displays they reset, and that a run's queue is left alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <holding_file_system.h>
 
 #include "form_fixture.h"
 
@@ -131,6 +137,67 @@ TEST_F(QueueRules, RemoveAllEmptiesQueueLogAndDisplays) {
     EXPECT_TRUE(view.log.empty());
     expectDisplaysReset(view);
     EXPECT_EQ(view.counter, "");
+}
+
+// A run held at the opening of its only map, until released.
+class QueueDuringARun : public FormFixture {
+protected:
+    QueueDuringARun() {
+        scratch.write("held.map", {0, 0, 0, 20});
+        form.create("1", scratch.path());
+        form.enqueue({pathOf("held.map")});
+        gate.holdAtOpen(pathOf("held.map"));
+        form.setRunFileSystem(gate);
+    }
+    ~QueueDuringARun() override { form.endRunNow(); }  // before the gate goes
+
+    bool startHeldRun() {
+        form.convert();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!gate.hasHeld() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return gate.hasHeld();
+    }
+
+    HoldingFileSystem gate{CancelFlag};
+};
+
+TEST_F(QueueDuringARun, NoQueueActionChangesAnythingUntilTheRunEnds) {
+    scratch.write("other.map", {0, 0, 0, 20});
+    struct Case {
+        const char* what;
+        std::function<void(qx::ui::MainForm&)> act;
+    };
+    const std::string dir = scratch.path();
+    const Case cases[] = {
+        {"Add", [&](qx::ui::MainForm& f) { f.add(dir, std::string("other.map")); }},
+        {"Add All", [&](qx::ui::MainForm& f) { f.addAll(dir, {"other.map"}); }},
+        {"a drop", [&](qx::ui::MainForm& f) { f.drop({{fsPathOf("other.map"), "other.map"}}); }},
+        {"appending", [&](qx::ui::MainForm& f) { f.enqueue({pathOf("other.map")}); }},
+        {"Remove", [](qx::ui::MainForm& f) { f.remove({0}); }},
+        {"Remove All", [](qx::ui::MainForm& f) { f.removeAll(); }},
+    };
+    ASSERT_TRUE(startHeldRun());
+    EXPECT_FALSE(form.queueTakesChanges());
+    view.log = {"a line of the run"};
+    view.status = "Processing file: \"held.map\"";
+    view.events.clear();
+    for (const Case& c : cases) {
+        c.act(form);
+        EXPECT_EQ(form.queue(), Paths{pathOf("held.map")}) << c.what;
+        EXPECT_TRUE(view.events.empty()) << c.what << ": the list is told nothing";
+        EXPECT_EQ(view.log, Paths{"a line of the run"}) << c.what;
+        EXPECT_EQ(view.status, "Processing file: \"held.map\"") << c.what << ": no display is reset";
+    }
+    gate.release();
+    ASSERT_TRUE(view.serveUntilEnded(form));
+
+    // After the run the queue takes them again.
+    EXPECT_TRUE(form.queueTakesChanges());
+    for (const Case& c : cases)
+        c.act(form);
+    EXPECT_TRUE(form.queue().empty()) << "Remove All came last";
+    EXPECT_EQ(std::count(view.events.begin(), view.events.end(), "queue"), 6);
 }
 
 }  // namespace

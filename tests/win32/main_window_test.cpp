@@ -1,7 +1,8 @@
 // The main window on Windows' own controls, driven with window messages as
 // a user's clicks reach it: its layout, its handlers, a conversion with its
 // whole log, the log's view during a run, a drop from Explorer, the
-// tooltips, a cancel, an error box and the About window.
+// tooltips, a cancel, an error box and the About window; its keys and its
+// focus with real key presses and clicks through the program's own loop.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -932,39 +934,230 @@ TEST_F(MainWindow, TheAboutWindowOpensAfreshEachTimeAndItsClosingEmptiesTheLog) 
     EXPECT_NE(AboutBox, nullptr);
 }
 
-TEST_F(MainWindow, KeysActOnTheControlThatHasTheFocus) {
-    scratch.write("src/a.map", ladderExample());
-    scratch.write("src/sub/b.map", ladderExample());
-    open();
-    // As the program's message loop hands a key press to the window.
-    const auto press = [this](int id, WPARAM key) {
-        SetFocus(control(id));
-        MSG message{control(id), WM_KEYDOWN, key, 0, 0, {}};
-        if (!form->IsDialogMessage(message)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
+// --- the keyboard, as real key presses reach the window's loop ---
+
+enum class FocusBy { Click, Tab };
+
+// A window whose destination is its source folder, so that a run pressed
+// by mistake replaces the maps; a.map, b.map and c.map queued.
+class WindowKeys : public MainWindow {
+protected:
+    WindowKeys() { writeMaps(); }
+    void writeMaps() {
+        for (const char* name : {"src/a.map", "src/b.map", "src/c.map"})
+            scratch.write(name, ladderExample());
+    }
+    TForm1& openWithQueue() {
+        open();
+        SetForegroundWindow(form->Handle());
+        click(IDC_BUTTON3);
         serveMessages();
+        return *form;
+    }
+    void focus(FocusBy by, int id) {
+        if (by == FocusBy::Click) {
+            clickOn(control(id));
+            return;
+        }
+        // Tab from the control before it in tab order.
+        SetFocus(GetNextDlgTabItem(form->Handle(), control(id), TRUE));
+        serveMessages();
+        pressKeys({VK_TAB});
+    }
+    // The file names of the queue.
+    Lines queuedNames() const {
+        Lines names;
+        for (const std::string& path : form->queue())
+            names.push_back(path.substr(path.find_last_of('\\') + 1));
+        return names;
+    }
+    int defaultButton() const {
+        for (int id : {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, IDC_BUTTON5, IDC_BUTTON6})
+            if ((GetWindowLongPtrW(control(id), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+                return id;
+        return 0;
+    }
+    bool mapsUnchanged() const {
+        for (const char* name : {"src/a.map", "src/b.map", "src/c.map"})
+            if (scratch.read(name) != ladderExample())
+                return false;
+        return true;
+    }
+    void selectQueueRow(int row) {
+        SendMessageW(control(IDC_LISTBOX1), LB_SETSEL, FALSE, -1);
+        SendMessageW(control(IDC_LISTBOX1), LB_SETSEL, TRUE, row);
+    }
+};
+
+bool isButton(int id) { return id >= IDC_BUTTON1 && id <= IDC_BUTTON6; }
+
+TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
+    struct Case {
+        const char* what;
+        FocusBy by;
+        int control;
+        std::function<void()> before;   // before the control takes the focus
+        std::function<void()> between;  // between the focus and the keys
+        std::vector<std::vector<WORD>> keys;  // key presses in turn, each of keys held together
+        Lines queue;
+        bool converts;  // a run replaced the maps, the log shows it
+        int focusAfter;
     };
-    selectSourceFile("a.map");
-    press(IDC_FILELISTBOX1, VK_RETURN);
-    press(IDC_FILELISTBOX1, VK_RETURN);
-    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), (Lines{source("a.map"), source("a.map")})) << "Enter adds";
+    const auto selectFirst = [this] { selectQueueRow(0); };
+    const auto logLine = [this] { SetWindowTextW(control(IDC_MEMO3), L"an earlier line"); };
+    const auto selectSourceA = [this] { selectSourceFile("a.map"); };
+    const auto none = [] {};
+    const std::vector<WORD> enter{VK_RETURN};
+    const std::vector<Case> cases{
+        // The fault: after a click on a button, Enter pressed "Convert".
+        {"click Remove, Enter presses Remove", FocusBy::Click, IDC_BUTTON4, selectFirst, selectFirst, {enter},
+         {"c.map"}, false, IDC_BUTTON4},
+        {"click Add, Enter presses Add", FocusBy::Click, IDC_BUTTON1, selectSourceA, none, {enter},
+         {"a.map", "b.map", "c.map", "a.map", "a.map"}, false, IDC_BUTTON1},
+        {"click Add All, Enter presses Add All", FocusBy::Click, IDC_BUTTON3, none, none, {enter},
+         {"a.map", "b.map", "c.map", "a.map", "b.map", "c.map", "a.map", "b.map", "c.map"}, false, IDC_BUTTON3},
+        {"click Remove All, Enter presses Remove All", FocusBy::Click, IDC_BUTTON6, none, logLine, {enter}, {},
+         false, IDC_BUTTON6},
+        {"Tab to Remove, Enter presses Remove", FocusBy::Tab, IDC_BUTTON4, selectFirst, none, {enter},
+         {"b.map", "c.map"}, false, IDC_BUTTON4},
+        {"Tab to Cancel, Enter cancels nothing", FocusBy::Tab, IDC_BUTTON5, none, none, {enter},
+         {"a.map", "b.map", "c.map"}, false, IDC_BUTTON5},
+        {"Tab to Convert, Enter converts", FocusBy::Tab, IDC_BUTTON2, none, none, {enter},
+         {"a.map", "b.map", "c.map"}, true, IDC_BUTTON2},
+        // Outside the buttons Enter presses "Convert", as the table says.
+        {"click the queue, Enter converts", FocusBy::Click, IDC_LISTBOX1, none, none, {enter},
+         {"a.map", "b.map", "c.map"}, true, IDC_LISTBOX1},
+        {"click the destination files, Enter converts", FocusBy::Click, IDC_FILELISTBOX2, none, none, {enter},
+         {"a.map", "b.map", "c.map"}, true, IDC_FILELISTBOX2},
+        {"Tab to the source files, Enter adds the file", FocusBy::Tab, IDC_FILELISTBOX1, selectSourceA, none,
+         {enter}, {"a.map", "b.map", "c.map", "a.map"}, false, IDC_FILELISTBOX1},
+        {"click the queue, Ctrl+A and Delete empty it", FocusBy::Click, IDC_LISTBOX1, none, none,
+         {{VK_CONTROL, 'A'}, {VK_DELETE}}, {}, false,
+         IDC_LISTBOX1},
+        // The log: Escape closes nothing, Tab leaves it, Enter is a new line.
+        {"click the log, Escape", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_ESCAPE}},
+         {"a.map", "b.map", "c.map"}, false, IDC_MEMO3},
+        {"click the log, Tab", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_TAB}}, {"a.map", "b.map", "c.map"},
+         false, IDC_LISTBOX1},
+        {"click the log, Shift+Tab", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_SHIFT, VK_TAB}},
+         {"a.map", "b.map", "c.map"}, false, IDC_BUTTON2},
+        {"Tab to the log, Enter", FocusBy::Tab, IDC_MEMO3, logLine, none, {enter},
+         {"a.map", "b.map", "c.map"}, false, IDC_MEMO3},
+        // A click opens a drive selector's list, which takes Enter for itself.
+        {"click a drive selector, Enter picks from its list", FocusBy::Click, IDC_DRIVECOMBOBOX2, none, none,
+         {enter}, {"a.map", "b.map", "c.map"}, false, IDC_DRIVECOMBOBOX2},
+        {"click Remove, Escape", FocusBy::Click, IDC_BUTTON4, none, none, {{VK_ESCAPE}}, {"a.map", "b.map", "c.map"},
+         false, IDC_BUTTON4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeMaps();
+        openWithQueue();
+        c.before();
+        focus(c.by, c.control);
+        if (GetFocus() != control(c.control)) {
+            ADD_FAILURE() << "the control did not take the focus";
+            continue;
+        }
+        EXPECT_EQ(defaultButton(), isButton(c.control) ? c.control : IDC_BUTTON2) << "the default follows the focus";
+        c.between();
+        const std::string logBefore = text(IDC_MEMO3);
+        for (const std::vector<WORD>& keys : c.keys)
+            pressKeys(keys);
+        ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+        if (!IsWindow(form->Handle())) {
+            ADD_FAILURE() << "the window closed";
+            continue;
+        }
+        EXPECT_EQ(queuedNames(), c.queue);
+        EXPECT_EQ(listItems(control(IDC_LISTBOX1)), form->queue());
+        EXPECT_EQ(mapsUnchanged(), !c.converts);
+        const Lines log = editLines(control(IDC_MEMO3));
+        EXPECT_EQ(!log.empty() && log.front() == "Starting conversion file(s).", c.converts);
+        EXPECT_EQ(GetFocus(), control(c.focusAfter));
+        EXPECT_EQ(defaultButton(), isButton(c.focusAfter) ? c.focusAfter : IDC_BUTTON2);
+        if (c.control == IDC_MEMO3 && c.keys == std::vector<std::vector<WORD>>{enter}) {
+            EXPECT_EQ(log.size(), 2u) << "Enter is a new line in the log";
+        } else if (c.control == IDC_MEMO3) {
+            EXPECT_EQ(text(IDC_MEMO3), logBefore) << "the log is left as it was";
+        }
+    }
+}
 
-    SendMessageW(control(IDC_LISTBOX1), LB_SETSEL, TRUE, 1);
-    press(IDC_LISTBOX1, VK_DELETE);
-    EXPECT_EQ(form->queue(), Lines{source("a.map")}) << "Delete removes the selected entries";
+TEST_F(WindowKeys, CtrlASelectsTheWholeLogAndEveryQueueRow) {
+    openWithQueue();
+    SetWindowTextW(control(IDC_MEMO3), L"one\r\ntwo\r\nthree");
+    clickOn(control(IDC_MEMO3));
+    pressKeys({VK_CONTROL, 'A'});
+    DWORD start = 1, end = 0;
+    SendMessageW(control(IDC_MEMO3), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(control(IDC_MEMO3))));
+    EXPECT_EQ(text(IDC_MEMO3), "one\r\ntwo\r\nthree") << "no character typed";
 
-    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX1));
-    SendMessageW(control(IDC_DIRECTORYLISTBOX1), LB_SETCURSEL, tree.size() - 1, 0);
-    press(IDC_DIRECTORYLISTBOX1, VK_RETURN);
-    EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), Lines{"b.map"}) << "Enter opens a directory";
-    EXPECT_FALSE(form->runGoing()) << "and does not press Convert";
+    pressKeys({VK_TAB});
+    ASSERT_EQ(GetFocus(), control(IDC_LISTBOX1));
+    pressKeys({VK_CONTROL, 'A'});
+    EXPECT_EQ(SendMessageW(control(IDC_LISTBOX1), LB_GETSELCOUNT, 0, 0), 3);
+}
 
-    // Elsewhere Enter presses the default button, "Convert".
-    press(IDC_FILELISTBOX2, VK_RETURN);
+TEST_F(WindowKeys, DuringARunNoKeyTouchesTheQueueAndEnterOnCancelCancels) {
+    ASSERT_TRUE(startRunHeldInBigMap());
+    SetForegroundWindow(form->Handle());
+    serveMessages();
+    const Lines queued = form->queue();
+    ASSERT_EQ(GetFocus(), control(IDC_BUTTON5)) << "the focus waits on Cancel";
+
+    clickOn(control(IDC_LISTBOX1));
+    ASSERT_EQ(GetFocus(), control(IDC_LISTBOX1));
+    selectQueueRow(0);
+    const std::vector<std::vector<WORD>> queueKeys{{VK_CONTROL, 'A'}, {VK_DELETE}, {VK_RETURN}, {VK_ESCAPE}};
+    for (const std::vector<WORD>& keys : queueKeys)
+        pressKeys(keys);
+    EXPECT_EQ(form->queue(), queued);
+    EXPECT_EQ(SendMessageW(control(IDC_LISTBOX1), LB_GETSELCOUNT, 0, 0), 1);
+    EXPECT_TRUE(form->runGoing());
+    EXPECT_TRUE(IsWindow(form->Handle()));
+
+    // Tab passes the disabled "Remove" on its way to "Cancel operation".
+    pressKeys({VK_TAB});
+    ASSERT_EQ(GetFocus(), control(IDC_BUTTON5));
+    pressKeys({VK_ESCAPE});
+    EXPECT_TRUE(form->runGoing()) << "Escape cancels nothing";
+    pressKeys({VK_RETURN});
     ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
-    EXPECT_EQ(editLines(control(IDC_MEMO3)).front(), "Starting conversion file(s).");
+    const Lines log = editLines(control(IDC_MEMO3));
+    EXPECT_NE(std::find(log.begin(), log.end(), " >>> Operation cancelled by user... <<<"), log.end());
+    EXPECT_FALSE(scratch.exists("out/big.map"));
+    EXPECT_EQ(form->queue(), queued);
+}
+
+TEST_F(WindowKeys, TheFocusIsOnAControlAtStartUpAndAfterTheErrorBoxAndTheAboutWindow) {
+    open();
+    SetForegroundWindow(form->Handle());
+    serveMessages();
+    EXPECT_EQ(GetFocus(), control(IDC_DRIVECOMBOBOX1)) << "the first in tab order";
+
+    // A run from the queue whose map has gone: Enter there, then the error box.
+    selectSourceFile("a.map");
+    click(IDC_BUTTON1);
+    DeleteFileW(windows::widen(source("a.map")).c_str());
+    clickOn(control(IDC_LISTBOX1));
+    auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
+    pressKeys({VK_RETURN});
+    ASSERT_TRUE(serveUntil([&] { return box.wait_for(0s) == std::future_status::ready; }));
+    ASSERT_NE(box.get().window, nullptr) << "no error box";
+    ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+    serveMessages();
+    EXPECT_EQ(GetFocus(), control(IDC_LISTBOX1)) << "after the error box";
+
+    clickOn(control(IDC_BUTTON4));
+    auto about = closeWhenShown(L"#32770", L"About", IDOK);
+    SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(IDM_ABOUT2, 0), 0);
+    ASSERT_NE(about.get().window, nullptr);
+    serveMessages();
+    EXPECT_EQ(GetFocus(), control(IDC_BUTTON4)) << "after the About window";
+    EXPECT_EQ(defaultButton(), IDC_BUTTON4);
 }
 
 TEST_F(MainWindow, ExitFromTheMenuClosesTheWindow) {

@@ -2,16 +2,16 @@
 
 #include <windows_paths.h>
 
+#include "Unit1.h"
+
 #include <thread>
 
 namespace qx::testing {
 
 void serveMessages() {
     MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        ServeMessage(message);
 }
 
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -24,6 +24,52 @@ bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds lim
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+}
+
+namespace {
+
+void send(std::vector<INPUT> inputs) {
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    serveMessages();
+}
+
+INPUT mouse(DWORD flags, LONG x = 0, LONG y = 0) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = x;
+    input.mi.dy = y;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+INPUT key(WORD virtualKey, bool up) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    return input;
+}
+
+}  // namespace
+
+void clickOn(HWND control) {
+    RECT place;
+    GetWindowRect(control, &place);
+    // Absolute positions run from 0 to 65535 across the screen.
+    const LONG x = (place.left + place.right) / 2 * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+    const LONG y = (place.top + place.bottom) / 2 * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+    send({mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, x, y), mouse(MOUSEEVENTF_LEFTDOWN),
+          mouse(MOUSEEVENTF_LEFTUP)});
+}
+
+void pressKeys(const std::vector<WORD>& keys) {
+    std::vector<INPUT> inputs;
+    for (WORD each : keys)
+        inputs.push_back(key(each, false));
+    for (auto each = keys.rbegin(); each != keys.rend(); ++each)
+        inputs.push_back(key(*each, true));
+    send(std::move(inputs));
 }
 
 std::string textOf(HWND window) {

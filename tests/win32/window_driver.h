@@ -15,10 +15,19 @@ namespace qx::testing {
 
 using namespace std::chrono_literals;
 
-// Serves the thread's pending messages, as the program's loop does.
+// Serves the thread's pending messages, as the program's loop does (keys
+// go to the main window first).
 void serveMessages();
 // Serves messages until `done` holds or the time is up; whether it held.
 bool serveUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s);
+
+// Real input, as a user's mouse and keyboard give it: the system queues it
+// for the window under the pointer or with the focus, and the loop serves it.
+// A left click at the middle of a control.
+void clickOn(HWND control);
+// Keys pressed together: each held down in turn, the last one pressed, then
+// all let go (for Ctrl+A: {VK_CONTROL, 'A'}).
+void pressKeys(const std::vector<WORD>& keys);
 
 std::string textOf(HWND window);
 // A multi-line edit control's lines ("\r\n" between them).

@@ -51,7 +51,7 @@ void MainForm::create(const std::string& versionText, const std::string& destina
 void MainForm::activate() { view_.clearLog(); }
 
 void MainForm::enqueue(const std::vector<std::string>& paths) {
-    if (paths.empty())
+    if (paths.empty() || !queueTakesChanges())
         return;
     queue_.insert(queue_.end(), paths.begin(), paths.end());
     view_.queueAppended(paths);
@@ -60,12 +60,16 @@ void MainForm::enqueue(const std::vector<std::string>& paths) {
 // One file, as "Add" queues it: a separator between the directory and the
 // name unless the directory already ends in one.
 void MainForm::add(const std::string& directory, const std::optional<std::string>& selectedName) {
+    if (!queueTakesChanges())
+        return;
     if (selectedName)
         enqueue({joinPath(directory, *selectedName)});
     resetDisplays();
 }
 
 void MainForm::addAll(const std::string& directory, const std::vector<std::string>& names) {
+    if (!queueTakesChanges())
+        return;
     std::vector<std::string> paths;
     appendAsAddAll(paths, directory, names);
     enqueue(paths);
@@ -73,7 +77,7 @@ void MainForm::addAll(const std::string& directory, const std::vector<std::strin
 }
 
 void MainForm::drop(const std::vector<DroppedItem>& items) {
-    if (!takesDrops())
+    if (!queueTakesChanges())
         return;
     std::vector<std::string> paths;
     std::vector<std::string> notAdded;
@@ -100,6 +104,8 @@ void MainForm::drop(const std::vector<DroppedItem>& items) {
 }
 
 void MainForm::remove(std::vector<std::size_t> rows) {
+    if (!queueTakesChanges())
+        return;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     rows.erase(std::find_if(rows.begin(), rows.end(),
@@ -124,6 +130,8 @@ void MainForm::remove(std::vector<std::size_t> rows) {
 }
 
 void MainForm::removeAll() {
+    if (!queueTakesChanges())
+        return;
     queue_.clear();
     view_.queueCleared();
     view_.clearLog();

@@ -48,6 +48,11 @@ public:
     // The window became the program's active window: the log is emptied.
     void activate();
 
+    // The queue is the run's while one goes: "Add", "Add All", a drop,
+    // "Remove" and "Remove All" then change nothing, whichever way they
+    // came (a click, a key, a double click).
+    bool queueTakesChanges() const { return !runGoing(); }
+
     // "Add": the selected file of the source view, if any.
     void add(const std::string& directory, const std::optional<std::string>& selectedName);
     // "Add All": every file the source view lists, in its order.
@@ -55,7 +60,7 @@ public:
     // Maps join the queue as "Add" adds them, folders as "Add All" adds the
     // folder's maps, in the order dropped; anything else gets a line in the
     // log. During a run the queue takes no drop.
-    bool takesDrops() const { return !runGoing(); }
+    bool takesDrops() const { return queueTakesChanges(); }
     void drop(const std::vector<DroppedItem>& items);
     // "Remove": the entries at these rows (any order).
     void remove(std::vector<std::size_t> rows);

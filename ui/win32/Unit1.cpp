@@ -2,8 +2,9 @@
 
 #include "About.h"
 #include "application_title.h"
-#include "gauge.h"
 #include "control_tool_tips.h"
+#include "gauge.h"
+#include "key_rules.h"
 #include "unit1_ids.h"
 #include "wide_text.h"
 #include "window_dpi.h"
@@ -19,6 +20,7 @@
 #include <climits>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 
 TForm1* Form1 = nullptr;
 
@@ -93,6 +95,49 @@ constexpr ControlDesign kControls[] = {
 constexpr int kRunControls[] = {IDC_BUTTON1,        IDC_BUTTON2,           IDC_BUTTON3,     IDC_BUTTON4,
                                 IDC_BUTTON6,        IDC_DRIVECOMBOBOX1,    IDC_DIRECTORYLISTBOX1,
                                 IDC_FILELISTBOX1};
+
+constexpr int kButtons[] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, IDC_BUTTON5, IDC_BUTTON6};
+
+// The controls as the form's key table knows them; the labels, the bars and
+// the gauge take no keys.
+std::optional<qx::ui::ControlKind> keyKindOf(int id) {
+    using qx::ui::ControlKind;
+    switch (id) {
+    case IDC_BUTTON1: case IDC_BUTTON2: case IDC_BUTTON3:
+    case IDC_BUTTON4: case IDC_BUTTON5: case IDC_BUTTON6: return ControlKind::Button;
+    case IDC_DRIVECOMBOBOX1: case IDC_DRIVECOMBOBOX2: return ControlKind::DriveSelector;
+    case IDC_DIRECTORYLISTBOX1: case IDC_DIRECTORYLISTBOX2: return ControlKind::DirectoryTree;
+    case IDC_FILELISTBOX1: return ControlKind::SourceFiles;
+    case IDC_FILELISTBOX2: return ControlKind::DestinationFiles;
+    case IDC_LISTBOX1: return ControlKind::Queue;
+    case IDC_MEMO3: return ControlKind::Log;
+    default: return std::nullopt;
+    }
+}
+
+// A key press as the form's key table knows it, with the modifiers held as
+// the message was sent.
+std::optional<qx::ui::Key> tableKeyOf(const MSG& message) {
+    using qx::ui::Key;
+    if (message.message != WM_KEYDOWN)
+        return std::nullopt;
+    const bool control = GetKeyState(VK_CONTROL) < 0;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (message.wParam) {
+    case VK_RETURN: return Key::Enter;
+    case VK_ESCAPE: return Key::Escape;
+    case VK_TAB:
+        if (control)
+            return std::nullopt;
+        return shift ? Key::ShiftTab : Key::Tab;
+    case VK_DELETE: return Key::Delete;
+    case 'A':
+        if (control && !shift)
+            return Key::SelectAll;
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW type{};
@@ -180,6 +225,8 @@ void TForm1::makeControls() {
     // Files and folders dropped from Explorer onto the queue.
     SetWindowSubclass(control(IDC_LISTBOX1), queueProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     DragAcceptFiles(control(IDC_LISTBOX1), TRUE);
+    for (int id : kButtons)
+        SetWindowSubclass(control(id), buttonProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     // The log is the run's; a long run must not hit the edit control's default limit.
     SendMessageW(control(IDC_MEMO3), EM_SETLIMITTEXT, 0, 0);
     // Both scroll bars, and long lines still wrap: the horizontal one has
@@ -257,46 +304,114 @@ void TForm1::Show() {
     FormActivate();
 }
 
-bool TForm1::IsDialogMessage(MSG& message) {
-    if (!window_ || !IsChild(window_, message.hwnd))
+bool TForm1::takesKey(const MSG& message) {
+    using qx::ui::KeyAction;
+    if (!window_ || GetParent(message.hwnd) != window_)
         return false;
-    if (message.message == WM_KEYDOWN && handleKey(message.hwnd, message.wParam))
-        return true;
-    return ::IsDialogMessageW(window_, &message) != FALSE;
-}
-
-bool TForm1::handleKey(HWND focus, WPARAM key) {
-    const int id = GetDlgCtrlID(focus);
-    const bool control = GetKeyState(VK_CONTROL) < 0;
-    // Enter on a directory opens it rather than pressing "Convert".
-    if (key == VK_RETURN && id == IDC_DIRECTORYLISTBOX1) {
-        command(IDC_DIRECTORYLISTBOX1, LBN_DBLCLK);
-        return true;
-    }
-    if (key == VK_RETURN && id == IDC_DIRECTORYLISTBOX2) {
-        command(IDC_DIRECTORYLISTBOX2, LBN_DBLCLK);
-        return true;
-    }
-    // Enter on a source file adds it, as "Add" does.
-    if (key == VK_RETURN && id == IDC_FILELISTBOX1) {
-        if (!runGoing())
-            Button1Click();
-        return true;
-    }
-    if (id != IDC_LISTBOX1)
+    const auto key = tableKeyOf(message);
+    const int id = GetDlgCtrlID(message.hwnd);
+    const auto kind = keyKindOf(id);
+    if (!key || !kind)
         return false;
-    // The queue is the run's; its keys wait for the run's end.
-    if (key == VK_DELETE) {
-        if (!runGoing())
-            Button4Click();
+    // An open drop-down list takes its own keys (Enter picks, Escape closes).
+    if (*kind == qx::ui::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
+        return false;
+    const KeyAction action = qx::ui::keyAction(*kind, *key, runGoing());
+    switch (action) {
+    case KeyAction::LeaveToControl:
+        return false;
+    case KeyAction::Nothing:
         return true;
-    }
-    if (control && key == 'A') {
-        if (!runGoing())
-            SendMessageW(focus, LB_SETSEL, TRUE, -1);
+    case KeyAction::PressFocusedButton:
+        command(id, BN_CLICKED);
+        return true;
+    case KeyAction::PressConvert:
+        if (IsWindowEnabled(control(IDC_BUTTON2)))
+            command(IDC_BUTTON2, BN_CLICKED);
+        return true;
+    case KeyAction::AddSelectedSourceFile:
+        Button1Click();
+        return true;
+    case KeyAction::OpenDirectory:
+        command(id, LBN_DBLCLK);
+        return true;
+    case KeyAction::RemoveSelectedRows:
+        Button4Click();
+        return true;
+    case KeyAction::SelectAll:
+        if (id == IDC_MEMO3)
+            SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
+        else
+            SendMessageW(message.hwnd, LB_SETSEL, TRUE, -1);
+        return true;
+    case KeyAction::FocusNext:
+    case KeyAction::FocusPrevious:
+        if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
+            SetFocus(next);
         return true;
     }
     return false;
+}
+
+void ServeMessage(MSG& message) {
+    if (Form1 && Form1->takesKey(message))
+        return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+LRESULT CALLBACK TForm1::buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                         DWORD_PTR form) {
+    auto& self = *reinterpret_cast<TForm1*>(form);
+    switch (message) {
+    case WM_SETFOCUS:
+        self.showAsDefault(GetDlgCtrlID(button));
+        break;
+    case WM_KILLFOCUS: {
+        // From one button to another the default moves once, not by way of "Convert".
+        const auto to = reinterpret_cast<HWND>(wParam);
+        const int toId = to && GetParent(to) == self.window_ ? GetDlgCtrlID(to) : 0;
+        if (std::find(std::begin(kButtons), std::end(kButtons), toId) == std::end(kButtons))
+            self.showAsDefault(IDC_BUTTON2);
+        break;
+    }
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(button, buttonProcedure, 0);
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(button, message, wParam, lParam);
+}
+
+void TForm1::showAsDefault(int buttonId) {
+    for (int id : kButtons) {
+        HWND button = control(id);
+        const LONG_PTR type = GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK;
+        const LONG_PTR wanted = id == buttonId ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if (type != wanted)
+            SendMessageW(button, BM_SETSTYLE, static_cast<WPARAM>(wanted), TRUE);
+    }
+}
+
+void TForm1::rememberFocus() {
+    HWND focus = GetFocus();
+    if (focus && IsChild(window_, focus))
+        focusToRestore_ = focus;
+}
+
+void TForm1::restoreFocus() {
+    HWND to = focusToRestore_;
+    if (!to || !IsWindow(to) || !IsChild(window_, to) || !IsWindowEnabled(to) || !IsWindowVisible(to)) {
+        // The first control in tab order that can take the focus.
+        to = nullptr;
+        for (HWND child = GetWindow(window_, GW_CHILD); child && !to; child = GetWindow(child, GW_HWNDNEXT))
+            if ((GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) && IsWindowEnabled(child) &&
+                IsWindowVisible(child))
+                to = child;
+    }
+    if (to)
+        SetFocus(to);
 }
 
 LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -358,8 +473,18 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
     case DM_GETDEFID:
-        // Enter that the focused control has no use for presses "Convert".
+        // The window's default button, which Enter presses where the key
+        // table sends it to "Convert".
         return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
+    case WM_ACTIVATE:
+        // On activation the window takes the focus (DefWindowProc), which
+        // WM_SETFOCUS hands on to a control.
+        if (LOWORD(wParam) == WA_INACTIVE)
+            rememberFocus();
+        break;
+    case WM_SETFOCUS:
+        restoreFocus();
+        return 0;
     case WM_DRAWITEM: {
         const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item.CtlID == IDC_DIRECTORYLISTBOX1)
@@ -418,7 +543,7 @@ void TForm1::command(int id, int notification) {
         return;
     case IDC_FILELISTBOX1:
         // A double click on a source file adds it, as "Add" does.
-        if (notification == LBN_DBLCLK && !runGoing())
+        if (notification == LBN_DBLCLK)
             Button1Click();
         return;
     case IDC_DRIVECOMBOBOX2:
@@ -640,6 +765,8 @@ void TForm1::setRunControlsEnabled(bool enabled) {
                         : control(IDC_BUTTON2);
         if (GetActiveWindow() == window_)
             SetFocus(back);
+        else
+            focusToRestore_ = back;  // for when the window is active again
     }
 }
 

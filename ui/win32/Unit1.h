@@ -37,9 +37,10 @@ public:
     HWND Handle() const { return window_; }
     // Shows the window centred on the screen; its first showing empties the log.
     void Show();
-    // Whether a message is the window's keyboard navigation (Tab, Enter,
-    // arrows), which the message loop then does not dispatch.
-    bool IsDialogMessage(MSG& message);
+    // Whether a message is a key that the window acts on itself (Enter, Tab,
+    // Escape, Delete, Ctrl+A on its controls, as the form's key table says),
+    // which the message loop then does not dispatch.
+    bool takesKey(const MSG& message);
     // When the window is gone the message loop ends (the program's window).
     void setQuitsOnDestroy(bool quits) { quitsOnDestroy_ = quits; }
 
@@ -75,9 +76,18 @@ private:
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
     void command(int id, int notification);
-    // The keys the window gives a meaning of its own; true when it took one.
-    bool handleKey(HWND focus, WPARAM key);
     HWND control(int id) const { return GetDlgItem(window_, id); }
+
+    // The focused push button shows as the default and takes Enter; with the
+    // focus elsewhere "Convert" shows as the default again, as a dialog's
+    // buttons do.
+    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR form);
+    void showAsDefault(int buttonId);
+    // The focus goes back where it was when the window was left, or else to
+    // the first control in tab order (at start-up).
+    void rememberFocus();
+    void restoreFocus();
 
     // FormView: what the form logic shows, on the window's thread.
     void setCaption(const std::string& text) override;
@@ -114,11 +124,17 @@ private:
     HWND toolTips_ = nullptr;  // owned by the window
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
+    HWND focusToRestore_ = nullptr;
     qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
     qx::ui::MainForm form_;
 };
 
 extern TForm1* Form1;
+
+// One message of the window thread's loop, as the program serves it: a key
+// the main window (Form1) acts on itself goes no further; anything else is
+// translated and dispatched.
+void ServeMessage(MSG& message);
 
 // The message the run's worker posts when it has reports for the window.
 inline constexpr UINT kServeRunReports = WM_APP + 1;

@@ -1,0 +1,50 @@
+#include "key_rules.h"
+
+namespace qx::ui {
+namespace {
+
+using enum ControlKind;
+using enum KeyAction;
+
+struct KeyRule {
+    ControlKind kind;
+    Key key;
+    KeyAction outsideARun;
+    KeyAction duringARun;
+};
+
+// Enter presses the focused button, and elsewhere "Convert" unless the
+// control has a use of its own for it; nothing that feeds a run acts while
+// one goes. Escape never closes the window; Tab leaves every control.
+constexpr KeyRule kRules[] = {
+    {Button, Key::Enter, PressFocusedButton, PressFocusedButton},
+    {DriveSelector, Key::Enter, PressConvert, Nothing},
+    {DirectoryTree, Key::Enter, OpenDirectory, OpenDirectory},
+    {SourceFiles, Key::Enter, AddSelectedSourceFile, Nothing},
+    {DestinationFiles, Key::Enter, PressConvert, Nothing},
+    {Queue, Key::Enter, PressConvert, Nothing},
+    {Log, Key::Enter, LeaveToControl, LeaveToControl},
+
+    {Queue, Key::Delete, RemoveSelectedRows, Nothing},
+
+    {DestinationFiles, Key::SelectAll, SelectAll, SelectAll},
+    {Queue, Key::SelectAll, SelectAll, Nothing},
+    {Log, Key::SelectAll, SelectAll, SelectAll},
+};
+
+}  // namespace
+
+KeyAction keyAction(ControlKind kind, Key key, bool runGoing) {
+    switch (key) {
+    case Key::Escape: return Nothing;
+    case Key::Tab: return FocusNext;
+    case Key::ShiftTab: return FocusPrevious;
+    default: break;
+    }
+    for (const KeyRule& rule : kRules)
+        if (rule.kind == kind && rule.key == key)
+            return runGoing ? rule.duringARun : rule.outsideARun;
+    return LeaveToControl;
+}
+
+}  // namespace qx::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+namespace qx::ui {
+
+// The kinds of control in the main window, as the keyboard sees them.
+enum class ControlKind {
+    Button,
+    DriveSelector,
+    DirectoryTree,
+    SourceFiles,       // FileListBox1
+    DestinationFiles,  // FileListBox2
+    Queue,             // ListBox1
+    Log,               // Memo3
+};
+
+// The keys the window gives a meaning of its own. Every other key is the
+// focused control's.
+enum class Key { Enter, Escape, Tab, ShiftTab, Delete, SelectAll /* Ctrl+A */ };
+
+// What a key does. The window takes the key unless it is left to the control.
+enum class KeyAction {
+    LeaveToControl,  // the control's own handling (a new line in the log)
+    Nothing,         // taken, and nothing happens
+    PressFocusedButton,
+    PressConvert,
+    AddSelectedSourceFile,
+    OpenDirectory,  // the tree's selected entry
+    RemoveSelectedRows,
+    SelectAll,  // rows of a list, text of the log
+    FocusNext,
+    FocusPrevious,
+};
+
+// What `key` does on a control of `kind`, outside or during a run. Both
+// windows ask here, so that a key means the same in each.
+KeyAction keyAction(ControlKind kind, Key key, bool runGoing);
+
+}  // namespace qx::ui
