@@ -87,11 +87,16 @@ public:
               }
           }) {}
     ~WrittenMeanwhile() {
-        stop_ = true;
-        writer_.join();
+        stop();
         ::close(fd_);
     }
-    std::size_t written() const { return written_; }
+    // Ends the writing; what it wrote in all.
+    std::size_t stop() {
+        stop_ = true;
+        if (writer_.joinable())
+            writer_.join();
+        return written_;
+    }
 
 private:
     int fd_;
@@ -117,7 +122,7 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
 
     std::size_t written = 0;
     {
-        const WrittenMeanwhile live(wine);
+        WrittenMeanwhile live(wine);
         const auto fs = makePosixFileSystem(false);
         cli::Invocation invocation;
         invocation.outputDirectory = dir / "out";
@@ -126,7 +131,7 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
         CapturedStderr err;
         EXPECT_EQ(cli::runConvertCommand(invocation, *fs), 0);
         EXPECT_EQ(err.finish(), "");
-        written = live.written();
+        written = live.stop();
     }
     ::close(lock);
 
