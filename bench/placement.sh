@@ -16,8 +16,7 @@ work=$(mktemp -d "${BENCH_DIR:-/tmp}/qxplace.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/out"
 
-now_ns() { date +%s%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+. bench/timing.sh
 time_ms() {  # command...; prints milliseconds
     local start end
     sync

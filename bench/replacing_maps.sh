@@ -28,8 +28,7 @@ for baseline in ${BENCH_BASELINE:-}; do
     commands+=("$baseline -q -o $work/out")
 done
 
-now_ns() { date +%s%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+. bench/timing.sh
 time_one() {  # command; prints microseconds
     local start end
     sync

@@ -13,8 +13,7 @@ work=$(mktemp -d "${BENCH_DIR:-/tmp}/qxbench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/qx" "$work/cp"
 
-now_ns() { date +%s%N; }
-median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+. bench/timing.sh
 
 time_one() {  # command...; prints microseconds
     local start end
