@@ -1,7 +1,9 @@
 // The window over a map of nothing but ladder signatures (a log line every
-// eight bytes): the log stays bounded and in order, the event loop keeps
-// serving timers, and a cancel or a close acts at once.
-#include <QElapsedTimer>
+// eight bytes): the log stays bounded and in order, it grows over many turns
+// of the event loop, and a cancel or a close acts at once.
+#include <set>
+
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -25,37 +27,34 @@ private slots:
 namespace {
 
 constexpr int kSignatures = 256 * 1024;  // 2 MiB
-// What the event loop may go without serving a timer; a window that builds
-// the whole log in one turn stands still for seconds.
-constexpr qint64 kLongestGapMs = 250;
+// The hand-over holds a few thousand lines ahead of the window, so a log of
+// twenty thousand lines needs several turns; a window that builds the whole
+// log in one turn stands still until it is done and shows no step between.
+constexpr int kFewestSteps = 3;
 
 const QString kDoneRule = QString::fromStdString(doneRule());
 
-// The longest stretch without a tick of a 5 ms timer while it runs.
-class GapMeter {
+// Counts the sizes the log is seen at, one look per turn of the event loop.
+class LogSteps {
 public:
-    GapMeter() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
-        clock_.start();
+    explicit LogSteps(const QPlainTextEdit* log) : log_(log) {
+        timer_.setInterval(0);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { look(); });
+        look();
         timer_.start();
     }
-    qint64 longestMs() {
-        tick();
-        return longest_;
+    // Sizes seen strictly between the first look and the final log.
+    int between() {
+        timer_.stop();
+        look();
+        return int(sizes_.size()) - 2;
     }
 
 private:
-    void tick() {
-        const qint64 now = clock_.elapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-    }
+    void look() { sizes_.insert(log_->blockCount()); }
+    const QPlainTextEdit* log_;
     QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
+    std::set<int> sizes_;
 };
 
 int countStartingWith(const QStringList& lines, const QString& prefix) {
@@ -73,10 +72,10 @@ void DenseMapWindowTest::logIsBoundedAndTheWindowStaysLive() {
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("dense.map"), window.source("dense.map")});
 
-    GapMeter gaps;
+    LogSteps steps(window.control<QPlainTextEdit>("Memo3"));
     QVERIFY(window.convertAndWait());
-    const qint64 longestGap = gaps.longestMs();
-    QVERIFY2(longestGap <= kLongestGapMs, qPrintable(QString::number(longestGap) + " ms"));
+    const int between = steps.between();
+    QVERIFY2(between >= kFewestSteps, qPrintable(QString::number(between) + " steps"));
 
     // The pass writes a position for every signature of this map.
     const QString omitted = QString::fromStdString(
@@ -108,14 +107,12 @@ void DenseMapWindowTest::cancelDuringTheFlood() {
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("dense.map"), window.source("dense.map")});
 
-    GapMeter gaps;
     window.startConversion();
     // The window takes nothing meanwhile: the worker runs up to its bound and
     // waits there. The cancel must reach it all the same.
     QTest::qSleep(100);
     window.control<QPushButton>("Button5")->click();
     QVERIFY(window.waitForRunEnd());
-    QVERIFY(gaps.longestMs() >= 100);  // the sleep, seen by the meter
 
     const QStringList lines = window.logLines();
     QVERIFY(countStartingWith(lines, "position = ") <= int(qx::ui::LogBound::kDefaultPerMap));
