@@ -1,6 +1,6 @@
 #include "progress_line.h"
 
-#include <algorithm>
+#include "percentage.h"
 
 namespace qx::cli {
 namespace {
@@ -23,13 +23,7 @@ void ProgressLine::setGaugeRange(std::int64_t minimum, std::int64_t maximum) {
 void ProgressLine::setGaugePosition(std::int64_t position) { gaugePosition_ = position; }
 
 std::string ProgressLine::text() const {
-    int percent = 0;
-    if (gaugeMaximum_ > gaugeMinimum_) {
-        // In floating point: offsets of large maps times 100 overflow 64 bits.
-        const double share = static_cast<double>(gaugePosition_ - gaugeMinimum_) /
-                             static_cast<double>(gaugeMaximum_ - gaugeMinimum_);
-        percent = static_cast<int>(std::clamp(share, 0.0, 1.0) * 100.0);
-    }
+    const int percent = percentDone(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
     return "file " + std::to_string(fileNumber_) + " of " + std::to_string(fileCount_) + ": " +
            std::to_string(percent) + " %";
 }
