@@ -11,7 +11,7 @@
 
 #include <cstdlib>
 
-#include "windows_paths.h"
+#include "utf16_text.h"
 #else
 #include <unistd.h>
 #endif

@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include "utf16_text.h"
 #include "windows_paths.h"
 #endif
 

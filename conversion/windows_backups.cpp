@@ -11,6 +11,7 @@
 
 #include "io_error.h"
 #include "windows_errors.h"
+#include "utf16_text.h"
 #include "windows_paths.h"
 
 namespace qx::windows {

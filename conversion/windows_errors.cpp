@@ -5,7 +5,7 @@
 #endif
 #include <windows.h>
 
-#include "windows_paths.h"
+#include "utf16_text.h"
 
 namespace qx::windows {
 

@@ -16,6 +16,7 @@
 #include "windows_backups.h"
 #include "private_names.h"
 #include "windows_errors.h"
+#include "utf16_text.h"
 #include "windows_paths.h"
 
 namespace qx {

@@ -3,14 +3,8 @@
 #include <string>
 #include <string_view>
 
-// The core's paths are UTF-8; Windows takes and gives UTF-16.
+// The core's paths, UTF-8, as the wide-character API takes them.
 namespace qx::windows {
-
-// Names that are not valid UTF-16 (an unpaired surrogate) go through as
-// WTF-8 and come back unchanged, so that such a folder is still used by its
-// real name.
-std::wstring widen(std::string_view utf8);
-std::string narrow(std::wstring_view utf16);
 
 // The UTF-16 path for the wide-character API. A path whose full form is too
 // long for the classic limit of MAX_PATH is made absolute and given the

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "windows_paths.h"
+#include "utf16_text.h"
 #endif
 
 namespace qx {

@@ -12,7 +12,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "windows_paths.h"
+#include "utf16_text.h"
 #endif
 
 namespace qx {

@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "windows_paths.h"
+#include "utf16_text.h"
 
 namespace qx::testing {
 namespace {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "utf16_text.h"
 #include "windows_paths.h"
 
 namespace qx::testing {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "About.h"
-#include "windows_paths.h"
+#include "utf16_text.h"
 
 namespace qx::testing {
 namespace {

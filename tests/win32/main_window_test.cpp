@@ -31,7 +31,7 @@
 #include <shown_name.h>
 #include <test_files.h>
 #include <tool_tips.h>
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 #include "About.h"
 #include "Unit1.h"

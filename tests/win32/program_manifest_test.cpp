@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 namespace qx::testing {
 namespace {

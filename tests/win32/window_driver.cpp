@@ -1,6 +1,6 @@
 #include "window_driver.h"
 
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 #include "Unit1.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "file_version_text.h"
-#include "windows_paths.h"
+#include "utf16_text.h"
 #include "sample_maps.h"
 #include "scratch_directory.h"
 #include "test_files.h"

@@ -11,6 +11,7 @@
 
 #include "path_names.h"
 #include "scratch_directory.h"
+#include "utf16_text.h"
 #include "windows_paths.h"
 
 namespace qx::testing {
@@ -37,32 +38,6 @@ TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
 TEST(WindowsPath, LeavesShortPathsAsTheyAreInUtf16) {
     EXPECT_EQ(windowsPath("maps\\a.map"), L"maps\\a.map");
     EXPECT_EQ(windowsPath("C:\\Mapy\\\xC5\xBC\xC3\xB3\xC5\x82w.map"), L"C:\\Mapy\\\u017C\u00F3\u0142w.map");
-    EXPECT_EQ(narrow(widen("\xC5\xBC\xC3\xB3\xC5\x82w")), "\xC5\xBC\xC3\xB3\xC5\x82w");
-}
-
-TEST(WideText, CarriesNamesThatAreNotValidUtf16BothWays) {
-    const struct {
-        std::wstring wide;
-        std::string bytes;
-    } cases[] = {
-        {L"plain", "plain"},
-        {L"\u017C\u00F3\u0142w", "\xC5\xBC\xC3\xB3\xC5\x82w"},
-        {L"\U0001F5FA map", "\xF0\x9F\x97\xBA map"},  // a pair: one code point
-        {std::wstring{L'a', wchar_t(0xD800), L'b'}, "a\xED\xA0\x80" "b"},  // lone high surrogate
-        {std::wstring{wchar_t(0xDFFF)}, "\xED\xBF\xBF"},  // lone low surrogate
-        {std::wstring{wchar_t(0xDC00), wchar_t(0xD800)}, "\xED\xB0\x80\xED\xA0\x80"},  // in the wrong order
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(narrow(c.wide), c.bytes) << c.bytes;
-        EXPECT_EQ(widen(c.bytes), c.wide) << c.bytes;
-    }
-}
-
-TEST(WideText, TurnsBytesThatFormNoCharacterIntoReplacementCharacters) {
-    EXPECT_EQ(widen("a\xFF" "b"), L"a\uFFFD" L"b");
-    EXPECT_EQ(widen("\xC0\x80"), L"\uFFFD\uFFFD") << "an overlong form is no character";
-    EXPECT_EQ(widen("x\xE2\x82"), L"x\uFFFD") << "a sequence cut short";
-    EXPECT_EQ(widen("\xF4\x90\x80\x80"), L"\uFFFD") << "past U+10FFFF";
 }
 
 TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #ifdef _WIN32
-#include <windows_paths.h>
+#include <utf16_text.h>
 #endif
 
 namespace qx::ui {

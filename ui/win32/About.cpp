@@ -8,7 +8,7 @@
 #include "application_title.h"
 #include "shown_version_text.h"
 #include "window_dpi.h"
-#include "windows_paths.h"
+#include "utf16_text.h"
 
 TAboutBox* AboutBox = nullptr;
 

@@ -11,7 +11,7 @@
 
 #include <shown_name.h>
 #include <shown_version_text.h>
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include <tool_tips.h>
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 #include "control_names.h"
 

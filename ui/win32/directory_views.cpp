@@ -2,7 +2,7 @@
 
 #include <map_listing.h>
 #include <shown_name.h>
-#include <windows_paths.h>
+#include <utf16_text.h>
 #include <working_directory.h>
 
 #include "window_dpi.h"

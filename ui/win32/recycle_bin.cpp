@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 namespace qx::win32 {
 namespace {

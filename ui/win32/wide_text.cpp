@@ -1,6 +1,6 @@
 #include "wide_text.h"
 
-#include <windows_paths.h>
+#include <utf16_text.h>
 
 namespace qx::win32 {
 
