@@ -12,9 +12,9 @@ wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver
 
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
-window_suites=(win32_window_tests win32_about_tests)
-cmake --build "$dir" -j"$(nproc)" --target qx2qx1 core_tests qx2qx1_cli_tests cli_unit_tests windows_tests ui_form_tests \
-  QX2QX1_map_converter window_probe msi "${window_suites[@]}"
+# Everything, every test program among it, and the installer.
+cmake --build "$dir" -j"$(nproc)"
+cmake --build "$dir" -j"$(nproc)" --target msi
 dir=$(cd "$dir" && pwd)
 
 export WINEPREFIX="$dir/wine-prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -44,7 +44,8 @@ not_text=$(mktemp -d "$dir/not-text.XXXXXX")
 mkdir "$not_text/bad$(printf '\xff\xfe') name"
 export QX_TEST_FOLDER_NOT_TEXT="Z:$(printf '%s' "$not_text" | tr / '\\')"
 
-timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300
+# Every suite but the windows', which need a display.
+timeout 900 ctest --test-dir "$dir" --output-on-failure -j"$(nproc)" --timeout 300 -LE win32
 
 # The windows, driven with window messages on a display. Debian's Wine does
 # not find the Tahoma and MS Sans Serif faces of fonts-wine by itself: the
@@ -63,28 +64,26 @@ set_dpi() {
   "$wineserver" -k 2>/dev/null || true
   "$wineserver" -w 2>/dev/null || true
 }
-# The window suites, one after the other on one display of their own, large
-# enough for the window at twice the design's DPI. Takes a GoogleTest filter
-# ("" for every test) and the suites.
+# The window suites (label win32), one after the other on one display of
+# their own, large enough for the window at twice the design's DPI. Takes a
+# GoogleTest filter ("" for every test).
 run_window_suites() {
   # Wine is ended before its display goes. Its note on the drive Z: volume,
   # which has no label to read, is noise here.
   timeout 600 xvfb-run -a -s "-screen 0 2560x1600x24" sh -c '
-    bin=$1 filter=$2 status=0
-    shift 2
-    for suite; do
-      "$wine" "$bin/$suite.exe" --gtest_brief=1 ${filter:+"--gtest_filter=$filter"} || status=1
-    done
+    status=0
+    [ -z "$2" ] || export GTEST_FILTER="$2"
+    GTEST_BRIEF=1 ctest --test-dir "$1" --output-on-failure -L win32 || status=1
     "$wineserver" -k
-    exit $status' sh "$dir/bin" "$@" 2>&1 |
+    exit $status' sh "$dir" "$1" 2>&1 |
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
 }
 set_dpi 96
-run_window_suites "" "${window_suites[@]}"
+run_window_suites ""
 # On a screen of 144 DPI (150 %) the windows start laid out, drawn and
 # lettered at that DPI, nothing clipped.
 set_dpi 144
-run_window_suites '*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*' "${window_suites[@]}"
+run_window_suites '*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*'
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")
