@@ -5,5 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh build -DQX_WARNINGS_AS_ERRORS=ON
+# The scripts choose tests by label: a test without one would run in none
+# of them but this.
+unlabelled=$(ctest --test-dir build -N -LE . | sed -n 's/^ *Test *#[0-9]*: //p')
+if [ -n "$unlabelled" ]; then
+  printf 'tests without a label (see tests/CMakeLists.txt):\n%s\n' "$unlabelled" >&2
+  exit 1
+fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 scripts/test_windows.sh build-windows
