@@ -159,7 +159,7 @@ public:
         if (!DuplicateHandle(GetCurrentProcess(), handle_.get(), GetCurrentProcess(), copy.put(), 0, FALSE,
                              DUPLICATE_SAME_ACCESS))
             throw lastError(op::kPlace, path_);
-        // What this run wrote, however far the file reaches.
+        // The bytes this run wrote, whatever size the file has.
         FileStamp written = stampOf(copy.get()).value_or(FileStamp{});
         written.size = written_;
         return std::make_unique<WindowsInputFile>(std::move(copy), written, path_);
