@@ -142,29 +142,58 @@ public:
         if (offset >= size())
             return {};
         length = static_cast<std::size_t>(std::min<Offset>(length, size() - offset));
-        if (buffer_.size() < length)
-            buffer_.resize(length);
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t n = ::pread(fd_.get(), buffer_.data() + got, length - got,
-                                      static_cast<off_t>(offset + got));
+        // The first look at a map (its map bit) brings its head along: the
+        // pass's first window over a small map then needs no second read.
+        Offset from = offset;
+        std::size_t wanted = length;
+        if (!read_ && offset < kHeadBytes) {
+            from = 0;
+            wanted = static_cast<std::size_t>(std::min<Offset>(size(), std::max<Offset>(kHeadBytes, offset + length)));
+        }
+        read_ = true;
+        if (offset < bufferedAt_ || offset + length > bufferedAt_ + buffered_)
+            fill(from, wanted);
+        const Offset skip = offset - bufferedAt_;
+        if (skip >= buffered_)
+            return {};  // the file shrank before this offset; the caller sees a short view
+        return {buffer_.get() + skip, std::min<std::size_t>(length, buffered_ - static_cast<std::size_t>(skip))};
+    }
+
+private:
+    static constexpr Offset kHeadBytes = 64 * 1024;
+
+    // Reads bytes [offset, offset + length) into the buffer, fewer where
+    // the file shrank.
+    void fill(Offset offset, std::size_t length) {
+        if (capacity_ < length) {
+            // Not zeroed first: every byte handed out was read.
+            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+            capacity_ = length;
+        }
+        bufferedAt_ = offset;
+        buffered_ = 0;
+        while (buffered_ < length) {
+            const ssize_t n = ::pread(fd_.get(), buffer_.get() + buffered_, length - buffered_,
+                                      static_cast<off_t>(offset + buffered_));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 throwSystem(op::kReadMap, path_);
             }
             if (n == 0)
-                break;  // the file shrank; the caller sees a short view
-            got += static_cast<std::size_t>(n);
+                break;
+            buffered_ += static_cast<std::size_t>(n);
         }
-        return {buffer_.data(), got};
     }
 
-private:
     UniqueDescriptor fd_;
     struct stat stat_;
     std::string path_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    Offset bufferedAt_ = 0;    // the source offset of the buffer's first byte
+    std::size_t buffered_ = 0;  // how many bytes from there it holds
+    bool read_ = false;
 };
 
 std::string newPrivateName(const std::string& directoryPrefix) {
@@ -199,12 +228,11 @@ public:
         Shared,        // the fixed name every run uses, locked while this run has it
     };
 
-    PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath)
-        : fd_(std::move(fd)), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)) {
-        struct stat st {};
-        if (::fstat(fd_.get(), &st) == 0)
-            identity_ = identityOf(st);
-    }
+    // A named file comes with the identity its maker found under the name.
+    PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath,
+                       std::optional<FileIdentity> identity)
+        : fd_(std::move(fd)), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)),
+          identity_(identity) {}
 
     ~PosixTemporaryFile() override {
         stopCopier(true);
@@ -229,13 +257,18 @@ public:
             copier_ = std::thread([this] { copierLoop(); });
         changed_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes || failure_; });
         rethrowLocked();
-        // The copy may run after the caller has closed the source: it reads
-        // through a descriptor of its own.
-        UniqueDescriptor in(::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0));
-        if (!in)
-            throwSystem(op::kReadMap, path_);
-        jobs_.push_back({std::move(in), offset, length});
+        auto in = descriptorFor(source);
         queuedBytes_ += length;
+        // A span that goes on from the last one still waiting joins it: the
+        // copier takes fewer, longer copies and is woken less often.
+        if (!jobs_.empty()) {
+            Job& last = jobs_.back();
+            if (last.in == in && last.offset + last.length == offset && last.length + length <= kMaxJobBytes) {
+                last.length += length;
+                return true;
+            }
+        }
+        jobs_.push_back({std::move(in), offset, length});
         changed_.notify_all();
         return true;
     }
@@ -312,6 +345,9 @@ private:
         }
         refuseOtherFileSystem(target);
         flush(target);
+        // Held while it has the private name, so that no sweep of stale
+        // names takes it; a file linked straight to its name needs no lock.
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB);
         std::string named;
         for (int tries = 0;; ++tries) {
             named = newPrivateName(directoryPrefixOf(target));
@@ -348,14 +384,35 @@ private:
             throwSystem(op::kPlace, target);
     }
 
+    // The copies' own descriptor of a source, shared by all its spans.
+    using SourceCopy = std::shared_ptr<const UniqueDescriptor>;
+
     struct Job {
-        UniqueDescriptor in;  // the copy's own descriptor of the source
+        SourceCopy in;
         Offset offset;
         Offset length;
     };
 
     // How far the copies may run behind the caller.
     static constexpr Offset kMaxQueuedBytes = 8 * 1024 * 1024;
+    // The longest copy spans are joined into: a few of them fill the queue,
+    // so that the caller scans on while the copier works through it.
+    static constexpr Offset kMaxJobBytes = kMaxQueuedBytes / 4;
+
+    // The copy may run after the caller has closed the source: it reads
+    // through a descriptor of its own, taken once for all spans of one file
+    // (the same file, whichever of its open descriptions the caller has).
+    SourceCopy descriptorFor(const InputFile& source) {
+        const auto identity = source.identity();
+        if (sourceCopy_ && identity && identity == sourceCopyOf_)
+            return sourceCopy_;
+        auto copy = std::make_shared<const UniqueDescriptor>(::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0));
+        if (!*copy)
+            throwSystem(op::kReadMap, path_);
+        sourceCopy_ = copy;
+        sourceCopyOf_ = identity;
+        return copy;
+    }
 
     void rethrowLocked() {
         if (failure_)
@@ -380,6 +437,8 @@ private:
         }
         if (copier_.joinable())
             copier_.join();
+        // Nothing is copied any more: the source is let go.
+        sourceCopy_.reset();
     }
 
     void dropJobsLocked() {
@@ -420,7 +479,7 @@ private:
         Offset left = job.length;
         while (left > 0 && kernelCopy_) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<Offset>(left, 1 << 30));
-            const ssize_t n = ::copy_file_range(job.in.get(), &from, fd_.get(), nullptr, chunk, 0);
+            const ssize_t n = ::copy_file_range(job.in->get(), &from, fd_.get(), nullptr, chunk, 0);
             if (n > 0) {
                 left -= static_cast<Offset>(n);
                 continue;
@@ -435,7 +494,7 @@ private:
             else
                 throwSystem(op::kWriteTemporary, path_);
         }
-        copyThroughMemory(job.in.get(), static_cast<Offset>(from), left);
+        copyThroughMemory(job.in->get(), static_cast<Offset>(from), left);
     }
 
     void copyThroughMemory(int in, Offset from, Offset left) {
@@ -465,6 +524,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
+    SourceCopy sourceCopy_;  // the caller's thread's alone
+    std::optional<FileIdentity> sourceCopyOf_;
     Offset queuedBytes_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
@@ -502,10 +563,8 @@ public:
         if (unnamedTemporaries_) {
             UniqueDescriptor fd(::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
             if (fd) {
-                // Held for the moment it has a name while it is moved into place.
-                ::flock(fd.get(), LOCK_EX | LOCK_NB);
                 return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Unnamed,
-                                                            forPath, std::string());
+                                                            forPath, std::string(), std::nullopt);
             }
             // Old kernels and some file systems have no unnamed files.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -604,7 +663,7 @@ private:
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 &&
                 nameRefersTo(name, identityOf(st)))
                 return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::PrivateName,
-                                                            forPath, name);
+                                                            forPath, name, identityOf(st));
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -653,7 +712,8 @@ private:
         }
         if (::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
-        return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path, path);
+        return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path, path,
+                                                    identityOf(st));
     }
 
     bool unnamedTemporaries_;
