@@ -68,7 +68,6 @@ runs_for() {  # UNITS SMALL LARGE: 11 runs up to SMALL units, 7 up to LARGE, 3 p
 # measure LABEL UNITS RUNS FILE...: times both programs on the files (named
 # from the current folder, which keeps 100,000 names short) and prints a row,
 # with the slope from the row before in prev_units, prev_qx and prev_cp.
-prev_units='' prev_qx='' prev_cp=''
 measure() {
     local label=$1 units=$2 runs=$3 i qx_times=() cp_times=() floor_times=()
     shift 3
@@ -99,65 +98,67 @@ header() {  # the unit of the slope
         "" "" median median "" "$1" "$1" "peak MiB" "peak MiB" median
 }
 
+size_sweep() {  # one map of each size in sizes
+    echo "One map, by size:"
+    slope_scale=1000  # microseconds per byte to nanoseconds per byte
+    header "ns/byte"
+    prev_units='' prev_qx='' prev_cp=''
+    mkdir "$work/one"
+    for size in "${sizes[@]}"; do
+        bytes=$(bytes_of "$size")
+        need=$(( (dense ? 2 : 1) * bytes + (64 << 20) ))  # the output, and a dense map itself
+        if (( $(free_bytes) < need )); then
+            echo "  $size: skipped, it needs $(numfmt --to=iec "$need") and $(numfmt --to=iec "$(free_bytes)") is free"
+            continue
+        fi
+        map="$work/one/m00000.map"
+        if [ -n "$dense" ] && ((bytes > 1 << 20)); then
+            "$build"/bench/make_bench_map random $((bytes >> 20)) > "$map"
+            truncate -s -16 "$map" && truncate -s +16 "$map"  # the zero tail a batch map has
+        else
+            "$build"/bench/make_bench_map --batch random $((bytes < 1 << 20 ? bytes : 1 << 20)) 1 "$work/one"
+            truncate -s "$bytes" "$map"
+        fi
+        allocated=$(( $(stat -c '%b * %B' "$map") ))
+        cat "$map" > /dev/null
+        cd "$work/one"
+        measure "$(numfmt --to=iec-i --suffix=B --format=%.0f "$bytes")" "$bytes" "$(runs_for "$bytes" $((64 << 20)) $((1 << 30)))" m00000.map
+        cd "$repo"
+        [ -n "$dense" ] || (( bytes <= 1 << 20 || allocated < bytes )) || echo "  (the file system gave no hole: the map took $(numfmt --to=iec "$allocated") of disk)"
+        rm -f "$map"
+    done
+}
+
+count_sweep() {  # count maps of 1 KiB for each count in counts
+    echo "Maps of 1 KiB, by number:"
+    slope_scale=1  # microseconds per map
+    header "us/map"
+    prev_units='' prev_qx='' prev_cp=''
+    block=$(stat -f -c '%S' "$work")
+    for count in "${counts[@]}"; do
+        need=$(( 2 * count * ((1024 + block - 1) / block * block) + (64 << 20) ))
+        if (( $(free_bytes) < need )); then
+            echo "  $count maps: skipped, they need $(numfmt --to=iec "$need") and $(numfmt --to=iec "$(free_bytes)") is free"
+            continue
+        fi
+        maps="$work/n$count"
+        mkdir "$maps"
+        "$build"/bench/make_bench_map --batch random 1024 "$count" "$maps"
+        cd "$maps"
+        cat -- *.map > /dev/null
+        measure "$count" "$count" "$(runs_for "$count" 1000 10000)" *.map
+        cd "$repo"
+        rm -rf "$maps"
+    done
+}
+
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load average $(cut -d' ' -f1-3 /proc/loadavg);" \
      "$(df -PT "$work" | awk 'NR == 2 { print $2 " on " $1 }')"
 echo "qx2qx1 -q -o DIR against cp --sparse=never -t DIR, into a fresh folder; medians of alternated runs"
 echo "maps past 1 MiB: $([ -n "$dense" ] && echo "random bytes to their end" || echo "1 MiB of random bytes, then a hole")"
 echo "us/map and ns/byte: the time added per map or byte since the row above; true ms: a run of"
 echo "/bin/true alternated with the others, the floor under every row on this machine"
-if ((${#sizes[@]})); then
-echo
-echo "One map, by size:"
-slope_scale=1000  # microseconds per byte to nanoseconds per byte
-header "ns/byte"
-mkdir "$work/one"
-for size in "${sizes[@]}"; do
-    bytes=$(bytes_of "$size")
-    need=$(( (dense ? 2 : 1) * bytes + (64 << 20) ))  # the output, and a dense map itself
-    if (( $(free_bytes) < need )); then
-        echo "  $size: skipped, it needs $(numfmt --to=iec "$need") and $(numfmt --to=iec "$(free_bytes)") is free"
-        continue
-    fi
-    map="$work/one/m00000.map"
-    if [ -n "$dense" ] && ((bytes > 1 << 20)); then
-        "$build"/bench/make_bench_map random $((bytes >> 20)) > "$map"
-        truncate -s -16 "$map" && truncate -s +16 "$map"  # the zero tail a batch map has
-    else
-        "$build"/bench/make_bench_map --batch random $((bytes < 1 << 20 ? bytes : 1 << 20)) 1 "$work/one"
-        truncate -s "$bytes" "$map"
-    fi
-    allocated=$(( $(stat -c '%b * %B' "$map") ))
-    cat "$map" > /dev/null
-    cd "$work/one"
-    measure "$(numfmt --to=iec-i --suffix=B --format=%.0f "$bytes")" "$bytes" "$(runs_for "$bytes" $((64 << 20)) $((1 << 30)))" m00000.map
-    cd "$repo"
-    [ -n "$dense" ] || (( bytes <= 1 << 20 || allocated < bytes )) || echo "  (the file system gave no hole: the map took $(numfmt --to=iec "$allocated") of disk)"
-    rm -f "$map"
-done
-fi
-
-if ((${#counts[@]})); then
-echo
-echo "Maps of 1 KiB, by number:"
-slope_scale=1  # microseconds per map
-header "us/map"
-prev_units='' prev_qx='' prev_cp=''
-block=$(stat -f -c '%S' "$work")
-for count in "${counts[@]}"; do
-    need=$(( 2 * count * ((1024 + block - 1) / block * block) + (64 << 20) ))
-    if (( $(free_bytes) < need )); then
-        echo "  $count maps: skipped, they need $(numfmt --to=iec "$need") and $(numfmt --to=iec "$(free_bytes)") is free"
-        continue
-    fi
-    maps="$work/n$count"
-    mkdir "$maps"
-    "$build"/bench/make_bench_map --batch random 1024 "$count" "$maps"
-    cd "$maps"
-    cat -- *.map > /dev/null
-    measure "$count" "$count" "$(runs_for "$count" 1000 10000)" *.map
-    cd "$repo"
-    rm -rf "$maps"
-done
-fi
+((${#sizes[@]} == 0)) || { echo; size_sweep; }
+((${#counts[@]} == 0)) || { echo; count_sweep; }
 echo
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
