@@ -57,10 +57,10 @@ bytes_of() {  # 1K, 64M, 4G...; prints bytes
     numfmt --from=iec "$1"
 }
 
-runs_for() {  # UNITS SMALL LARGE: 11 runs up to SMALL units, 7 up to LARGE, 3 past it
+runs_for() {  # UNITS SMALL LARGE: 9 runs up to SMALL units, 5 up to LARGE, 3 past it
     if [ -n "${BENCH_RUNS:-}" ]; then echo "$BENCH_RUNS"
-    elif (($1 <= $2)); then echo 11
-    elif (($1 <= $3)); then echo 7
+    elif (($1 <= $2)); then echo 9
+    elif (($1 <= $3)); then echo 5
     else echo 3
     fi
 }
