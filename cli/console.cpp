@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "windows_handle.h"
 #include "windows_paths.h"
 #else
 #include <unistd.h>
@@ -58,13 +59,12 @@ void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageAtStart); }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     int count = 0;
-    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr)
+    const windows::LocalMemory<LPWSTR> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    if (!wide)
         return {argv, argv + argc};
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i)
-        arguments.push_back(windows::narrow(wide[i]));
-    LocalFree(wide);
+        arguments.push_back(windows::narrow(wide.get()[i]));
     return arguments;
 }
 

@@ -10,6 +10,7 @@
 #endif
 #include <windows.h>
 
+#include "windows_handle.h"
 #include "windows_paths.h"
 #endif
 
@@ -120,14 +121,13 @@ std::vector<std::string> listWindowsDirectory(const std::string& directory) {
     WIN32_FIND_DATAW entry{};
     // Every name, matched here against the long names only: Windows' own
     // matching also tries the short 8.3 names ("*.map" finding "a.mapx").
-    const HANDLE search = FindFirstFileW(qx::windows::windowsPath(directory + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE)
+    const qx::windows::FindHandle search(FindFirstFileW(qx::windows::windowsPath(directory + "*").c_str(), &entry));
+    if (!search)
         return names;
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
             names.push_back(qx::windows::narrow(entry.cFileName));
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &entry));
     return names;
 }
 #endif

@@ -11,6 +11,7 @@
 
 #include "io_error.h"
 #include "windows_errors.h"
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx::windows {
@@ -44,18 +45,17 @@ std::vector<std::string> namesIn(const std::string& directory) {
         pattern += '\\';
     pattern += '*';
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW(windowsPath(pattern).c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE)
+    const FindHandle search(FindFirstFileExW(windowsPath(pattern).c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0));
+    if (!search)
         throw lastError(op::kListDestination, directory);
     std::vector<std::string> names;
     do {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
             names.push_back(narrow(name));
-    } while (FindNextFileW(search, &found));
+    } while (FindNextFileW(search.get(), &found));
     const DWORD code = GetLastError();
-    FindClose(search);
     if (code != ERROR_NO_MORE_FILES)
         throw windowsError(code, op::kListDestination, directory);
     return names;
@@ -90,14 +90,13 @@ namespace {
 // The volume and index of the file under `path`, for telling two names of
 // one file.
 std::optional<std::pair<DWORD, ULONGLONG>> fileIdOf(const std::string& path) {
-    const HANDLE handle = CreateFileW(windowsPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle)
         return std::nullopt;
     BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info);
-    CloseHandle(handle);
-    if (!known)
+    if (!GetFileInformationByHandle(handle.get(), &info))
         return std::nullopt;
     return std::pair{info.dwVolumeSerialNumber,
                      (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};

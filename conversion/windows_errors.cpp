@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx::windows {
@@ -44,12 +45,13 @@ IoError lastError(std::string_view operation, const std::string& path) {
 }
 
 std::string windowsErrorDescription(unsigned long code) {
-    wchar_t* buffer = nullptr;
+    LocalMemory<wchar_t> buffer;
+    // With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is where the
+    // address of the message goes.
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text(buffer ? buffer : L"", length);
-    LocalFree(buffer);
+        nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+    std::wstring text(buffer ? buffer.get() : L"", buffer ? length : 0);
     // The system's texts end in a line break.
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))
         text.pop_back();

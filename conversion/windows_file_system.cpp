@@ -16,12 +16,15 @@
 #include "windows_backups.h"
 #include "private_names.h"
 #include "windows_errors.h"
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx {
 namespace {
 
+using windows::FindHandle;
 using windows::lastError;
+using windows::UniqueHandle;
 using windows::windowsError;
 using windows::windowsPath;
 
@@ -50,26 +53,23 @@ std::optional<FileIdentity> identityOf(HANDLE handle) {
 }
 
 // A handle that reads nothing, only tells which file stands at `wide`
-// (a directory too); INVALID_HANDLE_VALUE when none does.
-HANDLE openForIdentity(const std::wstring& wide) {
-    return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+// (a directory too); empty when none does.
+UniqueHandle openForIdentity(const std::wstring& wide) {
+    return UniqueHandle(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 class WindowsInputFile final : public InputFile {
 public:
-    WindowsInputFile(HANDLE handle, const FileStamp& opening, std::string path)
-        : handle_(handle), size_(opening.size), path_(std::move(path)), opening_(opening) {}
-    // Bytes [0, size) of a file this run wrote itself.
-    WindowsInputFile(HANDLE handle, Offset size, std::string path)
-        : WindowsInputFile(handle, withSize(stampOf(handle).value_or(FileStamp{}), size), std::move(path)) {}
-    ~WindowsInputFile() override { CloseHandle(handle_); }
+    // Bytes [0, opening.size) of the file.
+    WindowsInputFile(UniqueHandle handle, const FileStamp& opening, std::string path)
+        : handle_(std::move(handle)), size_(opening.size), path_(std::move(path)), opening_(opening) {}
 
     Offset size() const override { return size_; }
     std::optional<FileIdentity> identity() const override { return opening_.identity; }
     std::optional<FileStamp> openingStamp() const override { return opening_; }
     std::optional<FileStamp> currentStamp() override {
-        const auto now = stampOf(handle_);
+        const auto now = stampOf(handle_.get());
         if (!now)
             throw lastError(op::kReadMap, path_);
         return now;
@@ -89,7 +89,7 @@ public:
             at.OffsetHigh = static_cast<DWORD>(position >> 32);
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
-            if (!ReadFile(handle_, buffer_.data() + got, chunk, &n, &at)) {
+            if (!ReadFile(handle_.get(), buffer_.data() + got, chunk, &n, &at)) {
                 if (GetLastError() == ERROR_HANDLE_EOF)
                     break;
                 throw lastError(op::kReadMap, path_);
@@ -102,12 +102,7 @@ public:
     }
 
 private:
-    static FileStamp withSize(FileStamp stamp, Offset size) {
-        stamp.size = size;
-        return stamp;
-    }
-
-    HANDLE handle_;
+    UniqueHandle handle_;
     Offset size_;
     std::string path_;
     FileStamp opening_;
@@ -135,8 +130,8 @@ bool setAttributes(HANDLE handle, DWORD attributes) {
 // deleted when it closes, so that a killed run leaves nothing.
 class WindowsTemporaryFile final : public TemporaryFile {
 public:
-    WindowsTemporaryFile(HANDLE handle, std::string path, bool deleteOnClose)
-        : handle_(handle), path_(std::move(path)), deleteOnClose_(deleteOnClose) {}
+    WindowsTemporaryFile(UniqueHandle handle, std::string path, bool deleteOnClose)
+        : handle_(std::move(handle)), path_(std::move(path)), deleteOnClose_(deleteOnClose) {}
     ~WindowsTemporaryFile() override { discard(); }
 
     const std::string& path() const override { return path_; }
@@ -147,7 +142,7 @@ public:
         while (left > 0) {
             DWORD n = 0;
             const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
-            if (!WriteFile(handle_, data, chunk, &n, nullptr))
+            if (!WriteFile(handle_.get(), data, chunk, &n, nullptr))
                 throw lastError(op::kWriteTemporary, path_);
             if (n == 0)
                 throw windowsError(ERROR_DISK_FULL, op::kWriteTemporary, path_);
@@ -160,11 +155,14 @@ public:
     void close() override {}
 
     std::unique_ptr<InputFile> openContents() override {
-        HANDLE copy = INVALID_HANDLE_VALUE;
-        if (!DuplicateHandle(GetCurrentProcess(), handle_, GetCurrentProcess(), &copy, 0, FALSE,
+        UniqueHandle copy;
+        if (!DuplicateHandle(GetCurrentProcess(), handle_.get(), GetCurrentProcess(), copy.put(), 0, FALSE,
                              DUPLICATE_SAME_ACCESS))
             throw lastError(op::kPlace, path_);
-        return std::make_unique<WindowsInputFile>(copy, written_, path_);
+        // The bytes this run wrote, whatever size the file has.
+        FileStamp written = stampOf(copy.get()).value_or(FileStamp{});
+        written.size = written_;
+        return std::make_unique<WindowsInputFile>(std::move(copy), written, path_);
     }
 
     // Access rights on Windows come from the destination folder's inherited
@@ -175,34 +173,31 @@ public:
     }
 
     void moveTo(const std::string& target, bool flushFirst) override {
-        if (flushFirst && !FlushFileBuffers(handle_))
+        if (flushFirst && !FlushFileBuffers(handle_.get()))
             throw lastError(op::kFlush, target);
-        if (deleteOnClose_ && !setDeleteOnClose(handle_, false))
+        if (deleteOnClose_ && !setDeleteOnClose(handle_.get(), false))
             throw lastError(op::kPlace, target);
         // The converted map is an ordinary file, whatever the temporary was,
         // or read-only like the one it replaces: it has its attributes
         // before it has the name, and a file may be renamed while read-only.
-        if (!setAttributes(handle_, readOnly_ ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) ||
+        if (!setAttributes(handle_.get(), readOnly_ ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL) ||
             !replaceTarget(target)) {
             const IoError error = lastError(op::kPlace, target);
             // A read-only file cannot be deleted: ordinary again, it can.
-            setAttributes(handle_, FILE_ATTRIBUTE_NORMAL);
+            setAttributes(handle_.get(), FILE_ATTRIBUTE_NORMAL);
             if (deleteOnClose_)
-                setDeleteOnClose(handle_, true);
+                setDeleteOnClose(handle_.get(), true);
             throw error;
         }
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        if (!CloseHandle(handle))
+        if (!handle_.close())
             throw lastError(op::kPlace, target);
     }
 
     void discard() noexcept override {
-        if (handle_ == INVALID_HANDLE_VALUE)
+        if (!handle_)
             return;
-        setDeleteOnClose(handle_, true);
-        CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
+        setDeleteOnClose(handle_.get(), true);
+        handle_.reset();
     }
 
 private:
@@ -239,11 +234,11 @@ private:
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
         std::copy(wide.begin(), wide.end(), rename->FileName);
-        return SetFileInformationByHandle(handle_, FileRenameInfo, rename,
+        return SetFileInformationByHandle(handle_.get(), FileRenameInfo, rename,
                                           static_cast<DWORD>(buffer.size())) != 0;
     }
 
-    HANDLE handle_;
+    UniqueHandle handle_;
     std::string path_;
     bool deleteOnClose_;
     bool readOnly_ = false;
@@ -262,13 +257,11 @@ std::string directoryPrefixOf(const std::string& directory) {
 bool processRunning(std::uint64_t process) {
     if (process > 0xFFFFFFFFu)
         return false;
-    const HANDLE handle = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-    if (handle == nullptr)
+    const UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process)));
+    if (!handle)
         return GetLastError() != ERROR_INVALID_PARAMETER;  // one we may not ask about runs
     DWORD code = 0;
-    const bool ended = GetExitCodeProcess(handle, &code) && code != STILL_ACTIVE;
-    CloseHandle(handle);
-    return !ended;
+    return !(GetExitCodeProcess(handle.get(), &code) && code != STILL_ACTIVE);
 }
 
 FileClock::time_point timeOf(const LARGE_INTEGER& fileTime) {
@@ -288,40 +281,36 @@ FileClock::time_point lastChangeOf(const FILE_BASIC_INFO& info) {
 // then; a run of another kind (qx2qx1 on the Linux side of Wine, another
 // machine) shows only in its age and its process.
 void removeIfStale(const std::string& path, const PrivateName& name, FileClock::time_point now) {
-    const HANDLE handle = CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
+    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle)
         return;
     FILE_BASIC_INFO info{};
     constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
-    if (GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info) && !(info.FileAttributes & kNotAFile) &&
+    if (GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) &&
+        !(info.FileAttributes & kNotAFile) &&
         isStalePrivateName(name, thisHostPart(), now - lastChangeOf(info), processRunning))
-        setDeleteOnClose(handle, true);
-    CloseHandle(handle);
+        setDeleteOnClose(handle.get(), true);
 }
 
 class WindowsFileSystem final : public FileSystem {
 public:
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
-        const HANDLE handle = CreateFileW(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
+        UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle)
             throw lastError(op::kOpenMap, path);
-        if (GetFileType(handle) != FILE_TYPE_DISK) {
-            CloseHandle(handle);
+        if (GetFileType(handle.get()) != FILE_TYPE_DISK) {
             IoError error = IoError::notRegularFile("a device");
             error.locate(op::kOpenMap, path);
             throw error;
         }
         // The size the pass converts is the one of the opening stamp, so that a
         // map that grows from here on is seen to have changed.
-        const auto opening = stampOf(handle);
-        if (!opening) {
-            const IoError error = lastError(op::kOpenMap, path);
-            CloseHandle(handle);
-            throw error;
-        }
-        return std::make_unique<WindowsInputFile>(handle, *opening, path);
+        const auto opening = stampOf(handle.get());
+        if (!opening)
+            throw lastError(op::kOpenMap, path);
+        return std::make_unique<WindowsInputFile>(std::move(handle), *opening, path);
     }
 
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
@@ -331,19 +320,16 @@ public:
         const std::string prefix = directoryPrefixOf(directory);
         for (int tries = 0; tries < 1000; ++tries) {
             const std::string candidate = prefix + privateName(thisHostPart(), GetCurrentProcessId(), counter++);
-            const HANDLE handle = CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
-                                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr);
-            if (handle == INVALID_HANDLE_VALUE) {
+            UniqueHandle handle(CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
+                                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+            if (!handle) {
                 if (GetLastError() == ERROR_FILE_EXISTS)
                     continue;
                 throw lastError(op::kCreateTemporary, forPath);
             }
-            if (!setDeleteOnClose(handle, true)) {
-                const IoError error = lastError(op::kCreateTemporary, forPath);
-                CloseHandle(handle);
-                throw error;
-            }
-            return std::make_unique<WindowsTemporaryFile>(handle, forPath, true);
+            if (!setDeleteOnClose(handle.get(), true))
+                throw lastError(op::kCreateTemporary, forPath);
+            return std::make_unique<WindowsTemporaryFile>(std::move(handle), forPath, true);
         }
         throw windowsError(ERROR_FILE_EXISTS, op::kCreateTemporary, forPath);
     }
@@ -358,9 +344,9 @@ public:
                 throw lastError(op::kCreateTemporary, path);
         }
         // Opened without sharing: this handle is the lock.
-        const HANDLE handle = CreateFileW(wide.c_str(), kTemporaryAccess, 0, nullptr, OPEN_ALWAYS,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
+        UniqueHandle handle(CreateFileW(wide.c_str(), kTemporaryAccess, 0, nullptr, OPEN_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) {
             if (GetLastError() == ERROR_SHARING_VIOLATION) {
                 if (isTheSource(wide, source))
                     throw IoError::temporaryIsTheMap(path);
@@ -368,12 +354,9 @@ public:
             }
             throw lastError(op::kCreateTemporary, path);
         }
-        if (!SetEndOfFile(handle)) {
-            const IoError error = lastError(op::kCreateTemporary, path);
-            CloseHandle(handle);
-            throw error;
-        }
-        return std::make_unique<WindowsTemporaryFile>(handle, path, false);
+        if (!SetEndOfFile(handle.get()))
+            throw lastError(op::kCreateTemporary, path);
+        return std::make_unique<WindowsTemporaryFile>(std::move(handle), path, false);
     }
 
     std::optional<FileRights> rightsOf(const std::string& path) override {
@@ -387,12 +370,10 @@ public:
     }
 
     std::optional<FileIdentity> identityAt(const std::string& path) override {
-        const HANDLE probe = openForIdentity(windowsPath(path));
-        if (probe == INVALID_HANDLE_VALUE)
+        const UniqueHandle probe = openForIdentity(windowsPath(path));
+        if (!probe)
             return std::nullopt;
-        const auto identity = identityOf(probe);
-        CloseHandle(probe);
-        return identity;
+        return identityOf(probe.get());
     }
 
     bool isDirectory(const std::string& path) override {
@@ -423,6 +404,12 @@ public:
 private:
     // Makes the directory and its missing parents; the error code of the
     // first that could not be made, or ERROR_SUCCESS.
+    // Not std::filesystem::create_directories: mingw's libstdc++ (GCC 12)
+    // makes directories through _wmkdir and answers with the C library's
+    // errno, so the Windows code the error reports is lost (a write-protected
+    // disk, a sharing violation and a refusal all come back as EACCES), and
+    // under Wine a folder on a drive that does not exist comes back as
+    // ENAMETOOLONG rather than "path not found".
     DWORD makeDirectories(const std::string& path) {
         if (CreateDirectoryW(windowsPath(path).c_str(), nullptr))
             return ERROR_SUCCESS;
@@ -456,12 +443,11 @@ private:
 
     // True when the file under `wide` is the map being converted.
     static bool isTheSource(const std::wstring& wide, const InputFile& source) {
-        const HANDLE probe = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (probe == INVALID_HANDLE_VALUE)
+        const UniqueHandle probe(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!probe)
             return false;
-        const auto identity = identityOf(probe);
-        CloseHandle(probe);
+        const auto identity = identityOf(probe.get());
         return identity && source.identity() == identity;
     }
 };
@@ -482,16 +468,15 @@ const std::string& thisHostPart() {
 void removeStalePrivateNames(const std::string& directory, FileClock::time_point now) {
     const std::string prefix = directoryPrefixOf(directory);
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileExW(windowsPath(prefix + ".tymcz-*.tmp").c_str(), FindExInfoBasic, &found,
-                                           FindExSearchNameMatch, nullptr, 0);
-    if (search == INVALID_HANDLE_VALUE)
+    const FindHandle search(FindFirstFileExW(windowsPath(prefix + ".tymcz-*.tmp").c_str(), FindExInfoBasic, &found,
+                                             FindExSearchNameMatch, nullptr, 0));
+    if (!search)
         return;
     do {
         const std::string fileName = windows::narrow(found.cFileName);
         if (const auto name = parsePrivateName(fileName))
             removeIfStale(prefix + fileName, *name, now);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
 }
 
 FileSystem& systemFileSystem() {

@@ -16,37 +16,31 @@ namespace qx {
 #ifdef _WIN32
 namespace {
 
-// The version functions take names in the ANSI code page.
-std::string ansiName(const std::string& utf8) {
-    const std::wstring wide = windows::widen(utf8);
-    const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string ansi(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), ansi.data(), n, nullptr,
-                        nullptr);
-    return ansi;
-}
-
-}  // namespace
-
-std::optional<std::string> GetFileVersionText(const std::string& fileName) {
-    const std::string name = ansiName(fileName);
+// Through the wide functions, so that a name the ANSI code page cannot
+// spell is read as well.
+std::optional<std::string> versionTextOf(const std::wstring& name) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeA(name.c_str(), &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(name.c_str(), &ignored);
     if (size == 0)
         return std::nullopt;
     // Reserved here and released when the function returns.
     const std::unique_ptr<char[]> info(new char[size]);
-    if (!GetFileVersionInfoA(name.c_str(), 0, size, info.get()))
+    if (!GetFileVersionInfoW(name.c_str(), 0, size, info.get()))
         return std::nullopt;
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(info.get(), "\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr ||
+    if (!VerQueryValueW(info.get(), L"\\", reinterpret_cast<void**>(&fixed), &length) || fixed == nullptr ||
         length < sizeof(VS_FIXEDFILEINFO))
         return std::nullopt;
     return std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." + std::to_string(LOWORD(fixed->dwFileVersionMS)) +
            "." + std::to_string(HIWORD(fixed->dwFileVersionLS)) + "." +
            std::to_string(LOWORD(fixed->dwFileVersionLS));
+}
+
+}  // namespace
+
+std::optional<std::string> GetFileVersionText(const std::string& fileName) {
+    return versionTextOf(windows::widen(fileName));
 }
 
 std::optional<std::string> ownFileVersionText() {
@@ -57,7 +51,7 @@ std::optional<std::string> ownFileVersionText() {
             return std::nullopt;
         if (length < path.size()) {
             path.resize(length);
-            return GetFileVersionText(windows::narrow(path));
+            return versionTextOf(path);
         }
         path.resize(path.size() * 2);
     }

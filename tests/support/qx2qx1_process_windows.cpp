@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx::testing {
@@ -70,8 +71,10 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
+using windows::UniqueHandle;
+
 struct Qx2qx1Process::Child {
-    PROCESS_INFORMATION process{};
+    UniqueHandle process;
     Clock::time_point deadline = Clock::now() + kTimeLimit;
     std::mutex mutex;
     std::condition_variable changed;
@@ -82,15 +85,15 @@ struct Qx2qx1Process::Child {
     std::thread errReader;
     bool waited = false;
 
-    void read(HANDLE pipe, std::string& sink) {
+    void read(UniqueHandle pipe, std::string& sink) {
         char buffer[65536];
         DWORD n = 0;
-        while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) {
+        while (ReadFile(pipe.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
             const std::lock_guard lock(mutex);
             sink.append(buffer, n);
             changed.notify_all();
         }
-        CloseHandle(pipe);
+        pipe.reset();
         const std::lock_guard lock(mutex);
         --openStreams;
         changed.notify_all();
@@ -109,20 +112,21 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const Pr
     if (!options.launcher.empty() || options.stderrOnTerminal)
         throw std::invalid_argument("a launcher and a terminal for standard error are POSIX only");
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE outRead = nullptr, outWrite = nullptr, errRead = nullptr, errWrite = nullptr;
-    if (!CreatePipe(&outRead, &outWrite, &inherited, 0) || !CreatePipe(&errRead, &errWrite, &inherited, 0))
+    UniqueHandle outRead, outWrite, errRead, errWrite;
+    if (!CreatePipe(outRead.put(), outWrite.put(), &inherited, 0) ||
+        !CreatePipe(errRead.put(), errWrite.put(), &inherited, 0))
         fail("CreatePipe");
-    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
-    const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
-                                     OPEN_EXISTING, 0, nullptr);
+    SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+    UniqueHandle input(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                   OPEN_EXISTING, 0, nullptr));
 
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = input;
-    startup.hStdOutput = outWrite;
-    startup.hStdError = errWrite;
+    startup.hStdInput = input.get();
+    startup.hStdOutput = outWrite.get();
+    startup.hStdError = errWrite.get();
 
     const std::wstring program = programPath();
     std::wstring commandLine = quoted(program);
@@ -130,37 +134,32 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const Pr
         commandLine += L" " + quoted(windows::widen(argument));
     const std::wstring directory = windows::widen(options.workingDirectory);
 
-    const BOOL started = CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                        0, nullptr,
-                                        directory.empty() ? nullptr : directory.c_str(), &startup,
-                                        &child_->process);
-    CloseHandle(outWrite);
-    CloseHandle(errWrite);
-    if (input != INVALID_HANDLE_VALUE)
-        CloseHandle(input);
-    if (!started) {
-        CloseHandle(outRead);
-        CloseHandle(errRead);
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                        directory.empty() ? nullptr : directory.c_str(), &startup, &started))
         fail("CreateProcessW");
-    }
+    child_->process.reset(started.hProcess);
+    UniqueHandle(started.hThread).close();  // its first thread is never waited on
+    // The child's ends are the child's alone now: a stream ends when it ends.
+    outWrite.reset();
+    errWrite.reset();
+    input.reset();
     Child& c = *child_;
-    c.outReader = std::thread([&c, outRead] { c.read(outRead, c.out); });
-    c.errReader = std::thread([&c, errRead] { c.read(errRead, c.err); });
+    c.outReader = std::thread([&c, pipe = std::move(outRead)]() mutable { c.read(std::move(pipe), c.out); });
+    c.errReader = std::thread([&c, pipe = std::move(errRead)]() mutable { c.read(std::move(pipe), c.err); });
 }
 
 Qx2qx1Process::~Qx2qx1Process() {
     Child& c = *child_;
     if (!c.waited) {
-        TerminateProcess(c.process.hProcess, 1);
-        WaitForSingleObject(c.process.hProcess, INFINITE);
+        TerminateProcess(c.process.get(), 1);
+        WaitForSingleObject(c.process.get(), INFINITE);
     }
     c.joinReaders();
-    CloseHandle(c.process.hThread);
-    CloseHandle(c.process.hProcess);
 }
 
 void Qx2qx1Process::terminate() {
-    if (!TerminateProcess(child_->process.hProcess, kTerminatedStatus))
+    if (!TerminateProcess(child_->process.get(), kTerminatedStatus))
         fail("TerminateProcess");
 }
 
@@ -177,15 +176,15 @@ ProcessResult Qx2qx1Process::finish() {
     ProcessResult result;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(c.deadline - Clock::now());
     const DWORD wait = left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
-    if (WaitForSingleObject(c.process.hProcess, wait) == WAIT_TIMEOUT) {
+    if (WaitForSingleObject(c.process.get(), wait) == WAIT_TIMEOUT) {
         result.timedOut = true;
-        TerminateProcess(c.process.hProcess, kTerminatedStatus);
-        WaitForSingleObject(c.process.hProcess, INFINITE);
+        TerminateProcess(c.process.get(), kTerminatedStatus);
+        WaitForSingleObject(c.process.get(), INFINITE);
     }
     c.waited = true;
     c.joinReaders();
     DWORD code = 0;
-    GetExitCodeProcess(c.process.hProcess, &code);
+    GetExitCodeProcess(c.process.get(), &code);
     result.exited = true;
     result.status = static_cast<int>(code);
     result.out = withoutCarriageReturns(std::move(c.out));

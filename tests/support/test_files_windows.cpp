@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx::testing {
@@ -34,15 +35,14 @@ bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POIN
 template <class Visit>
 void forEachName(const std::string& directory, Visit visit) {
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    const windows::FindHandle search(FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found));
+    if (!search)
         return;
     do {
         const std::wstring name = found.cFileName;
         if (name != L"." && name != L"..")
             visit(narrow(name));
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
 }
 
 }  // namespace
@@ -52,29 +52,28 @@ PathText::PathText(const std::filesystem::path& path) : utf8_(narrow(path.wstrin
 std::string nameThatIsNotText() { return "bad\xED\xA0\x80 name"; }
 
 void writeFile(const PathText& path, const Bytes& bytes) {
-    const HANDLE file = CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr,
+                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         fail("cannot create", path.utf8());
     DWORD written = 0;
-    const BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
+    const BOOL ok =
+        bytes.empty() || WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!ok || written != bytes.size())
         fail("cannot write", path.utf8());
 }
 
 Bytes readFile(const PathText& path) {
-    const HANDLE file = CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    const windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
         fail("cannot open", path.utf8());
     Bytes bytes;
     char buffer[1 << 16];
     DWORD got = 0;
     BOOL ok = TRUE;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr)) && got > 0)
+    while ((ok = ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr)) && got > 0)
         bytes.insert(bytes.end(), buffer, buffer + got);
-    CloseHandle(file);
     if (!ok)
         fail("cannot read", path.utf8());
     return bytes;

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "About.h"
+#include "gdi_object.h"
 #include "windows_paths.h"
 
 namespace qx::testing {
@@ -88,12 +89,9 @@ namespace {
 // Runs `use` on a screen-compatible DC holding the control's font.
 template <typename Use>
 auto withControlFont(HWND control, Use use) {
-    HDC dc = CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    auto result = use(dc);
-    SelectObject(dc, previous);
-    DeleteDC(dc);
-    return result;
+    const win32::MemoryDC dc(nullptr);
+    const win32::Selection font(dc.get(), win32::fontOf(control));
+    return use(dc.get());
 }
 
 }  // namespace
@@ -179,18 +177,15 @@ Picture capture(HWND window) {
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HDC screen = GetDC(window);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(memory, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, picture.width, picture.height, screen, 0, 0, SRCCOPY);
+    const win32::WindowDC screen(window);
+    const win32::MemoryDC memory(screen.get());
+    // Declared before its selection, so that it is deleted after it.
+    const win32::BitmapObject bitmap(CreateDIBSection(memory.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::Selection drawn(memory.get(), bitmap.get());
+    BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), 0, 0, SRCCOPY);
     GdiFlush();
     const auto* first = static_cast<const std::uint32_t*>(bits);
     picture.pixels.assign(first, first + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
-    SelectObject(memory, previous);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(window, screen);
     return picture;
 }
 

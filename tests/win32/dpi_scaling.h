@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "gdi_object.h"
+
 // What the windows' tests expect of a window drawn at another DPI than the
 // 96 it was laid out for.
 namespace qx::testing {
@@ -13,10 +15,8 @@ inline int atDpi(int designPixels, UINT dpi) {
 
 // The screen's DPI, which the prefix's LogPixels sets under Wine.
 inline UINT screenDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    return static_cast<UINT>(dpi);
+    const win32::WindowDC screen(nullptr);
+    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
 }
 
 // The DPIs a window is tried at besides its own: a small step, the usual

@@ -36,6 +36,7 @@
 #include "About.h"
 #include "Unit1.h"
 #include "dpi_scaling.h"
+#include "gdi_object.h"
 #include "control_names.h"
 #include "unit1_ids.h"
 #include "window_driver.h"
@@ -310,12 +311,11 @@ void expectLaidOutAt(HWND window, UINT dpi) {
     // Nothing clipped: a caption fits inside its button's edges, a label's
     // text in the label, a row's and a drive field's letters in their height.
     const auto textSize = [](HWND each, const std::wstring& text) {
-        HDC dc = GetDC(each);
-        const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(each, WM_GETFONT, 0, 0)));
+        const win32::WindowDC dc(each);
+        const win32::Selection font(dc.get(), win32::fontOf(each));
         RECT bounds{};
-        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-        SelectObject(dc, old);
-        ReleaseDC(each, dc);
+        DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.size()), &bounds,
+                  DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
         return SIZE{bounds.right, bounds.bottom};
     };
     const int edges = 2 * atDpi(3, dpi);
@@ -406,12 +406,12 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         EXPECT_EQ(asked.lfCharSet, expected.charset) << expected.id;
         if (!expected.shown)
             continue;
-        HDC dc = GetDC(control(expected.id));
-        const HGDIOBJ old = SelectObject(dc, font);
         wchar_t face[LF_FACESIZE];
-        GetTextFaceW(dc, LF_FACESIZE, face);
-        SelectObject(dc, old);
-        ReleaseDC(control(expected.id), dc);
+        {
+            const win32::WindowDC dc(control(expected.id));
+            const win32::Selection selected(dc.get(), font);
+            GetTextFaceW(dc.get(), LF_FACESIZE, face);
+        }
         EXPECT_STREQ(face, expected.shown) << expected.id;
     }
     for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
@@ -845,13 +845,14 @@ TEST_F(MainWindow, TheDestinationTreeHasTheLettersOfPolishFolderNames) {
     ASSERT_NE(std::find(tree.begin(), tree.end(), name), tree.end());
     // Every letter has a glyph in the face the tree is drawn in.
     HWND view = control(IDC_DIRECTORYLISTBOX2);
-    HDC dc = GetDC(view);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(view, WM_GETFONT, 0, 0)));
     const std::wstring letters = windows::widen(name.substr(7));
     std::vector<WORD> glyphs(letters.size());
-    GetGlyphIndicesW(dc, letters.c_str(), static_cast<int>(letters.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(dc, old);
-    ReleaseDC(view, dc);
+    {
+        const win32::WindowDC dc(view);
+        const win32::Selection font(dc.get(), win32::fontOf(view));
+        GetGlyphIndicesW(dc.get(), letters.c_str(), static_cast<int>(letters.size()), glyphs.data(),
+                         GGI_MARK_NONEXISTING_GLYPHS);
+    }
     for (std::size_t i = 0; i < letters.size(); ++i)
         EXPECT_NE(glyphs[i], 0xFFFF) << "no glyph for letter " << i + 1 << " of " << name.substr(7);
 }

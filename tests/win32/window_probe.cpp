@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "windows_handle.h"
+
 int wmain(int argc, wchar_t* argv[]) {
     if (argc != 3) {
         std::fputs("usage: window_probe CAPTION SECONDS\n", stderr);
@@ -27,9 +29,8 @@ int wmain(int argc, wchar_t* argv[]) {
     GetWindowThreadProcessId(window, &process);
     PostMessageW(window, WM_CLOSE, 0, 0);
     // The program ends with its window.
-    if (const HANDLE program = OpenProcess(SYNCHRONIZE, FALSE, process)) {
-        const DWORD ended = WaitForSingleObject(program, limit);
-        CloseHandle(program);
+    if (const qx::windows::UniqueHandle program(OpenProcess(SYNCHRONIZE, FALSE, process)); program) {
+        const DWORD ended = WaitForSingleObject(program.get(), limit);
         if (ended != WAIT_OBJECT_0) {
             std::fputs("window_probe: the program did not end with its window\n", stderr);
             return 1;

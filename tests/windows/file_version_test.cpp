@@ -40,6 +40,16 @@ TEST(FileVersionText, TakesARelativeNameAgainstTheWorkingDirectory) {
     EXPECT_EQ(text, std::optional<std::string>(QX_EXPECTED_VERSION));
 }
 
+// No legacy ANSI code page spells both the Polish and the Chinese letters,
+// so the name reaches the version record only through the wide functions.
+TEST(FileVersionText, ReadsAFileWhoseNameTheAnsiCodePageCannotSpell) {
+    const ScratchDirectory scratch;
+    // "wersja łódź 版本.exe"
+    const std::string copy = scratch / "wersja \xC5\x82\xC3\xB3" "d\xC5\xBA \xE7\x89\x88\xE6\x9C\xAC.exe";
+    std::filesystem::copy_file(windows::widen(ownPath()), windows::widen(copy));
+    EXPECT_EQ(GetFileVersionText(copy), std::optional<std::string>(QX_EXPECTED_VERSION));
+}
+
 TEST(FileVersionText, IsNothingForAFileWithoutRecordOrNoFile) {
     const ScratchDirectory scratch;
     writeFile(scratch / "plain.map", ladderExample());

@@ -14,6 +14,7 @@
 #include "scratch_directory.h"
 #include "stale_name_cases.h"
 #include "test_files.h"
+#include "windows_handle.h"
 #include "windows_paths.h"
 
 namespace qx::testing {
@@ -28,21 +29,20 @@ TEST_P(WindowsSweep, RemovesOnlyWhatNoRunCanStillOwn) {
     const StaleNameCase& row = GetParam();
     ScratchDirectory dir;
     const std::string path = dir / row.name;
-    HANDLE held = INVALID_HANDLE_VALUE;
+    windows::UniqueHandle held;
     if (row.entry == SweptEntry::Directory) {
         makeDirectories(path);
     } else {
         writeFile(path, {1, 2, 3});
         if (row.entry == SweptEntry::HeldByItsRun) {
-            held = CreateFileW(windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            held.reset(CreateFileW(windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
         }
     }
 
     removeStalePrivateNames(dir.path(), FileClock::now() + row.clockAhead);
-    if (held != INVALID_HANDLE_VALUE)
-        CloseHandle(held);
+    held.reset();
 
     EXPECT_EQ(pathExists(path), !row.removed) << row.description;
 }

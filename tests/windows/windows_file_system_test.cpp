@@ -15,6 +15,7 @@
 #include "io_error.h"
 #include "pass_through_file_system.h"
 #include "recording_hosts.h"
+#include "windows_handle.h"
 #include "windows_paths.h"
 #include "sample_maps.h"
 #include "scratch_directory.h"
@@ -31,14 +32,10 @@ public:
     HeldFile(const std::string& path, DWORD share)
         : handle_(CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
-    ~HeldFile() {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-    }
-    bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool held() const { return static_cast<bool>(handle_); }
 
 private:
-    HANDLE handle_;
+    windows::UniqueHandle handle_;
 };
 
 // Counts the private temporary files made: one in the destination means the
@@ -223,15 +220,14 @@ TEST(WindowsPrivateTemporary, IsHeldByItsRunAloneAndLeavesNothingWhenDropped) {
         temporary->write(ladderExample());
         const std::vector<std::string> names = namesIn(scratch.path());
         ASSERT_EQ(names.size(), 1u);
-        const HANDLE other = CreateFileW(windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, 0, nullptr);
+        const windows::UniqueHandle other(CreateFileW(windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
+                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                      nullptr, OPEN_EXISTING, 0, nullptr));
         const DWORD code = GetLastError();
-        EXPECT_EQ(other, INVALID_HANDLE_VALUE) << "another program opened the run's temporary file";
-        if (other != INVALID_HANDLE_VALUE)
-            CloseHandle(other);
-        else
+        EXPECT_FALSE(other) << "another program opened the run's temporary file";
+        if (!other) {
             EXPECT_TRUE(code == ERROR_SHARING_VIOLATION || code == ERROR_ACCESS_DENIED) << code;
+        }
     }
     EXPECT_TRUE(namesIn(scratch.path()).empty()) << "delete-on-close left the file behind";
 }

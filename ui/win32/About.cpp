@@ -6,6 +6,7 @@
 
 #include "about_resources.h"
 #include "application_title.h"
+#include "gdi_object.h"
 #include "shown_version_text.h"
 #include "window_dpi.h"
 #include "windows_paths.h"
@@ -62,12 +63,10 @@ SIZE textSize(HWND label) {
     const int length = GetWindowTextLengthW(label);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     GetWindowTextW(label, text.data(), length + 1);
-    HDC dc = GetDC(label);
-    const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    const qx::win32::WindowDC dc(label);
+    const qx::win32::Selection font(dc.get(), qx::win32::fontOf(label));
     RECT bounds{};
-    DrawTextW(dc, text.c_str(), length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, previous);
-    ReleaseDC(label, dc);
+    DrawTextW(dc.get(), text.c_str(), length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
 }
 

@@ -135,11 +135,6 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
 
 // --- FileListBox ---
 
-FileListBox::~FileListBox() {
-    if (change_ != INVALID_HANDLE_VALUE)
-        FindCloseChangeNotification(change_);
-}
-
 void FileListBox::setDirectory(const fs::path& path) {
     const fs::path wanted = qx::ui::normalisedDirectory(path);
     if (wanted != directory_)
@@ -157,17 +152,15 @@ void FileListBox::relist() {
 }
 
 void FileListBox::watch() {
-    if (change_ != INVALID_HANDLE_VALUE)
-        FindCloseChangeNotification(change_);
-    change_ = directory_.empty() ? INVALID_HANDLE_VALUE
-                                 : FindFirstChangeNotificationW(directory_.c_str(), FALSE,
-                                                                FILE_NOTIFY_CHANGE_FILE_NAME);
+    change_.reset();
+    if (!directory_.empty())
+        change_.reset(FindFirstChangeNotificationW(directory_.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
 }
 
 bool FileListBox::follow() {
-    if (change_ == INVALID_HANDLE_VALUE || WaitForSingleObject(change_, 0) != WAIT_OBJECT_0)
+    if (!change_ || WaitForSingleObject(change_.get(), 0) != WAIT_OBJECT_0)
         return false;
-    FindNextChangeNotification(change_);
+    FindNextChangeNotification(change_.get());
     std::vector<std::string> names = qx::ui::listMaps(directory_);
     if (names == names_)
         return false;  // a file that is no map came or went

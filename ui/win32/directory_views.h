@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <directory_rows.h>
+#include <windows_handle.h>
 
 #include <filesystem>
 #include <optional>
@@ -68,9 +69,6 @@ private:
 class FileListBox {
 public:
     explicit FileListBox(HWND control) : control_(control) {}
-    ~FileListBox();
-    FileListBox(const FileListBox&) = delete;
-    FileListBox& operator=(const FileListBox&) = delete;
 
     const std::filesystem::path& directory() const { return directory_; }
     void setDirectory(const std::filesystem::path& path);
@@ -92,7 +90,7 @@ private:
     HWND control_;
     std::filesystem::path directory_;
     std::vector<std::string> names_;
-    HANDLE change_ = INVALID_HANDLE_VALUE;
+    qx::windows::ChangeNotificationHandle change_;
 };
 
 // A path as the form logic spells it (UTF-8, Windows' separators).

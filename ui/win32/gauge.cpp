@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gdi_object.h"
+
 namespace qx::win32 {
 namespace {
 
@@ -22,31 +24,25 @@ struct GaugeState {
 std::wstring percentText(const qx::ui::GaugeReading& reading) { return std::to_wstring(reading.percent) + L"%"; }
 
 void paint(HWND window) {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+    const PaintDC painting(window);
+    const HDC dc = painting.get();
     RECT client;
     GetClientRect(window, &client);
     const auto* state = reinterpret_cast<const GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     const qx::ui::GaugeReading reading = state ? state->reading : qx::ui::GaugeReading{0, 0};
 
-    HBRUSH background = CreateSolidBrush(kBackground);
-    FillRect(dc, &client, background);
-    DeleteObject(background);
+    FillRect(dc, &client, BrushObject(CreateSolidBrush(kBackground)).get());
     RECT filled = client;
     filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * reading.step /
                                                    qx::ui::kGaugeSteps);
-    HBRUSH fill = CreateSolidBrush(kFill);
-    FillRect(dc, &filled, fill);
-    DeleteObject(fill);
+    FillRect(dc, &filled, BrushObject(CreateSolidBrush(kFill)).get());
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 
     const std::wstring text = percentText(reading);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kText);
-    const HGDIOBJ oldFont = SelectObject(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
+    const Selection font(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
-    SelectObject(dc, oldFont);
-    EndPaint(window, &paint);
 }
 
 LRESULT CALLBACK gaugeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

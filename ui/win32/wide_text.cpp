@@ -2,6 +2,8 @@
 
 #include <windows_paths.h>
 
+#include "gdi_object.h"
+
 namespace qx::win32 {
 
 std::string windowText(HWND window) {
@@ -27,11 +29,9 @@ std::string listBoxItem(HWND listBox, int index) {
 
 SIZE textExtent(HWND window, std::wstring_view text) {
     SIZE size{0, 0};
-    HDC dc = GetDC(window);
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
-    GetTextExtentPoint32W(dc, text.data(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    const WindowDC dc(window);
+    const Selection font(dc.get(), fontOf(window));
+    GetTextExtentPoint32W(dc.get(), text.data(), static_cast<int>(text.size()), &size);
     return size;
 }
 

@@ -1,5 +1,7 @@
 #include "window_dpi.h"
 
+#include "gdi_object.h"
+
 namespace qx::win32 {
 namespace {
 
@@ -15,9 +17,8 @@ Function user32Function(const char* name) {
 }
 
 UINT systemDpi() {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
+    const WindowDC screen(nullptr);
+    const int dpi = GetDeviceCaps(screen.get(), LOGPIXELSY);
     return dpi > 0 ? static_cast<UINT>(dpi) : kDesignDpi;
 }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "gdi_object.h"
+
 namespace qx::win32 {
 
 // The faces the windows were laid out in: "MS Sans Serif" 11 px for the
@@ -13,29 +15,23 @@ namespace qx::win32 {
 class WindowFonts {
 public:
     explicit WindowFonts(UINT dpi = 96);
-    ~WindowFonts();
-    WindowFonts(const WindowFonts&) = delete;
-    WindowFonts& operator=(const WindowFonts&) = delete;
 
-    HFONT window() const { return window_; }
-    HFONT windowBold() const { return windowBold_; }
-    HFONT windowCentralEuropean() const { return windowCentralEuropean_; }
-    HFONT tahoma16() const { return tahoma16_; }
-    HFONT tahoma13() const { return tahoma13_; }
+    HFONT window() const { return window_.get(); }
+    HFONT windowBold() const { return windowBold_.get(); }
+    HFONT windowCentralEuropean() const { return windowCentralEuropean_.get(); }
+    HFONT tahoma16() const { return tahoma16_.get(); }
+    HFONT tahoma13() const { return tahoma13_.get(); }
 
     // Makes the faces anew for another DPI; the controls must be given the
     // new ones before they next draw.
     void setDpi(UINT dpi);
 
 private:
-    void make(UINT dpi);
-    void release();
-
-    HFONT window_;
-    HFONT windowBold_;
-    HFONT windowCentralEuropean_;
-    HFONT tahoma16_;
-    HFONT tahoma13_;
+    FontObject window_;
+    FontObject windowBold_;
+    FontObject windowCentralEuropean_;
+    FontObject tahoma16_;
+    FontObject tahoma13_;
 };
 
 }  // namespace qx::win32
