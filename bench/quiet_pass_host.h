@@ -13,6 +13,7 @@ public:
     explicit QuietHost(bool keepsLog) : keepsLog_(keepsLog) {}
     bool keepsLog() const override { return keepsLog_; }
     void log(const std::string&) override {}
+    void dropPlanned(Offset) override {}
     void warning(PassWarning, Offset) override {}
     void setGaugePosition(Offset) override {}
     bool cancelRequested() override { return false; }

@@ -5,10 +5,12 @@
 #include <unordered_map>
 
 #include "check_report.h"
+#include "conversion_run.h"
 #include "error_output.h"
+#include "error_text.h"
 #include "exit_status.h"
 #include "interrupt.h"
-#include "map_check.h"
+#include "io_error.h"
 #include "path_names.h"
 
 namespace qx::cli {
@@ -45,45 +47,100 @@ private:
     std::unordered_map<std::string, Taker> taken_;
 };
 
+// The check's host: hears the run, whose outputs are discarded, and tells
+// the printer (none when quiet) what each map would come to.
+class CheckHost final : public qx::RunHost {
+public:
+    CheckHost(qx::FileSystem& fs, std::FILE* out) : names_(fs) {
+        if (out)
+            printer_.emplace(out);
+    }
+
+    std::string destDir() override { return {}; }  // nothing is placed
+    // The report's own lines are worded from the events; the run's log is not one of them.
+    bool keepsLog() const override { return printer_.has_value(); }
+
+    void mapStarted(const std::string& path) override {
+        check_ = MapCheck{};
+        check_.path = path;
+        if (printer_)
+            printer_->mapStarted(path);
+    }
+    void mapBitRead(unsigned mapBit, bool converting) override {
+        check_.mapBit = mapBit;
+        check_.action = converting ? MapCheck::Action::Convert : MapCheck::Action::Refuse;
+        if (printer_)
+            printer_->mapBitRead(check_);
+        if (converting)
+            check_.sameNameAs = names_.take(check_.path);
+    }
+    void dropMade(qx::Offset offset) override {
+        if (printer_)
+            printer_->dropFound(offset);
+    }
+    void warning(qx::PassWarning kind, qx::Offset offset) override {
+        if (printer_)
+            printer_->warningFound(kind, offset);
+    }
+
+    void mapConverted(const qx::ConvertedMap& map) override {
+        check_.outputSize = map.outputSize;
+        finish();
+    }
+    void mapRefused(qx::Refusal) override { finish(); }
+    void mapCancelled() override {
+        check_.interrupted = true;
+        finish();
+    }
+    void mapFailed(const std::string&, const qx::IoError& error) override {
+        check_.error = qx::errorBoxText(explainedErrorText(error));
+        finish();
+    }
+
+    // The closing line of the report.
+    void summary() {
+        if (printer_)
+            printer_->summary(checked_, failing_);
+    }
+    std::size_t failing() const { return failing_; }
+
+private:
+    void finish() {
+        if (printer_)
+            printer_->mapFinished(check_);
+        if (check_.interrupted)
+            return;
+        ++checked_;
+        // A clash fails the run as an error does.
+        if (check_.error || check_.sameNameAs)
+            ++failing_;
+    }
+
+    std::optional<CheckReportPrinter> printer_;
+    NamesTaken names_;
+    MapCheck check_;
+    std::size_t checked_ = 0;
+    std::size_t failing_ = 0;
+};
+
 }  // namespace
 
 int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs) {
-    const std::function<bool()> cancelRequested = [] { return interruptRequested(); };
-    std::optional<CheckReportPrinter> printer;
-    if (!invocation.quiet)
-        printer.emplace(stdout);
-    CheckListener silent;
-    CheckListener& listener = printer ? static_cast<CheckListener&>(*printer) : silent;
-
-    NamesTaken names(fs);
-    std::size_t checked = 0;
-    std::size_t failing = 0;
-    for (const auto& path : invocation.files) {
-        if (interruptRequested())
-            break;
-        if (printer)
-            printer->mapStarted(path);
-        MapCheck check = checkMap(path, fs, cancelRequested, listener);
-        if (check.action == MapCheck::Action::Convert)
-            check.sameNameAs = names.take(path);
-        if (printer)
-            printer->mapFinished(check);
-        if (check.interrupted)
-            break;
-        ++checked;
-        // A clash fails the run as an error does.
-        if (check.error || check.sameNameAs)
-            ++failing;
-    }
-    if (printer)
-        printer->summary(checked, failing);
+    CheckHost host(fs, invocation.quiet ? nullptr : stdout);
+    // The ordinary run with its outputs switched off: each map's every error
+    // is its own, as with --keep-going.
+    qx::RunOptions options;
+    options.outputs = qx::Outputs::Discarded;
+    options.mapErrors = qx::MapErrors::SkipMap;
+    qx::runConversion(invocation.files, host, fs, signalCancelSource(), options);
+    host.summary();
     if (const auto failure = flushFailure(invocation.quiet ? nullptr : stdout)) {
         printOutputFailure(*failure);
         return kExitFailure;
     }
     if (interruptRequested())
         return interruptedExitStatus();
-    return failing > 0 ? kExitFailure : kExitSuccess;
+    return host.failing() > 0 ? kExitFailure : kExitSuccess;
 }
 
 }  // namespace qx::cli

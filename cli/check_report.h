@@ -2,21 +2,41 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string>
 
-#include "map_check.h"
+#include "file_system.h"
+#include "stream_pass.h"
 
 namespace qx::cli {
 
+// What a conversion run would do with one map, as the check found it.
+struct MapCheck {
+    enum class Action { None, Refuse, Convert };
+
+    std::string path;
+    std::optional<unsigned> mapBit;       // none when the map bit could not be read
+    Action action = Action::None;         // None when the pre-check failed
+    std::optional<qx::Offset> outputSize; // when the pass went to the end
+    std::optional<std::string> error;     // the error that would end the run
+    bool interrupted = false;             // the check was cancelled in the pass
+    // An earlier map of the check, another file of the same file name: in
+    // whichever one folder both are converted, one of them is refused.
+    std::optional<std::string> sameNameAs;
+};
+
 // Writes the --check report of one map as the check goes: its path, then
 // indented lines, each as soon as it is known.
-class CheckReportPrinter final : public CheckListener {
+class CheckReportPrinter final {
 public:
     explicit CheckReportPrinter(std::FILE* out) : out_(out) {}
 
     void mapStarted(const std::string& path);
-    void mapBitRead(const MapCheck& check) override;
-    void dropFound(qx::Offset offset) override;
-    void warningFound(qx::PassWarning kind, qx::Offset offset) override;
+    // Once mapBit and action are set.
+    void mapBitRead(const MapCheck& check);
+    // Four bytes left out here.
+    void dropFound(qx::Offset offset);
+    void warningFound(qx::PassWarning kind, qx::Offset offset);
     // The size of the converted map, the verdict and a blank line.
     void mapFinished(const MapCheck& check);
 

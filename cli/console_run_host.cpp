@@ -1,6 +1,7 @@
 #include "console_run_host.h"
 
 #include "error_output.h"
+#include "log_texts.h"
 #include "terminal_text.h"
 
 namespace qx::cli {
@@ -16,35 +17,23 @@ void ConsoleRunHost::appendLog(const std::string& line) {
     writeLine(log_, line);
 }
 
-void ConsoleRunHost::setRunProgressMaximum(std::int64_t maximum) {
-    if (progress_)
-        progress_->setFileCount(maximum);
-}
-
-void ConsoleRunHost::setRunProgressPosition(std::int64_t position) {
+void ConsoleRunHost::showProgress(const qx::RunProgress& progress) {
     if (!progress_)
         return;
-    progress_->setFileNumber(position);
+    progress_->setFileCount(progress.runMaximum);
+    progress_->setFileNumber(progress.runPosition);
+    progress_->setGaugeRange(progress.gaugeMinimum, progress.gaugeMaximum);
+    progress_->setGaugePosition(progress.gaugePosition);
     progress_->refresh();
 }
 
-void ConsoleRunHost::setGaugeMinimum(std::int64_t minimum) {
-    gaugeMinimum_ = minimum;
-    if (progress_)
-        progress_->setGaugeRange(gaugeMinimum_, gaugeMaximum_);
+void ConsoleRunHost::dropPlanned(qx::Offset offset) {
+    qx::text::assignDropPosition(dropLine_, offset);
+    appendLog(dropLine_);
 }
 
-void ConsoleRunHost::setGaugeMaximum(std::int64_t maximum) {
-    gaugeMaximum_ = maximum;
-    if (progress_)
-        progress_->setGaugeRange(gaugeMinimum_, gaugeMaximum_);
-}
-
-void ConsoleRunHost::setGaugePosition(std::int64_t position) {
-    if (!progress_)
-        return;
-    progress_->setGaugePosition(position);
-    progress_->refresh();
+void ConsoleRunHost::warning(qx::PassWarning kind, qx::Offset offset) {
+    appendLog(qx::text::passWarning(kind, offset));
 }
 
 void ConsoleRunHost::mapFailed(const std::string& path, const qx::IoError& error) {

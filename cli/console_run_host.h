@@ -25,21 +25,14 @@ public:
     // `log` may be null (quiet), `progress` too (standard error is no terminal).
     ConsoleRunHost(std::string destDir, std::FILE* log, ProgressLine* progress);
 
-    void clearLog() override {}  // a stream cannot take back what it printed
-    void appendLog(const std::string& line) override;
+    std::string destDir() override { return destDir_; }
     bool keepsLog() const override { return log_ != nullptr; }
-    void setStatus(const std::string&) override {}
-    void setCounter(const std::string&) override {}
+    void appendLog(const std::string& line) override;
+    void showProgress(const qx::RunProgress& progress) override;
+    void dropPlanned(qx::Offset offset) override;
+    void warning(qx::PassWarning kind, qx::Offset offset) override;
 
-    void setRunProgressMaximum(std::int64_t maximum) override;
-    void setRunProgressPosition(std::int64_t position) override;
-
-    void setGaugeMinimum(std::int64_t minimum) override;
-    void setGaugeMaximum(std::int64_t maximum) override;
-    void setGaugePosition(std::int64_t position) override;
-
-    // Called once for each map put into place.
-    void relistDestination() override { ++tally_.converted; }
+    void mapConverted(const qx::ConvertedMap&) override { ++tally_.converted; }
     void mapRefused(qx::Refusal reason) override {
         ++tally_.refused;
         if (reason == qx::Refusal::OutputClash)
@@ -47,7 +40,6 @@ public:
     }
     // Prints the map's error on standard error, after the log lines before it.
     void mapFailed(const std::string& path, const qx::IoError& error) override;
-    std::string destDir() override { return destDir_; }
 
     const RunTally& tally() const { return tally_; }
 
@@ -55,8 +47,8 @@ private:
     std::string destDir_;
     std::FILE* log_;
     ProgressLine* progress_;
-    std::int64_t gaugeMinimum_ = 0;
-    std::int64_t gaugeMaximum_ = 0;
+    // A map of nothing but ladders has a drop every eight bytes.
+    std::string dropLine_;
     RunTally tally_;
 };
 

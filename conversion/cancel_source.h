@@ -6,7 +6,7 @@
 namespace qx {
 
 // Where a run learns that the user asked to cancel. It asks before each
-// entry and at each checkpoint of a pass.
+// entry, at each checkpoint of a pass and once after the pass.
 class CancelSource {
 public:
     virtual ~CancelSource() = default;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "counting_output.h"
 #include "directory_flushes.h"
 #include "io_error.h"
 #include "log_texts.h"
@@ -20,24 +21,24 @@ using map_format::kQx1MapBit;
 // Hands the pass's reports to the run's host.
 class RunPassHost final : public PassHost {
 public:
-    RunPassHost(RunHost& host, CancelSource& cancel) : host_(host), cancel_(cancel) {}
+    RunPassHost(RunHost& host, CancelSource& cancel, RunProgress& progress)
+        : host_(host), cancel_(cancel), progress_(progress) {}
 
     void log(const std::string& line) override { host_.appendLog(line); }
-    void warning(PassWarning kind, Offset offset) override {
-        host_.appendLog(text::passWarning(kind, offset));
-    }
+    void dropPlanned(Offset offset) override { host_.dropPlanned(offset); }
+    void dropMade(Offset offset) override { host_.dropMade(offset); }
+    void warning(PassWarning kind, Offset offset) override { host_.warning(kind, offset); }
     void setGaugePosition(Offset position) override {
-        host_.setGaugePosition(static_cast<std::int64_t>(position));
+        progress_.gaugePosition = static_cast<std::int64_t>(position);
+        host_.showProgress(progress_);
     }
     bool keepsLog() const override { return host_.keepsLog(); }
-    bool cancelRequested() override {
-        host_.processEvents();
-        return cancel_.requested();
-    }
+    bool cancelRequested() override { return cancel_.requested(); }
 
 private:
     RunHost& host_;
     CancelSource& cancel_;
+    RunProgress& progress_;
 };
 
 class Run {
@@ -48,12 +49,9 @@ public:
           sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)), outputs_(fs, queue) {}
 
     void execute() {
-        host_.clearLog();
-        host_.setRunProgressPosition(0);
-        host_.setRunProgressMaximum(0);
-        host_.setGaugeMinimum(0);
-        host_.setGaugeMaximum(0);
-        host_.setGaugePosition(0);
+        // The bars start from nothing; the status and counter stay as they
+        // are until the first entry.
+        showProgress();
         cancel_.runStarted();
 
         if (queue_.empty()) {
@@ -63,7 +61,8 @@ public:
         host_.appendLog(std::string(text::kStarting));
         host_.appendLog("");
         const auto count = static_cast<std::int64_t>(queue_.size());
-        host_.setRunProgressMaximum(count);
+        progress_.runMaximum = count;
+        showProgress();
 
         try {
             processQueue(count);
@@ -77,22 +76,25 @@ public:
 
         host_.appendLog("");
         host_.appendLog(text::doneRule());
-        host_.setStatus(std::string(text::kAllFinished));
+        showStatus(std::string(text::kAllFinished));
     }
 
 private:
     void processQueue(std::int64_t count) {
         for (std::int64_t i = 1; i <= count; ++i) {
-            host_.processEvents();
-            host_.setRunProgressPosition(i);
+            progress_.runPosition = i;
+            showProgress();
             if (cancel_.requested()) {
                 host_.appendLog(std::string(text::kCancelledByUser));
                 host_.appendLog(std::string(text::kSingleSpace));
                 return;
             }
-            host_.setCounter(text::fileCounter(static_cast<std::uint64_t>(i),
-                                               static_cast<std::uint64_t>(count)));
-            processEntry(static_cast<std::size_t>(i - 1));
+            progress_.counter = text::fileCounter(static_cast<std::uint64_t>(i),
+                                                  static_cast<std::uint64_t>(count));
+            showProgress();
+            const auto index = static_cast<std::size_t>(i - 1);
+            host_.mapStarted(queue_[index]);
+            processEntry(index);
         }
     }
 
@@ -117,21 +119,22 @@ private:
     void convertEntry(std::size_t index, const std::string& path) {
         const std::string name(fileNameOf(path));
         host_.appendLog(text::fileOpened(name));
-        host_.setStatus(text::processing(name));
+        showStatus(text::processing(name));
 
         // One open for the whole entry: the map bit is read from the file the
         // pass then converts, and its opening stamp covers both.
         auto source = fs_.openRead(path);
         const unsigned mapBit = readMapBit(*source);
         host_.appendLog(text::mapBitBefore(mapBit));
+        host_.mapBitRead(mapBit, mapBit != kQx1MapBit);
 
         if (mapBit == kQx1MapBit) {
             host_.appendLog(std::string(text::kMapFormatQx1));
             host_.appendLog(text::alreadyQx1(name));
             host_.appendLog(std::string(text::kChooseAnother));
             host_.appendLog("");
-            host_.setGaugePosition(0);
-            host_.setStatus(text::processingFinished(name));
+            progress_.gaugePosition = 0;
+            showStatus(text::processingFinished(name));
             host_.mapRefused(Refusal::AlreadyQx1);
             return;
         }
@@ -140,17 +143,18 @@ private:
         const auto sourceIdentity = source->identity();
         // Looked at before the pass, so that a map whose output is taken costs
         // no pass, and again at the move if the destination changed meanwhile.
-        const std::string destDirBefore = host_.destDir();
-        if (refusedForClash(index, sourceIdentity, destDirBefore, name))
+        const std::string destDirBefore = placing() ? host_.destDir() : std::string();
+        if (placing() && refusedForClash(index, sourceIdentity, destDirBefore, name))
             return;
 
         // Discarded by its destructor unless it is placed.
-        const std::unique_ptr<TemporaryFile> temporary = createTemporary(*source, name);
-        RunPassHost passHost(host_, cancel_);
+        const std::unique_ptr<TemporaryFile> temporary = placing() ? createTemporary(*source, name) : nullptr;
+        CountingOutput output(temporary.get());
+        RunPassHost passHost(host_, cancel_, progress_);
         PassResult result = PassResult::Complete;
         try {
-            result = convertStream(*source, *temporary, passHost, options_.tuning);
-            temporary->close();
+            result = convertStream(*source, output, passHost, options_.tuning);
+            output.close();
         } catch (const IoError&) {
             // A map cut short while it was read ends too soon: say why.
             if (changedSinceOpening(*source))
@@ -160,12 +164,14 @@ private:
 
         // A cancel that came after the pass's last look counts too.
         if (result == PassResult::Cancelled || cancel_.requested()) {
-            temporary->discard();
+            if (temporary)
+                temporary->discard();
             host_.appendLog("");
             host_.appendLog(text::hyphenRule());
             host_.appendLog(text::notConverted(name));
             host_.appendLog(text::hyphenRule());
-            host_.setStatus(text::processingInterrupted(name));
+            showStatus(text::processingInterrupted(name));
+            host_.mapCancelled();
             return;
         }
 
@@ -173,6 +179,13 @@ private:
         // may be part one map, part another, or cut at its old size.
         if (changedSinceOpening(*source))
             throw IoError::mapChanged(path);
+        if (!placing()) {
+            host_.appendLog(std::string(text::kConvertedOk));
+            host_.appendLog("");
+            showStatus(text::processingFinished(name));
+            host_.mapConverted({{}, output.size()});
+            return;
+        }
         const FileRights sourceRights = source->rights();
         // Closed before the move: in place, the output replaces this very file.
         source.reset();
@@ -187,8 +200,16 @@ private:
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
         host_.appendLog("");
-        host_.setStatus(text::processingFinished(name));
-        host_.relistDestination();
+        showStatus(text::processingFinished(name));
+        host_.mapConverted({destDir + name, output.size()});
+    }
+
+    bool placing() const { return options_.outputs == Outputs::Placed; }
+
+    void showProgress() { host_.showProgress(progress_); }
+    void showStatus(std::string status) {
+        progress_.status = std::move(status);
+        showProgress();
     }
 
     static bool changedSinceOpening(InputFile& source) {
@@ -208,8 +229,8 @@ private:
                             : text::outputIsLaterMap(name, outputPath));
         host_.appendLog(std::string(text::kNothingWritten));
         host_.appendLog("");
-        host_.setGaugePosition(0);
-        host_.setStatus(text::processingFinished(name));
+        progress_.gaugePosition = 0;
+        showStatus(text::processingFinished(name));
         host_.mapRefused(Refusal::OutputClash);
         return true;
     }
@@ -217,10 +238,12 @@ private:
     // The pre-check: the byte at offset 3, with the gauge over the map.
     unsigned readMapBit(InputFile& source) {
         const std::int64_t maximum = gaugeMaximumOf(source);
-        host_.setGaugeMaximum(maximum);
-        host_.setGaugePosition(static_cast<std::int64_t>(kMapBitOffset));
+        progress_.gaugeMaximum = maximum;
+        progress_.gaugePosition = static_cast<std::int64_t>(kMapBitOffset);
+        showProgress();
         const unsigned mapBit = qx::readMapBit(source);
-        host_.setGaugePosition(maximum);
+        progress_.gaugePosition = maximum;
+        showProgress();
         return mapBit;
     }
 
@@ -258,6 +281,7 @@ private:
     const std::string sharedTempPath_;
     RunOutputs outputs_;
     DirectoryFlushes flushes_;
+    RunProgress progress_;
 };
 
 }  // namespace

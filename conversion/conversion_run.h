@@ -20,46 +20,70 @@ enum class Refusal {
     OutputClash,  // its output would replace another map of the run, or its conversion
 };
 
-// What a conversion run needs from the front end that shows it. Calls come
-// in the order the user is meant to see them.
+// What a run's displays show, whole: the status line, the file counter, the
+// bar over the entries of the run and the gauge over the current file's bytes.
+struct RunProgress {
+    // Empty until the run names one; the front end keeps what it showed.
+    std::string status;
+    std::string counter;
+    std::int64_t runMaximum = 0;
+    std::int64_t runPosition = 0;
+    std::int64_t gaugeMinimum = 0;
+    std::int64_t gaugeMaximum = 0;
+    std::int64_t gaugePosition = 0;
+
+    bool operator==(const RunProgress&) const = default;
+};
+
+// A map whose conversion is complete.
+struct ConvertedMap {
+    // Where it was put; empty when the run's outputs are discarded.
+    std::string outputPath;
+    Offset outputSize = 0;
+};
+
+// What a front end hears of a conversion run, in the order the user is meant
+// to see it: the lines of its log, its progress, and what happened to each
+// map, each event in its place among the lines. A host leaves what it has
+// no use for; the destination is the one question the run asks.
 class RunHost {
 public:
     virtual ~RunHost() = default;
 
-    virtual void clearLog() = 0;
-    virtual void appendLog(const std::string& line) = 0;  // an empty line is a line too
-    virtual void setStatus(const std::string& text) = 0;
-    virtual void setCounter(const std::string& text) = 0;
+    // The destination directory followed by one separator, as in force now.
+    // Not asked when the run's outputs are discarded.
+    virtual std::string destDir() = 0;
 
-    // The bar over the entries of the run.
-    virtual void setRunProgressMaximum(std::int64_t maximum) = 0;
-    virtual void setRunProgressPosition(std::int64_t position) = 0;
-
-    // The gauge over the bytes of the current file.
-    virtual void setGaugeMinimum(std::int64_t minimum) = 0;
-    virtual void setGaugeMaximum(std::int64_t maximum) = 0;
-    virtual void setGaugePosition(std::int64_t position) = 0;
-
-    // Lets the front end catch up before each entry and each checkpoint of a
-    // pass (repaint, take a cancel request).
-    virtual void processEvents() {}
-
-    // False when the log is thrown away, so that the pass need not build it.
+    // False when the log is thrown away, so that the pass need not build it:
+    // the run then reports no drop planned and no warning either.
     virtual bool keepsLog() const { return true; }
 
-    // The destination was written to: show its files again.
-    virtual void relistDestination() = 0;
+    // One line of the log (an empty line is a line too).
+    virtual void appendLog(const std::string& /*line*/) {}
+    // The displays changed; this is what they show now.
+    virtual void showProgress(const RunProgress& /*progress*/) {}
 
-    // The entry was refused; nothing was written for it.
-    virtual void mapRefused(Refusal /*reason*/) {}
+    // The pass's findings, each a line of the log that the host words:
+    // text::dropPosition for a drop planned, text::passWarning for a warning.
+    virtual void dropPlanned(Offset /*offset*/) {}
+    virtual void warning(PassWarning /*kind*/, Offset /*offset*/) {}
+    // Four bytes at this source offset were left out of the output.
+    virtual void dropMade(Offset /*offset*/) {}
 
+    // Entry `path` of the queue is next (after the look at a cancel before it).
+    virtual void mapStarted(const std::string& /*path*/) {}
+    // Its map bit, read before anything is written, and whether the run goes
+    // on to convert the map (false: it refuses it as QX1).
+    virtual void mapBitRead(unsigned /*mapBit*/, bool /*converting*/) {}
+    // How the entry ended, one of these unless an error ends the run with it.
+    virtual void mapConverted(const ConvertedMap& /*map*/) {}
+    virtual void mapRefused(Refusal /*reason*/) {}  // nothing was written for it
+    // The user cancelled during its pass; nothing was placed for it.
+    virtual void mapCancelled() {}
     // Only with MapErrors::SkipMap: the entry `path` failed with `error`
     // (which names the path it happened on). Its temporary file is gone and
     // nothing was placed for it; the run goes on with the next entry.
     virtual void mapFailed(const std::string& /*path*/, const IoError& /*error*/) {}
-
-    // The destination directory followed by one separator, as in force now.
-    virtual std::string destDir() = 0;
 };
 
 // Which temporary file a run converts each map into.
@@ -83,6 +107,16 @@ enum class MapErrors {
     SkipMap,
 };
 
+// What becomes of the converted maps.
+enum class Outputs {
+    // Each goes through the temporary file into the destination.
+    Placed,
+    // Each pass writes into nothing but a count of its bytes: no temporary
+    // file, no destination, nothing written anywhere. A check of what a run
+    // would do.
+    Discarded,
+};
+
 struct RunOptions {
     // Where the temporary file is made; empty means the working directory.
     std::string tempDirectory;
@@ -92,6 +126,7 @@ struct RunOptions {
     // made in the destination directory instead, under the same name.
     bool temporaryInDestinationWhenRefused = false;
     MapErrors mapErrors = MapErrors::EndRun;
+    Outputs outputs = Outputs::Placed;
     // What becomes of a file an output replaces.
     ReplacedFilePolicy replacedFiles;
     PassTuning tuning;
@@ -103,7 +138,8 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 // Works through the queue from first entry to last: refuses QX1 maps,
 // converts the others through the temporary file and puts each result into
 // the destination directory under the source's file name. `cancel` is told
-// that the run starts and asked before each entry and each checkpoint.
+// that the run starts and asked before each entry, at each checkpoint of a
+// pass and once after it.
 // An I/O error ends the run: the temporary file is removed, sources and
 // earlier outputs stay as they are, and the IoError is rethrown, naming the
 // path it happened on (unless options.mapErrors skips the map instead).

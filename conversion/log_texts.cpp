@@ -1,5 +1,7 @@
 #include "log_texts.h"
 
+#include <charconv>
+
 namespace qx::text {
 
 std::string mapBitChanged(unsigned newBit) {
@@ -7,7 +9,16 @@ std::string mapBitChanged(unsigned newBit) {
 }
 
 std::string dropPosition(std::uint64_t offset) {
-    return std::string(kPositionPrefix) + std::to_string(offset);
+    std::string line;
+    assignDropPosition(line, offset);
+    return line;
+}
+
+void assignDropPosition(std::string& line, std::uint64_t offset) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, offset).ptr;
+    line.assign(kPositionPrefix);
+    line.append(digits, end);
 }
 
 std::string missedSignatureWarning(std::uint64_t offset) {

@@ -15,6 +15,8 @@ inline constexpr std::string_view kSearchingForLadders = "Searching for ladders.
 inline constexpr std::string_view kPositionPrefix = "position = ";
 inline constexpr std::string_view kWarningPrefix = "Warning: ";
 std::string dropPosition(std::uint64_t offset);      // "position = 48"
+// The same into `line`, whose buffer a log of a line every eight bytes reuses.
+void assignDropPosition(std::string& line, std::uint64_t offset);
 std::string missedSignatureWarning(std::uint64_t offset);
 std::string passedDropWarning(std::uint64_t offset);
 std::string passWarning(PassWarning kind, std::uint64_t offset);  // one of the two above

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "io_error.h"
+#include "unique_descriptor.h"
 
 namespace qx::posix {
 namespace {
@@ -90,37 +91,26 @@ void copyBytes(int in, int out, const std::string& backupPath) {
     }
 }
 
-// Closes a descriptor when it goes.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
-
 // A copy of `path` with its bytes on disk and its permission bits, under a
 // staging name; then given the backup's name.
 void copyAsBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
-    const Descriptor in{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)};
+    const UniqueDescriptor in(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     struct stat st {};
-    if (in.fd < 0 || ::fstat(in.fd, &st) != 0)
+    if (!in || ::fstat(in.get(), &st) != 0)
         fail(errno, backupPath);
     const std::string staging = stagingNameFor(backupPath);
-    Descriptor out{::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (out.fd < 0)
+    UniqueDescriptor out(::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out)
         fail(errno, backupPath);
     try {
-        copyBytes(in.fd, out.fd, backupPath);
+        copyBytes(in.get(), out.get(), backupPath);
         // Where the owner cannot be given, the copy stays this user's.
-        if (::fchown(out.fd, st.st_uid, st.st_gid) != 0 && errno != EPERM && errno != EINVAL)
+        if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 && errno != EPERM && errno != EINVAL)
             fail(errno, backupPath);
-        if (::fchmod(out.fd, st.st_mode & 07777) != 0 || ::fsync(out.fd) != 0)
+        if (::fchmod(out.get(), st.st_mode & 07777) != 0 || ::fsync(out.get()) != 0)
             fail(errno, backupPath);
-        const int fd = out.fd;
-        out.fd = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            fail(errno, backupPath);
+        if (const int e = out.close(); e != 0)
+            fail(e, backupPath);
         if (replaceExisting) {
             if (::rename(staging.c_str(), backupPath.c_str()) != 0)
                 fail(errno, backupPath);
@@ -136,19 +126,18 @@ void copyAsBackup(const std::string& path, const std::string& backupPath, bool r
 }  // namespace
 
 std::vector<std::string> namesIn(const std::string& directory) {
-    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
-    if (dir == nullptr)
+    const UniqueDirectory dir(::opendir(directory.empty() ? "." : directory.c_str()));
+    if (!dir)
         throw IoError::system(errno, op::kListDestination, directory);
     std::vector<std::string> names;
     errno = 0;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name = entry->d_name;
         if (name != "." && name != "..")
             names.emplace_back(name);
         errno = 0;
     }
     const int e = errno;
-    ::closedir(dir);
     if (e != 0)
         throw IoError::system(e, op::kListDestination, directory);
     return names;

@@ -26,6 +26,7 @@
 #include "io_error.h"
 #include "posix_backups.h"
 #include "private_names.h"
+#include "unique_descriptor.h"
 
 namespace qx {
 namespace {
@@ -122,18 +123,17 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length, const std::s
 
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(int fd, const struct stat& st, std::string path)
-        : fd_(fd), stat_(st), path_(std::move(path)) {}
-    ~PosixInputFile() override { ::close(fd_); }
+    PosixInputFile(UniqueDescriptor fd, const struct stat& st, std::string path)
+        : fd_(std::move(fd)), stat_(st), path_(std::move(path)) {}
 
     Offset size() const override { return static_cast<Offset>(stat_.st_size); }
-    int nativeHandle() const override { return fd_; }
+    int nativeHandle() const override { return fd_.get(); }
     FileRights rights() const override { return rightsFromStat(stat_); }
     std::optional<FileIdentity> identity() const override { return identityOf(stat_); }
     std::optional<FileStamp> openingStamp() const override { return stampOf(stat_); }
     std::optional<FileStamp> currentStamp() override {
         struct stat now {};
-        if (::fstat(fd_, &now) != 0)
+        if (::fstat(fd_.get(), &now) != 0)
             throwSystem(op::kReadMap, path_);
         return stampOf(now);
     }
@@ -142,29 +142,58 @@ public:
         if (offset >= size())
             return {};
         length = static_cast<std::size_t>(std::min<Offset>(length, size() - offset));
-        if (buffer_.size() < length)
-            buffer_.resize(length);
-        std::size_t got = 0;
-        while (got < length) {
-            const ssize_t n = ::pread(fd_, buffer_.data() + got, length - got,
-                                      static_cast<off_t>(offset + got));
+        // The first look at a map (its map bit) brings its head along: the
+        // pass's first window over a small map then needs no second read.
+        Offset from = offset;
+        std::size_t wanted = length;
+        if (!read_ && offset < kHeadBytes) {
+            from = 0;
+            wanted = static_cast<std::size_t>(std::min<Offset>(size(), std::max<Offset>(kHeadBytes, offset + length)));
+        }
+        read_ = true;
+        if (offset < bufferedAt_ || offset + length > bufferedAt_ + buffered_)
+            fill(from, wanted);
+        const Offset skip = offset - bufferedAt_;
+        if (skip >= buffered_)
+            return {};  // the file shrank before this offset; the caller sees a short view
+        return {buffer_.get() + skip, std::min<std::size_t>(length, buffered_ - static_cast<std::size_t>(skip))};
+    }
+
+private:
+    static constexpr Offset kHeadBytes = 64 * 1024;
+
+    // Reads bytes [offset, offset + length) into the buffer, fewer where
+    // the file shrank.
+    void fill(Offset offset, std::size_t length) {
+        if (capacity_ < length) {
+            // Not zeroed first: every byte handed out was read.
+            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+            capacity_ = length;
+        }
+        bufferedAt_ = offset;
+        buffered_ = 0;
+        while (buffered_ < length) {
+            const ssize_t n = ::pread(fd_.get(), buffer_.get() + buffered_, length - buffered_,
+                                      static_cast<off_t>(offset + buffered_));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
                 throwSystem(op::kReadMap, path_);
             }
             if (n == 0)
-                break;  // the file shrank; the caller sees a short view
-            got += static_cast<std::size_t>(n);
+                break;
+            buffered_ += static_cast<std::size_t>(n);
         }
-        return {buffer_.data(), got};
     }
 
-private:
-    int fd_;
+    UniqueDescriptor fd_;
     struct stat stat_;
     std::string path_;
-    std::vector<std::uint8_t> buffer_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::size_t capacity_ = 0;
+    Offset bufferedAt_ = 0;    // the source offset of the buffer's first byte
+    std::size_t buffered_ = 0;  // how many bytes from there it holds
+    bool read_ = false;
 };
 
 std::string newPrivateName(const std::string& directoryPrefix) {
@@ -199,24 +228,22 @@ public:
         Shared,        // the fixed name every run uses, locked while this run has it
     };
 
-    PosixTemporaryFile(int fd, Kind kind, std::string path, std::string namePath)
-        : fd_(fd), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)) {
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0)
-            identity_ = identityOf(st);
-    }
+    // A named file comes with the identity its maker found under the name.
+    PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath,
+                       std::optional<FileIdentity> identity)
+        : fd_(std::move(fd)), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)),
+          identity_(identity) {}
 
     ~PosixTemporaryFile() override {
         stopCopier(true);
-        if (fd_ >= 0)
-            discard();
+        discard();
     }
 
     const std::string& path() const override { return path_; }
 
     void write(std::span<const std::uint8_t> bytes) override {
         drain();
-        writeAll(fd_, bytes.data(), bytes.size(), path_);
+        writeAll(fd_.get(), bytes.data(), bytes.size(), path_);
     }
 
     bool canCopyFrom(const InputFile& source) const override { return source.nativeHandle() >= 0; }
@@ -230,13 +257,18 @@ public:
             copier_ = std::thread([this] { copierLoop(); });
         changed_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes || failure_; });
         rethrowLocked();
-        // The copy may run after the caller has closed the source: it reads
-        // through a descriptor of its own.
-        const int in = ::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0);
-        if (in < 0)
-            throwSystem(op::kReadMap, path_);
-        jobs_.push_back({in, offset, length});
+        auto in = descriptorFor(source);
         queuedBytes_ += length;
+        // A span that goes on from the last one still waiting joins it: the
+        // copier takes fewer, longer copies and is woken less often.
+        if (!jobs_.empty()) {
+            Job& last = jobs_.back();
+            if (last.in == in && last.offset + last.length == offset && last.length + length <= kMaxJobBytes) {
+                last.length += length;
+                return true;
+            }
+        }
+        jobs_.push_back({std::move(in), offset, length});
         changed_.notify_all();
         return true;
     }
@@ -247,15 +279,11 @@ public:
     }
 
     std::unique_ptr<InputFile> openContents() override {
-        const int copy = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        UniqueDescriptor copy(::fcntl(fd_.get(), F_DUPFD_CLOEXEC, 0));
         struct stat st {};
-        if (copy < 0 || ::fstat(copy, &st) != 0) {
-            const int e = errno;
-            if (copy >= 0)
-                ::close(copy);
-            throw IoError::system(e, op::kPlace, path_);
-        }
-        return std::make_unique<PosixInputFile>(copy, st, path_);
+        if (!copy || ::fstat(copy.get(), &st) != 0)
+            throwSystem(op::kPlace, path_);
+        return std::make_unique<PosixInputFile>(std::move(copy), st, path_);
     }
 
     void applyRights(const FileRights& rights, RightsUse use) override {
@@ -267,10 +295,10 @@ public:
             const gid_t group = rights.group ? static_cast<gid_t>(*rights.group) : static_cast<gid_t>(-1);
             // Only a privileged process may give a file away; any other keeps
             // the file its own and still copies the permission bits.
-            if (::fchown(fd_, owner, group) != 0 && errno != EPERM && errno != EINVAL)
+            if (::fchown(fd_.get(), owner, group) != 0 && errno != EPERM && errno != EINVAL)
                 throwSystem(op::kSetRights, path_);
         }
-        if (::fchmod(fd_, mode) != 0)
+        if (::fchmod(fd_.get(), mode) != 0)
             throwSystem(op::kSetRights, path_);
     }
 
@@ -279,27 +307,24 @@ public:
             moveUnnamedTo(target, flushFirst);
         else
             moveNamedTo(target, flushFirst);
-        const int fd = fd_;
-        fd_ = -1;
-        if (::close(fd) != 0 && errno != EINTR)
-            throwSystem(op::kPlace, target);
+        if (const int e = fd_.close(); e != 0)
+            throw IoError::system(e, op::kPlace, target);
     }
 
     void discard() noexcept override {
-        if (fd_ < 0)
+        if (!fd_)
             return;
         stopCopier(true);
         // A name is removed only while it is still this file: the shared name
         // may already stand for another run's file.
         if (kind_ != Kind::Unnamed && identity_ && nameRefersTo(namePath_, *identity_))
             ::unlink(namePath_.c_str());
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
     }
 
 private:
     void flush(const std::string& target) {
-        if (::fsync(fd_) != 0)
+        if (::fsync(fd_.get()) != 0)
             throwSystem(op::kFlush, target);
     }
 
@@ -309,7 +334,7 @@ private:
     // puts it over the target (a link cannot replace a file, a rename can):
     // a run killed at any other moment leaves no trace of it.
     void moveUnnamedTo(const std::string& target, bool flushFirst) {
-        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_);
+        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_.get());
         if (!flushFirst) {
             if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 return;
@@ -320,6 +345,9 @@ private:
         }
         refuseOtherFileSystem(target);
         flush(target);
+        // Held while it has the private name, so that no sweep of stale
+        // names takes it; a file linked straight to its name needs no lock.
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB);
         std::string named;
         for (int tries = 0;; ++tries) {
             named = newPrivateName(directoryPrefixOf(target));
@@ -340,7 +368,7 @@ private:
     void refuseOtherFileSystem(const std::string& target) {
         struct stat here {};
         struct stat there {};
-        if (::fstat(fd_, &here) == 0 &&
+        if (::fstat(fd_.get(), &here) == 0 &&
             ::stat(directoryOrCurrent(directoryPrefixOf(target)).c_str(), &there) == 0 &&
             here.st_dev != there.st_dev)
             throw IoError::system(EXDEV, op::kPlace, target);
@@ -356,14 +384,35 @@ private:
             throwSystem(op::kPlace, target);
     }
 
+    // The copies' own descriptor of a source, shared by all its spans.
+    using SourceCopy = std::shared_ptr<const UniqueDescriptor>;
+
     struct Job {
-        int in;
+        SourceCopy in;
         Offset offset;
         Offset length;
     };
 
     // How far the copies may run behind the caller.
     static constexpr Offset kMaxQueuedBytes = 8 * 1024 * 1024;
+    // The longest copy spans are joined into: a few of them fill the queue,
+    // so that the caller scans on while the copier works through it.
+    static constexpr Offset kMaxJobBytes = kMaxQueuedBytes / 4;
+
+    // The copy may run after the caller has closed the source: it reads
+    // through a descriptor of its own, taken once for all spans of one file
+    // (the same file, whichever of its open descriptions the caller has).
+    SourceCopy descriptorFor(const InputFile& source) {
+        const auto identity = source.identity();
+        if (sourceCopy_ && identity && identity == sourceCopyOf_)
+            return sourceCopy_;
+        auto copy = std::make_shared<const UniqueDescriptor>(::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0));
+        if (!*copy)
+            throwSystem(op::kReadMap, path_);
+        sourceCopy_ = copy;
+        sourceCopyOf_ = identity;
+        return copy;
+    }
 
     void rethrowLocked() {
         if (failure_)
@@ -388,11 +437,11 @@ private:
         }
         if (copier_.joinable())
             copier_.join();
+        // Nothing is copied any more: the source is let go.
+        sourceCopy_.reset();
     }
 
     void dropJobsLocked() {
-        for (const Job& job : jobs_)
-            ::close(job.in);
         jobs_.clear();
         queuedBytes_ = 0;
     }
@@ -403,7 +452,7 @@ private:
             changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
             if (jobs_.empty())
                 return;
-            const Job job = jobs_.front();
+            Job job = std::move(jobs_.front());
             jobs_.pop_front();
             busy_ = true;
             lock.unlock();
@@ -413,7 +462,7 @@ private:
             } catch (...) {
                 failure = std::current_exception();
             }
-            ::close(job.in);
+            job.in.reset();
             lock.lock();
             busy_ = false;
             queuedBytes_ -= std::min(queuedBytes_, job.length);
@@ -430,7 +479,7 @@ private:
         Offset left = job.length;
         while (left > 0 && kernelCopy_) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<Offset>(left, 1 << 30));
-            const ssize_t n = ::copy_file_range(job.in, &from, fd_, nullptr, chunk, 0);
+            const ssize_t n = ::copy_file_range(job.in->get(), &from, fd_.get(), nullptr, chunk, 0);
             if (n > 0) {
                 left -= static_cast<Offset>(n);
                 continue;
@@ -445,7 +494,7 @@ private:
             else
                 throwSystem(op::kWriteTemporary, path_);
         }
-        copyThroughMemory(job.in, static_cast<Offset>(from), left);
+        copyThroughMemory(job.in->get(), static_cast<Offset>(from), left);
     }
 
     void copyThroughMemory(int in, Offset from, Offset left) {
@@ -460,13 +509,13 @@ private:
             }
             if (n == 0)
                 throw IoError::readBeyondEnd();
-            writeAll(fd_, buffer.data(), static_cast<std::size_t>(n), path_);
+            writeAll(fd_.get(), buffer.data(), static_cast<std::size_t>(n), path_);
             from += static_cast<Offset>(n);
             left -= static_cast<Offset>(n);
         }
     }
 
-    int fd_;
+    UniqueDescriptor fd_;
     Kind kind_;
     std::string path_;      // what errors name
     std::string namePath_;  // the file's own name, when it has one
@@ -475,6 +524,8 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Job> jobs_;
+    SourceCopy sourceCopy_;  // the caller's thread's alone
+    std::optional<FileIdentity> sourceCopyOf_;
     Offset queuedBytes_ = 0;
     bool busy_ = false;
     bool stopping_ = false;
@@ -490,37 +541,30 @@ public:
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Non-blocking, so that a FIFO under a map's name cannot hang the run.
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
         struct stat st {};
-        if (fd < 0) {
+        if (!fd) {
             const int e = errno;
             // A socket cannot be opened at all: say what stands there.
             if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
                 throw notAMap(st, path);
             throw IoError::system(e, op::kOpenMap, path);
         }
-        if (::fstat(fd, &st) != 0) {
-            const int e = errno;
-            ::close(fd);
-            throw IoError::system(e, op::kOpenMap, path);
-        }
-        if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
+        if (::fstat(fd.get(), &st) != 0)
+            throwSystem(op::kOpenMap, path);
+        if (!S_ISREG(st.st_mode))
             throw notAMap(st, path);
-        }
-        return std::make_unique<PosixInputFile>(fd, st, path);
+        return std::make_unique<PosixInputFile>(std::move(fd), st, path);
     }
 
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                           const std::string& forPath) override {
         removeStalePrivateNamesOnce(directory);
         if (unnamedTemporaries_) {
-            const int fd = ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                // Held for the moment it has a name while it is moved into place.
-                ::flock(fd, LOCK_EX | LOCK_NB);
-                return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::Unnamed,
-                                                            forPath, std::string());
+            UniqueDescriptor fd(::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+            if (fd) {
+                return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Unnamed,
+                                                            forPath, std::string(), std::nullopt);
             }
             // Old kernels and some file systems have no unnamed files.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -575,15 +619,12 @@ public:
     }
 
     void syncDirectory(const std::string& path) override {
-        const int fd = ::open(directoryOrCurrent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueDescriptor fd(::open(directoryOrCurrent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!fd)
             throwSystem(op::kSyncDirectory, path);
-        const int result = ::fsync(fd);
-        const int e = errno;
-        ::close(fd);
         // Some file systems cannot flush a directory; they need not.
-        if (result != 0 && e != EINVAL && e != EROFS && e != ENOTSUP)
-            throw IoError::system(e, op::kSyncDirectory, path);
+        if (::fsync(fd.get()) != 0 && errno != EINVAL && errno != EROFS && errno != ENOTSUP)
+            throwSystem(op::kSyncDirectory, path);
     }
 
     std::vector<std::string> namesIn(const std::string& directory) override {
@@ -611,19 +652,18 @@ private:
             directory.empty() || directory.back() == '/' ? directory : directory + "/";
         for (int tries = 0; tries < 1000; ++tries) {
             const std::string name = newPrivateName(prefix);
-            const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd < 0) {
+            UniqueDescriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            if (!fd) {
                 if (errno == EEXIST)
                     continue;
                 throwSystem(op::kCreateTemporary, forPath);
             }
             struct stat st {};
             // A sweep of stale names may have taken it between the two calls.
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 &&
                 nameRefersTo(name, identityOf(st)))
-                return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::PrivateName,
-                                                            forPath, name);
-            ::close(fd);
+                return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::PrivateName,
+                                                            forPath, name, identityOf(st));
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -632,8 +672,8 @@ private:
     // and the caller should look again.
     std::unique_ptr<TemporaryFile> tryOpenShared(const std::string& path, const InputFile& source) {
         // Opened without emptying it: it may be another run's until we hold it.
-        const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) {
+        UniqueDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        if (!fd) {
             if (errno == ELOOP) {
                 // A symbolic link stands there: take the name away, never follow it.
                 if (::unlink(path.c_str()) != 0 && errno != ENOENT)
@@ -643,48 +683,37 @@ private:
             throwSystem(op::kCreateTemporary, path);
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0) {
-            const int e = errno;
-            ::close(fd);
-            throw IoError::system(e, op::kCreateTemporary, path);
-        }
+        if (::fstat(fd.get(), &st) != 0)
+            throwSystem(op::kCreateTemporary, path);
         if (!S_ISREG(st.st_mode)) {
-            ::close(fd);
+            fd.reset();
             // A FIFO, device or socket: only the name is removed.
             if (::unlink(path.c_str()) != 0 && errno != ENOENT)
                 throwSystem(op::kCreateTemporary, path);
             return nullptr;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const int e = errno;
-            ::close(fd);
-            if (e == EWOULDBLOCK)
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
                 throw IoError::temporaryInUse(path);
-            throw IoError::system(e, op::kLockTemporary, path);
+            throwSystem(op::kLockTemporary, path);
         }
         // Another run may have moved the file we locked into place as its
         // output just before we got the lock: then the name is someone else's.
-        if (!nameRefersTo(path, identityOf(st))) {
-            ::close(fd);
+        if (!nameRefersTo(path, identityOf(st)))
             return nullptr;
-        }
-        if (source.identity() == identityOf(st)) {
-            ::close(fd);
+        if (source.identity() == identityOf(st))
             throw IoError::temporaryIsTheMap(path);
-        }
         if (st.st_nlink > 1) {
             // A second name of some other file: emptying it would empty that file.
-            ::close(fd);
+            fd.reset();
             if (::unlink(path.c_str()) != 0 && errno != ENOENT)
                 throwSystem(op::kCreateTemporary, path);
             return nullptr;
         }
-        if (::ftruncate(fd, 0) != 0) {
-            const int e = errno;
-            ::close(fd);
-            throw IoError::system(e, op::kCreateTemporary, path);
-        }
-        return std::make_unique<PosixTemporaryFile>(fd, PosixTemporaryFile::Kind::Shared, path, path);
+        if (::ftruncate(fd.get(), 0) != 0)
+            throwSystem(op::kCreateTemporary, path);
+        return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path, path,
+                                                    identityOf(st));
     }
 
     bool unnamedTemporaries_;
@@ -703,17 +732,17 @@ const std::string& thisHostPart() {
 }
 
 void removeStalePrivateNames(const std::string& directory, FileClock::time_point now) {
-    DIR* dir = ::opendir(directoryOrCurrent(directory).c_str());
+    const UniqueDirectory dir(::opendir(directoryOrCurrent(directory).c_str()));
     if (!dir)
         return;
     const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const auto name = parsePrivateName(entry->d_name);
         if (!name)
             continue;
         const std::string path = prefix + entry->d_name;
-        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
+        const UniqueDescriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!fd)
             continue;
         struct stat st {};
         // A run of this program on this system holds its lock on its file
@@ -721,13 +750,11 @@ void removeStalePrivateNames(const std::string& directory, FileClock::time_point
         // of another kind, which only its age and its process tell. It is
         // unlinked under the lock and only while the name is still this
         // file, so a run that has just made it sees it gone and makes another.
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
             isStalePrivateName(*name, thisHostPart(), now - lastChangeOf(st), processRunning) &&
             nameRefersTo(path, identityOf(st)))
             ::unlink(path.c_str());
-        ::close(fd);
     }
-    ::closedir(dir);
 }
 
 std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "unique_descriptor.h"
 #endif
 
 namespace qx {
@@ -14,10 +16,11 @@ void reserveStandardDescriptors() {
     for (int fd = 0; fd <= 2; ++fd) {
         if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
             continue;
-        // open() takes the lowest free descriptor, which is this one.
-        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened >= 0 && opened != fd)
-            ::close(opened);
+        // open() takes the lowest free descriptor, which is this one: it
+        // stays open for the process's life. Any other is closed again.
+        UniqueDescriptor opened(::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
+        if (opened.get() == fd)
+            opened.release();
     }
 #endif
 }

@@ -1,7 +1,6 @@
 #include "stream_pass.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -105,7 +104,6 @@ public:
           size_(source.size()), writer_(source, output, tuning) {}
 
     PassResult run() {
-        line_.assign(text::kPositionPrefix);
         if (size_ == 0)
             return PassResult::Complete;
         loadWindow();
@@ -306,7 +304,7 @@ private:
         if (length == kSignatureLength && w[last] == kSignatureTail) {
             pending_ = windowStart_ + last + 1 + kDropDistance;
             if (keepsLog_)
-                logDropPosition();
+                host_.dropPlanned(pending_);
             return true;
         }
         // Only these bytes of a failed attempt can begin a signature: its
@@ -336,20 +334,9 @@ private:
             host_.warning(kind, offset);
     }
 
-    // A map made of nothing but signatures has a line every eight bytes:
-    // build it in a reused buffer rather than a new string each time.
-    void logDropPosition() {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, pending_).ptr;
-        line_.resize(text::kPositionPrefix.size());
-        line_.append(digits, end);
-        host_.log(line_);
-    }
-
     InputFile& source_;
     PassHost& host_;
     const bool keepsLog_;
-    std::string line_;
     const std::size_t windowSize_;
     const Offset checkpointInterval_;
     const Offset size_;

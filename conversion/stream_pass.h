@@ -27,9 +27,12 @@ public:
     // Sets the file gauge to a source offset.
     virtual void setGaugePosition(Offset position) = 0;
 
-    // Lets the front end catch up (repaint, take a cancel request) and tells
-    // whether the user asked to cancel.
+    // Whether the user asked to cancel.
     virtual bool cancelRequested() = 0;
+
+    // A ladder's four bytes at this source offset are to be left out: a line
+    // of the log ("position = N"), which the host words.
+    virtual void dropPlanned(Offset offset) = 0;
 
     // Four bytes at this source offset are left out of the output.
     virtual void dropMade(Offset /*offset*/) {}
@@ -38,8 +41,8 @@ public:
     virtual void warning(PassWarning kind, Offset offset) = 0;
 
     // False when nobody reads the log (a quiet command line): the pass then
-    // does not build its lines. A map of nothing but ladders has one every
-    // eight bytes.
+    // reports neither its lines nor its drops planned and warnings. A map of
+    // nothing but ladders has a drop every eight bytes.
     virtual bool keepsLog() const { return true; }
 };
 

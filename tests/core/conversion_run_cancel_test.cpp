@@ -1,7 +1,7 @@
 // Cancelling a run at each place it can take effect. The flag is set from
-// the host, as the window's "Cancel operation" would: at a chosen
-// processEvents() call, or right away while the run is on some other call
-// (the window sets it from its own thread).
+// the host, as the window's "Cancel operation" would: at a chosen look of
+// the run at it, or right away while the run is on some other call (the
+// window sets it from its own thread).
 #include <gtest/gtest.h>
 
 #include "log_texts.h"
@@ -16,15 +16,15 @@ using namespace expect;
 class ConversionRunCancelTest : public ConversionRunTest {
 protected:
     ConversionRunCancelTest() {
-        host.recordEvents = true;
+        host.recordLooks = true;
         // Looks during the pass over ladderMap at offsets 0, 16, 32 and 48.
         options.tuning.checkpointInterval = 16;
     }
 
-    // The n-th processEvents() call of the run sets the flag.
-    void cancelAtEvents(int n) {
+    // The n-th look of the run at the flag finds it set.
+    void cancelAtLook(int n) {
         host.onCall = [this, n](const std::string& call) {
-            if (call == "events" && host.processEventsCount() == n)
+            if (call == "look" && host.looks() == n)
                 cancelFlag = 1;
         };
     }
@@ -39,22 +39,24 @@ protected:
     // The pass over ladderMap with the cancel taken at its second look: the
     // lines of the first sixteen steps, then the look that says yes.
     static Transcript passCancelledAtSecondLook() {
-        Transcript t{"log:" + std::string(text::kMapFormatQx2), "events", "gauge:0"};
+        Transcript t{"log:" + std::string(text::kMapFormatQx2), "look", "gauge:0"};
         for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
-        t.push_back("events");
+        t.push_back("look");
         return t;
     }
     static Transcript convertedWithLooks(const std::string& name, const std::string& saved) {
         Transcript t{"log:" + std::string(text::kMapFormatQx2)};
-        t.insert(t.end(), {"events", "gauge:0"});
+        t.insert(t.end(), {"look", "gauge:0"});
         for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
         for (Offset at : {16, 32, 48})
-            t.insert(t.end(), {"events", "gauge:" + std::to_string(at)});
-        t.insert(t.end(), {"gauge:" + std::to_string(kLadderExampleLastStep), "log:" + std::string(text::kConvertedOk),
+            t.insert(t.end(), {"look", "gauge:" + std::to_string(at)});
+        // The look after the pass, which a cancel given at its end meets.
+        t.insert(t.end(), {"gauge:" + std::to_string(kLadderExampleLastStep), "look",
+                           "log:" + std::string(text::kConvertedOk),
                            "log:" + text::savedTo(saved), "log:", "status:" + text::processingFinished(name),
-                           "relist"});
+                           "placed"});
         return t;
     }
 };
@@ -62,14 +64,15 @@ protected:
 TEST_F(ConversionRunCancelTest, DuringThePassOfTheLastEntry) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    // Entry 1: its start and four looks (1-5); entry 2: its start (6), looks from 7.
-    cancelAtEvents(8);
+    // Entry 1: its start, four looks in its pass and one after it (1-6);
+    // entry 2: its start (7), looks from 8.
+    cancelAtLook(9);
     run({a, b});
 
     // The loop ends by itself: no cancelled line.
     expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
                            convertedWithLooks("a.map", (out / "a.map").string()),
-                           entryStart(2, 2, "b.map", 56, 20), passCancelledAtSecondLook(),
+                           sameSizeEntryStart(2, 2, "b.map", 56, 20), passCancelledAtSecondLook(),
                            notConverted("b.map"), closing()}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_FALSE(temporaryFileLeft());
@@ -79,12 +82,12 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNex
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
     const auto c = addMap("c.map", markedLadderExample());
-    cancelAtEvents(8);
+    cancelAtLook(9);
     run({a, b, c});
 
     expectTranscript(join({opening(3), entryStart(1, 3, "a.map", 56, 20),
                            convertedWithLooks("a.map", (out / "a.map").string()),
-                           entryStart(2, 3, "b.map", 56, 20), passCancelledAtSecondLook(),
+                           sameSizeEntryStart(2, 3, "b.map", 56, 20), passCancelledAtSecondLook(),
                            notConverted("b.map"), cancelledAtEntry(3), closing()}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_FALSE(temporaryFileLeft());
@@ -93,8 +96,8 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNex
 TEST_F(ConversionRunCancelTest, BeforeAnEntryEndsTheLoopThere) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    cancelAtEvents(6);  // the start of entry 2
-    host.recordEvents = false;  // where the pass looks is not the point here
+    cancelAtLook(7);  // the start of entry 2
+    host.recordLooks = false;  // where the pass looks is not the point here
     run({a, b});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
@@ -136,7 +139,23 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
     run({a});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
-                           {"log:" + std::string(text::kMapFormatQx2), "events"}, notConverted("a.map"),
+                           {"log:" + std::string(text::kMapFormatQx2), "look"}, notConverted("a.map"),
+                           closing()}));
+    EXPECT_TRUE(namesIn(out).empty());
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
+// A cancel given after the pass's last checkpoint is met by the look after
+// it: the complete conversion is thrown away, not placed.
+TEST_F(ConversionRunCancelTest, AtTheLookAfterThePassTheMapIsNotPlaced) {
+    const auto a = addMap("a.map", markedLadderExample());
+    cancelAtLook(6);  // the start of the entry, four looks in the pass, then this one
+    run({a});
+
+    Transcript converted = convertedWithLooks("a.map", (out / "a.map").string());
+    converted.erase(std::find(converted.begin(), converted.end(), "log:" + std::string(text::kConvertedOk)),
+                    converted.end());
+    expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20), converted, notConverted("a.map"),
                            closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_FALSE(temporaryFileLeft());
@@ -145,7 +164,7 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
 TEST_F(ConversionRunCancelTest, FlagSetBeforeTheRunIsClearedAtItsStart) {
     const auto a = addMap("a.map", markedLadderExample());
     cancelFlag = 1;
-    host.recordEvents = false;
+    host.recordLooks = false;
     run({a});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),

@@ -96,7 +96,7 @@ TEST_P(ConversionRunClash, PlacesOneOutputPerName) {
         const std::string name(fileNameOf(queue[i]));
         const std::string output = destDir + name;
         const auto& calls = entries[i];
-        EXPECT_EQ(contains(calls, "relist"), c.outcomes[i] == Outcome::Converted);
+        EXPECT_EQ(contains(calls, "placed"), c.outcomes[i] == Outcome::Converted);
         EXPECT_EQ(contains(calls, "refused"), c.outcomes[i] == Outcome::RefusedQx1);
         EXPECT_EQ(contains(calls, "log:" + text::outputHoldsOtherConversion(name, output)),
                   c.outcomes[i] == Outcome::HoldsOtherConversion);
@@ -174,7 +174,7 @@ TEST_F(ConversionRunTest, AClashIsRefusedBeforeThePassWithItsOwnBlock) {
 
     expectTranscript(join({opening(2), entryStart(1, 2, "x.map", 56, 20),
                            clashRefusal("x.map", text::outputIsLaterMap("x.map", mine)),
-                           entryStart(2, 2, "x.map", 56, 20),
+                           sameSizeEntryStart(2, 2, "x.map", 56, 20),
                            conversion("x.map", ladderExamplePassLines(), kLadderExampleLastStep, mine),
                            closing()}));
 }
@@ -187,7 +187,7 @@ TEST_F(ConversionRunTest, AClashMetAtTheMoveIsRefusedThere) {
     const fs::path other(scratch / "other");
     bool moved = false;
     host.onCall = [&](const std::string& call) {
-        if (call == "relist") {
+        if (call == "placed") {
             host.destination = asDestDir(other);
         } else if (call == "log:" + text::dropPosition(48) && host.destination == asDestDir(other)) {
             host.destination = asDestDir(out);

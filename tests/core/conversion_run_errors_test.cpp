@@ -24,11 +24,13 @@ TEST_F(ConversionRunTest, MapsShorterThanFourBytesEndTheRunWhenTheMapBitIsRead) 
         SCOPED_TRACE(std::to_string(size) + " bytes");
         const auto map = addMap("short" + std::to_string(size) + ".map", Bytes(size, 0x14));
         EXPECT_EQ(runExpectingError({map}), "Read beyond end of file");
-        expectTranscript(join({opening(1), entryOpened(1, 1, fs::path(map).filename().string()),
-                               {"gaugeMax:" + std::to_string(size - 1), "gauge:3"}}));
+        // A map of one byte has the gauge's range the run started with.
+        const Transcript preCheck = size == 1 ? Transcript{"gauge:3"}
+                                              : Transcript{"gaugeMax:" + std::to_string(size - 1), "gauge:3"};
+        expectTranscript(join({opening(1), entryOpened(1, 1, fs::path(map).filename().string()), preCheck}));
         EXPECT_FALSE(temporaryFileLeft());
         host = RecordingRunHost(host.destination);
-        host.recordEvents = false;
+        host.recordLooks = false;
     }
 }
 

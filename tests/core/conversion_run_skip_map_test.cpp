@@ -76,7 +76,7 @@ TEST_P(ConversionRunSkipsABadMap, AndConvertsTheMapsOnEitherSide) {
     EXPECT_EQ(readFile(out / "last.map"), markedLadderExampleConverted());
     EXPECT_FALSE(temporaryFileLeft());
     const auto& calls = host.calls();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "relist"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "placed"), 2);
     const Transcript ending = closing();
     ASSERT_GE(calls.size(), ending.size());
     EXPECT_EQ(Transcript(calls.end() - static_cast<long>(ending.size()), calls.end()), ending);

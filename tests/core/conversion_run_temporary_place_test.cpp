@@ -54,7 +54,7 @@ TEST_P(TemporaryInDestinationTest, RefusedWorkingDirectory) {
     RefusingDirectoryFileSystem refusing(work, row.errnoValue);
     fileSystem = &refusing;
     options.temporaryInDestinationWhenRefused = row.fallBack;
-    host.recordEvents = false;
+    host.recordLooks = false;
     const auto map = addMap("level.map", markedLadderExample());
 
     if (!row.madeInDestination) {
@@ -67,7 +67,7 @@ TEST_P(TemporaryInDestinationTest, RefusedWorkingDirectory) {
     // The destination did not exist yet: the run made it for the temporary file.
     ASSERT_EQ(refusing.asked.size(), 2u);
     EXPECT_EQ(fs::path(refusing.asked[1]), out / kTempFileName);
-    expectTranscript(withoutEvents(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
+    expectTranscript(withoutLooks(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
                                          conversion("level.map", ladderExamplePassLines(),
                                                     kLadderExampleLastStep, (out / "level.map").string()),
                                          closing()})));

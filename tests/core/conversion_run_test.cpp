@@ -31,7 +31,7 @@ TEST_F(ConversionRunTest, RefusesEveryQx1MapAndWritesNothing) {
     run({first, second});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "one.map", 56, 19), refusal("one.map"),
-                           entryStart(2, 2, "two.map", 56, 19), refusal("two.map"), closing()}));
+                           sameSizeEntryStart(2, 2, "two.map", 56, 19), refusal("two.map"), closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_TRUE(namesIn(work).empty());
 }
@@ -49,7 +49,7 @@ TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
     const std::string saved = (out / "level.map").string();
     expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
                            conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
-                           entryStart(2, 2, "level.map", 56, 20),
+                           sameSizeEntryStart(2, 2, "level.map", 56, 20),
                            conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
                            closing()}));
     EXPECT_EQ(readFile(out / "level.map"), markedLadderExampleConverted());
@@ -100,14 +100,14 @@ TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutpu
     const auto b = addMap("b.map", markedLadderExample());
     const fs::path other = scratch / "other";
     host.onCall = [&](const std::string& call) {
-        if (call == "relist")
+        if (call == "placed")
             host.destination = asDestDir(other);
     };
     run({a, b});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
                            conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (out / "a.map").string()),
-                           entryStart(2, 2, "b.map", 56, 20),
+                           sameSizeEntryStart(2, 2, "b.map", 56, 20),
                            conversion("b.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "b.map").string()),
                            closing()}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
@@ -140,7 +140,7 @@ TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
     writeFile(victim, hex("01 02 03"));
     bool planted = false;
     host.onCall = [&](const std::string& call) {
-        if (call == "relist" && !planted) {  // plant the link for the second entry
+        if (call == "placed" && !planted) {  // plant the link for the second entry
             planted = true;
             std::error_code ignored;
             fs::remove(work / kTempFileName, ignored);

@@ -30,7 +30,7 @@ protected:
         host.onCall = [this](const std::string& call) {
             if (call == "log:" + text::doneRule())
                 journalAtEnd = faulty->movesAndFlushes();
-            if (call == "relist")
+            if (call == "placed")
                 afterPlacement();
         };
     }

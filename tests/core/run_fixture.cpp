@@ -13,17 +13,17 @@ namespace fs = std::filesystem;
 namespace expect {
 
 Transcript opening(int entries) {
-    return {"clearLog", "runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
+    return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
             "log:" + std::string(text::kStarting), "log:", "runMax:" + std::to_string(entries)};
 }
 
 Transcript emptyQueue() {
-    return {"clearLog", "runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
+    return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
             "log:" + std::string(text::kNoFileSelected)};
 }
 
 Transcript entryOpened(int i, int n, const std::string& name) {
-    return {"events", "runPos:" + std::to_string(i), "counter:" + text::fileCounter(i, n),
+    return {"runPos:" + std::to_string(i), "look", "counter:" + text::fileCounter(i, n),
             "log:" + text::fileOpened(name), "status:" + text::processing(name)};
 }
 
@@ -31,6 +31,12 @@ Transcript entryStart(int i, int n, const std::string& name, Offset size, unsign
     const std::string maximum = std::to_string(static_cast<std::int64_t>(size) - 1);
     return join({entryOpened(i, n, name),
                  {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum, "log:" + text::mapBitBefore(mapBit)}});
+}
+
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit) {
+    Transcript t = entryStart(i, n, name, size, mapBit);
+    t.erase(std::find(t.begin(), t.end(), "gaugeMax:" + std::to_string(static_cast<std::int64_t>(size) - 1)));
+    return t;
 }
 
 Transcript refusal(const std::string& name) {
@@ -47,15 +53,16 @@ Transcript clashRefusal(const std::string& name, const std::string& reason) {
 
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
                       const std::string& savedPath) {
-    Transcript t{"log:" + std::string(text::kMapFormatQx2), "events", "gauge:0"};
+    Transcript t{"log:" + std::string(text::kMapFormatQx2), "look", "gauge:0"};
     for (const auto& line : passLines)
         t.push_back("log:" + line);
     t.push_back("gauge:" + std::to_string(lastStep));
+    t.push_back("look");
     t.push_back("log:" + std::string(text::kConvertedOk));
     t.push_back("log:" + text::savedTo(savedPath));
     t.push_back("log:");
     t.push_back("status:" + text::processingFinished(name));
-    t.push_back("relist");
+    t.push_back("placed");
     return t;
 }
 
@@ -65,7 +72,7 @@ Transcript notConverted(const std::string& name) {
 }
 
 Transcript cancelledAtEntry(int i) {
-    return {"events", "runPos:" + std::to_string(i), "log:" + std::string(text::kCancelledByUser),
+    return {"runPos:" + std::to_string(i), "look", "log:" + std::string(text::kCancelledByUser),
             "log:" + std::string(text::kSingleSpace)};
 }
 
@@ -80,10 +87,10 @@ Transcript join(std::initializer_list<Transcript> parts) {
     return all;
 }
 
-Transcript withoutEvents(const Transcript& transcript) {
+Transcript withoutLooks(const Transcript& transcript) {
     Transcript t;
     std::copy_if(transcript.begin(), transcript.end(), std::back_inserter(t),
-                 [](const std::string& call) { return call != "events"; });
+                 [](const std::string& call) { return call != "look"; });
     return t;
 }
 
@@ -95,7 +102,7 @@ ConversionRunTest::ConversionRunTest()
     makeDirectories(work);
     options.tempDirectory = work.string();
     // Most tests look at what the run shows; the cancel tests switch this on.
-    host.recordEvents = false;
+    host.recordLooks = false;
 }
 
 std::string ConversionRunTest::addMap(const std::string& relativePath, const Bytes& bytes) {
@@ -106,7 +113,8 @@ std::string ConversionRunTest::addMap(const std::string& relativePath, const Byt
 }
 
 void ConversionRunTest::run(const std::vector<std::string>& queue) {
-    runConversion(queue, host, *fileSystem, cancelFlag, options);
+    RecordingCancelSource cancel(host, cancelFlag);
+    runConversion(queue, host, *fileSystem, cancel, options);
 }
 
 std::string ConversionRunTest::runExpectingError(const std::vector<std::string>& queue) {
@@ -120,7 +128,7 @@ std::string ConversionRunTest::runExpectingError(const std::vector<std::string>&
 }
 
 void ConversionRunTest::expectTranscript(const Transcript& wanted) const {
-    const Transcript expected = host.recordEvents ? wanted : expect::withoutEvents(wanted);
+    const Transcript expected = host.recordLooks ? wanted : expect::withoutLooks(wanted);
     const Transcript& actual = host.calls();
     std::size_t i = 0;
     while (i < expected.size() && i < actual.size() && expected[i] == actual[i])

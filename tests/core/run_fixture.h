@@ -19,12 +19,14 @@ namespace qx::testing {
 using Transcript = std::vector<std::string>;
 
 // The calls a run makes, piece by piece, in the order the run makes them.
-// "events" marks processEvents(); drop it with withoutEvents() when the host
-// does not record it.
+// "look" marks a look at the cancel request; drop it with withoutLooks() when
+// the host does not record it.
 namespace expect {
 Transcript opening(int entries);
 Transcript emptyQueue();
 Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
+// The same after an entry of the same size: the gauge's range shows no change.
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
 // The calls of an entry up to its status line: what comes before the map is opened.
 Transcript entryOpened(int i, int n, const std::string& name);
 Transcript refusal(const std::string& name);
@@ -39,7 +41,7 @@ Transcript notConverted(const std::string& name);
 Transcript cancelledAtEntry(int i);
 Transcript closing();
 Transcript join(std::initializer_list<Transcript> parts);
-Transcript withoutEvents(const Transcript& transcript);
+Transcript withoutLooks(const Transcript& transcript);
 }  // namespace expect
 
 // A fresh directory with maps/ (sources), out/ (the destination, not made
@@ -56,7 +58,7 @@ protected:
     // Runs the queue and returns the text of the IoError it must end with.
     std::string runExpectingError(const std::vector<std::string>& queue);
 
-    // Compares the host's calls line by line with `expected` ("events" left
+    // Compares the host's calls line by line with `expected` ("look" left
     // out when the host does not record them).
     void expectTranscript(const Transcript& expected) const;
 

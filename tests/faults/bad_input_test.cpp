@@ -21,6 +21,7 @@
 
 #include "conversion_run.h"
 #include "io_error.h"
+#include "open_descriptors.h"
 #include "qx2qx1_process.h"
 #include "qx2qx1_texts.h"
 #include "recording_hosts.h"
@@ -347,7 +348,9 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     RecordingRunHost host(scene.out + "/");
     ProcessResult process;
     if (front() == Front::Run) {
+        const auto openBefore = openDescriptors();
         error = runConversionOf(scene, entry, host);
+        EXPECT_EQ(openDescriptors(), openBefore) << "the run left a descriptor open";
     } else {
         process = runQx2qx1({"-o", scene.out, entry.queued});
         EXPECT_FALSE(process.timedOut) << "qx2qx1 hung on the entry";

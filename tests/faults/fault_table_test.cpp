@@ -18,6 +18,7 @@
 #include "convert_command.h"
 #include "faulty_file_system.h"
 #include "io_error.h"
+#include "open_descriptors.h"
 #include "qx2qx1_process.h"
 #include "qx2qx1_texts.h"
 #include "recording_hosts.h"
@@ -207,7 +208,9 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     Scene scene(row);
     FaultyFileSystem fs(systemFileSystem(), row.faults);
 
+    const auto openBefore = openDescriptors();
     const auto error = runOnce(scene, fs);
+    EXPECT_EQ(openDescriptors(), openBefore) << "the run left a descriptor open";
     EXPECT_EQ(fs.firedCount(), static_cast<int>(row.faults.size())) << "a fault did not go off";
     if (row.writePath != WritePath::None) {
         EXPECT_EQ(fs.writeFaultPath(), row.writePath) << "the fault hit the other write path";

@@ -1,12 +1,14 @@
 // A private temporary file moved into place, with and without unnamed files:
 // whatever stands under the name by then is replaced in one step, also when
-// it came there after the caller looked, and no other name is left.
+// it came there after the caller looked, and no other name is left; and
+// however the file ends, no descriptor of it stays open.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "open_descriptors.h"
 #include "posix_file_system.h"
 #include "scratch_directory.h"
 #include "test_files.h"
@@ -48,6 +50,64 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveRow{"privately named, to a free name", false, false, false},
                       MoveRow{"privately named, over a file that came since", false, true, false},
                       MoveRow{"privately named, over a file, flushed", false, true, true}),
+    [](const auto& info) { return "Row" + std::to_string(info.index); });
+
+// However a temporary file ends, it leaves no descriptor open: neither its
+// own nor those its in-kernel copies read the source through.
+enum class TemporaryEnd {
+    MovedIntoPlace,
+    DiscardedWithCopiesQueued,  // thrown away before close(): the copies are dropped
+    DestroyedWithCopiesQueued,  // nobody calls discard(): its destructor does
+    ContentsReadThenMoved,      // the copy across file systems reads it back first
+};
+
+struct EndRow {
+    const char* description;
+    bool unnamedFiles;
+    TemporaryEnd end;
+};
+
+void PrintTo(const EndRow& row, std::ostream* out) { *out << row.description; }
+
+class TemporaryEnds : public ::testing::TestWithParam<EndRow> {};
+
+TEST_P(TemporaryEnds, LeaveNoDescriptorOpen) {
+    const EndRow& row = GetParam();
+    ScratchDirectory dir;
+    constexpr std::size_t kSpan = 1024 * 1024;
+    const std::string map = dir.write("map.map", Bytes(5 * kSpan, 0x55));
+    const std::string target = dir / "out.map";
+    const auto fs = makePosixFileSystem(row.unnamedFiles);
+    const auto source = fs->openRead(map);
+    const auto openBefore = openDescriptors();
+    {
+        const auto file = fs->createPrivateTemporary(dir.path(), target);
+        ASSERT_TRUE(file->canCopyFrom(*source));
+        for (Offset offset = 0; offset < source->size(); offset += kSpan)
+            ASSERT_TRUE(file->copyFrom(*source, offset, kSpan));
+        if (row.end == TemporaryEnd::DiscardedWithCopiesQueued)
+            file->discard();
+        if (row.end == TemporaryEnd::MovedIntoPlace || row.end == TemporaryEnd::ContentsReadThenMoved) {
+            file->close();
+            if (row.end == TemporaryEnd::ContentsReadThenMoved) {
+                EXPECT_EQ(file->openContents()->size(), source->size());
+            }
+            file->moveTo(target, false);
+            EXPECT_EQ(readFile(target).size(), source->size()) << row.description;
+        }
+    }
+    EXPECT_EQ(openDescriptors(), openBefore) << row.description;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TemporaryEnds,
+    ::testing::Values(EndRow{"unnamed, moved", true, TemporaryEnd::MovedIntoPlace},
+                      EndRow{"unnamed, discarded", true, TemporaryEnd::DiscardedWithCopiesQueued},
+                      EndRow{"unnamed, destroyed", true, TemporaryEnd::DestroyedWithCopiesQueued},
+                      EndRow{"unnamed, read back", true, TemporaryEnd::ContentsReadThenMoved},
+                      EndRow{"privately named, moved", false, TemporaryEnd::MovedIntoPlace},
+                      EndRow{"privately named, discarded", false, TemporaryEnd::DiscardedWithCopiesQueued},
+                      EndRow{"privately named, destroyed", false, TemporaryEnd::DestroyedWithCopiesQueued}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

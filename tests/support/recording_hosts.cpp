@@ -1,5 +1,7 @@
 #include "recording_hosts.h"
 
+#include <utility>
+
 #include "io_error.h"
 #include "log_texts.h"
 
@@ -26,42 +28,51 @@ void RecordingPassHost::dropMade(Offset offset) {
     drops_.push_back(offset);
 }
 
+void RecordingPassHost::dropPlanned(Offset offset) { log(text::dropPosition(offset)); }
 void RecordingPassHost::warning(PassWarning kind, Offset offset) { log(text::passWarning(kind, offset)); }
 
 void RecordingRunHost::record(std::string call) {
-    if (call != "events" || recordEvents)
+    if (call != "look" || recordLooks)
         calls_.push_back(call);
     if (onCall)
         onCall(call);
 }
 
-void RecordingRunHost::clearLog() { record("clearLog"); }
 void RecordingRunHost::appendLog(const std::string& line) { record("log:" + line); }
-void RecordingRunHost::setStatus(const std::string& text) { record("status:" + text); }
-void RecordingRunHost::setCounter(const std::string& text) { record("counter:" + text); }
+void RecordingRunHost::dropPlanned(Offset offset) { appendLog(text::dropPosition(offset)); }
+void RecordingRunHost::warning(PassWarning kind, Offset offset) { appendLog(text::passWarning(kind, offset)); }
 
-void RecordingRunHost::setRunProgressMaximum(std::int64_t maximum) {
-    record("runMax:" + std::to_string(maximum));
-}
-void RecordingRunHost::setRunProgressPosition(std::int64_t position) {
-    record("runPos:" + std::to_string(position));
-}
-void RecordingRunHost::setGaugeMinimum(std::int64_t minimum) {
-    record("gaugeMin:" + std::to_string(minimum));
-}
-void RecordingRunHost::setGaugeMaximum(std::int64_t maximum) {
-    record("gaugeMax:" + std::to_string(maximum));
-}
-void RecordingRunHost::setGaugePosition(std::int64_t position) {
-    record("gauge:" + std::to_string(position));
+void RecordingRunHost::showProgress(const RunProgress& progress) {
+    // Kept first: a record's onCall may run anything.
+    const std::optional<RunProgress> previous = std::exchange(shown_, progress);
+    const RunProgress* const before = previous ? &*previous : nullptr;
+    const auto number = [&](const char* name, std::int64_t RunProgress::*field) {
+        if (!before || before->*field != progress.*field)
+            record(name + std::to_string(progress.*field));
+    };
+    const auto text = [&](const char* name, std::string RunProgress::*field) {
+        if ((before ? before->*field : std::string()) != progress.*field)
+            record(name + progress.*field);
+    };
+    number("runPos:", &RunProgress::runPosition);
+    number("runMax:", &RunProgress::runMaximum);
+    number("gaugeMin:", &RunProgress::gaugeMinimum);
+    number("gaugeMax:", &RunProgress::gaugeMaximum);
+    number("gauge:", &RunProgress::gaugePosition);
+    text("counter:", &RunProgress::counter);
+    text("status:", &RunProgress::status);
 }
 
-void RecordingRunHost::processEvents() {
-    ++eventsCount_;
-    record("events");
+void RecordingRunHost::look() {
+    ++looks_;
+    record("look");
 }
 
-void RecordingRunHost::relistDestination() { record("relist"); }
+void RecordingRunHost::mapConverted(const ConvertedMap& map) {
+    converted_.push_back(map);
+    record("placed");
+}
+
 void RecordingRunHost::mapRefused(Refusal reason) {
     record(reason == Refusal::AlreadyQx1 ? "refused" : "refused:clash");
 }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cancel_source.h"
 #include "conversion_run.h"
 #include "stream_pass.h"
 
@@ -21,7 +24,8 @@ public:
     void setGaugePosition(Offset position) override;
     bool cancelRequested() override;
     void dropMade(Offset offset) override;
-    // Written down as a log line, worded as the run words it.
+    // Both written down as log lines, worded as the run's hosts word them.
+    void dropPlanned(Offset offset) override;
     void warning(PassWarning kind, Offset offset) override;
 
     const std::vector<std::string>& calls() const { return calls_; }
@@ -39,41 +43,43 @@ private:
     std::vector<Offset> gauges_;
 };
 
-// A run host that writes down every call in order: "clearLog", "log:<line>",
-// "status:<text>", "counter:<text>", "runMax:<n>", "runPos:<n>",
-// "gaugeMin:<n>", "gaugeMax:<n>", "gauge:<n>", "events" (unless
-// `recordEvents` is off), "relist", "refused" (a QX1 map), "refused:clash"
-// (an output whose name is taken), and for a skipped map
-// "failed:<entry> (<path the error names>): <error text>". `destDir()`
-// answers `destination` and is not recorded.
+// A run host that writes down what the run shows, in order: "log:<line>"
+// (the pass's drops planned and warnings worded as its hosts word them), the
+// displays' fields that each progress changed, in the order "runPos:<n>",
+// "runMax:<n>", "gaugeMin:<n>", "gaugeMax:<n>", "gauge:<n>", "counter:<text>",
+// "status:<text>" (the first progress gives every bar; a text is written down
+// once the run names it), "placed" (a map converted and put into place),
+// "refused" (a QX1 map), "refused:clash" (an output whose name is taken), and
+// for a skipped map "failed:<entry> (<path the error names>): <error text>".
+// With a RecordingCancelSource, "look" marks each look at the cancel request
+// (unless `recordLooks` is off). `destDir()` answers `destination` and is not
+// recorded.
 class RecordingRunHost : public RunHost {
 public:
     explicit RecordingRunHost(std::string destination) : destination(std::move(destination)) {}
 
-    void clearLog() override;
+    std::string destDir() override { return destination; }
     void appendLog(const std::string& line) override;
-    void setStatus(const std::string& text) override;
-    void setCounter(const std::string& text) override;
-    void setRunProgressMaximum(std::int64_t maximum) override;
-    void setRunProgressPosition(std::int64_t position) override;
-    void setGaugeMinimum(std::int64_t minimum) override;
-    void setGaugeMaximum(std::int64_t maximum) override;
-    void setGaugePosition(std::int64_t position) override;
-    void processEvents() override;
-    void relistDestination() override;
+    void showProgress(const RunProgress& progress) override;
+    void dropPlanned(Offset offset) override;
+    void warning(PassWarning kind, Offset offset) override;
+    void mapConverted(const ConvertedMap& map) override;
     void mapRefused(Refusal reason) override;
     void mapFailed(const std::string& path, const IoError& error) override;
-    std::string destDir() override { return destination; }
+    // The run looked at the cancel request.
+    void look();
 
     const std::vector<std::string>& calls() const { return calls_; }
     // Only the log lines, in order.
     std::vector<std::string> logLines() const;
-    int processEventsCount() const { return eventsCount_; }
+    int looks() const { return looks_; }
+    // Each map placed, with the size the run gave.
+    const std::vector<ConvertedMap>& converted() const { return converted_; }
 
     std::string destination;
-    bool recordEvents = true;
-    // Called after every call with its record ("events" too, even when it is
-    // not recorded): the place to set the cancel flag as a click would, or to
+    bool recordLooks = true;
+    // Called after every record with it ("look" too, even when it is not
+    // recorded): the place to set the cancel flag as a click would, or to
     // change the destination.
     std::function<void(const std::string&)> onCall;
 
@@ -81,7 +87,25 @@ private:
     void record(std::string call);
 
     std::vector<std::string> calls_;
-    int eventsCount_ = 0;
+    std::optional<RunProgress> shown_;
+    std::vector<ConvertedMap> converted_;
+    int looks_ = 0;
+};
+
+// The window's cancel flag, cleared when the run starts, whose every look
+// the host writes down.
+class RecordingCancelSource final : public CancelSource {
+public:
+    RecordingCancelSource(RecordingRunHost& host, std::atomic<std::uint8_t>& flag) : host_(host), flag_(flag) {}
+    void runStarted() override { flag_.store(0); }
+    bool requested() const override {
+        host_.look();
+        return flag_.load() == 1;
+    }
+
+private:
+    RecordingRunHost& host_;
+    std::atomic<std::uint8_t>& flag_;
 };
 
 }  // namespace qx::testing

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <io_error.h>
+#include <log_texts.h>
 
 #include "conversion_run.h"
 #include "gauge_scale.h"
@@ -30,7 +31,8 @@ class HandOverTest : public QObject {
 private slots:
     void logBound_data();
     void logBound();
-    void reportsArriveInOrderWithGaugeRunsCollapsed();
+    void findingsAreBoundLinesAreNot();
+    void reportsArriveInOrderWithProgressRunsCollapsed();
     void workerWaitsForTheWindow();
     void cancelWakesAWaitingWorker();
     void runEndsWithItsError();
@@ -49,8 +51,8 @@ std::vector<std::string> takeAll(HandOverHost& host, std::vector<Kind>* kinds = 
     for (const RunReport& report : slice) {
         if (kinds)
             kinds->push_back(report.kind);
-        if (report.kind == Kind::AppendLog)
-            lines.push_back(report.text);
+        if (report.kind == Kind::Line)
+            lines.push_back(report.line);
     }
     return lines;
 }
@@ -111,31 +113,36 @@ public:
 
 }  // namespace
 
+// The lines of a run, the pass's findings (its drops planned and warnings,
+// which it reports as such) marked "finding:".
 void HandOverTest::logBound_data() {
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("shown");
 
     const QString omittedTwo = QString::fromStdString(LogBound::omittedLine(2));
     QTest::newRow("an ordinary map keeps every line")
-        << QStringList{"Searching for ladders...", "position = 8", "position = 16",
-                       "Warning: w", "Map converted to QX1 format successfully."}
+        << QStringList{"Searching for ladders...", "finding:position = 8", "finding:position = 16",
+                       "finding:Warning: w", "Map converted to QX1 format successfully."}
         << QStringList{"Searching for ladders...", "position = 8", "position = 16",
                        "Warning: w", "Map converted to QX1 format successfully."};
     QTest::newRow("past the bound, one line in place of the rest")
-        << QStringList{"Searching for ladders...", "position = 8", "Warning: w", "position = 16",
-                       "position = 24", "Warning: x", "", "File saved to: x"}
+        << QStringList{"Searching for ladders...", "finding:position = 8", "finding:Warning: w",
+                       "finding:position = 16", "finding:position = 24", "finding:Warning: x", "",
+                       "File saved to: x"}
         << QStringList{"Searching for ladders...", "position = 8", "Warning: w", "position = 16",
                        omittedTwo, "", "File saved to: x"};
     QTest::newRow("each map has a bound of its own")
-        << QStringList{"position = 1", "position = 2", "position = 3", "position = 4",
-                       "position = 5", "File opened to conversion: \"b.map\"", "position = 1",
-                       "position = 2", "position = 3", "Map converted to QX1 format successfully."}
+        << QStringList{"finding:position = 1", "finding:position = 2", "finding:position = 3",
+                       "finding:position = 4", "finding:position = 5",
+                       "File opened to conversion: \"b.map\"", "finding:position = 1",
+                       "finding:position = 2", "finding:position = 3",
+                       "Map converted to QX1 format successfully."}
         << QStringList{"position = 1", "position = 2", "position = 3", omittedTwo,
                        "File opened to conversion: \"b.map\"", "position = 1", "position = 2",
                        "position = 3", "Map converted to QX1 format successfully."};
     QTest::newRow("the end of the run closes the stretch")
-        << QStringList{"position = 1", "position = 2", "position = 3", "position = 4",
-                       "position = 5"}
+        << QStringList{"finding:position = 1", "finding:position = 2", "finding:position = 3",
+                       "finding:position = 4", "finding:position = 5"}
         << QStringList{"position = 1", "position = 2", "position = 3", omittedTwo};
 }
 
@@ -144,49 +151,73 @@ void HandOverTest::logBound() {
     QFETCH(QStringList, shown);
     LogBound bound(3);
     QStringList got;
+    const QString finding = "finding:";
     for (const QString& line : lines) {
-        const LogBound::Verdict verdict = bound.take(line.toStdString());
-        if (verdict.omitted)
-            got << QString::fromStdString(*verdict.omitted);
-        if (verdict.keep)
-            got << line;
+        if (line.startsWith(finding)) {
+            if (bound.takeFinding())
+                got << line.mid(finding.size());
+            continue;
+        }
+        if (const auto omitted = bound.takeLine())
+            got << QString::fromStdString(*omitted);
+        got << line;
     }
     if (const auto omitted = bound.finish())
         got << QString::fromStdString(*omitted);
     QCOMPARE(got, shown);
 }
 
-void HandOverTest::reportsArriveInOrderWithGaugeRunsCollapsed() {
+// The host words the pass's findings and bounds them, not the run's lines.
+void HandOverTest::findingsAreBoundLinesAreNot() {
+    std::atomic<std::uint8_t> cancel{0};
+    HandOverHost host([] {}, cancel, HandOverHost::kDefaultLinesAhead, 2);
+    host.dropPlanned(8);
+    host.warning(qx::PassWarning::SignatureMissed, 13);
+    host.dropPlanned(16);
+    host.dropPlanned(24);
+    host.appendLog("position = 99");
+    host.end(nullptr);
+    const std::vector<std::string> expected{qx::text::dropPosition(8),
+                                            qx::text::passWarning(qx::PassWarning::SignatureMissed, 13),
+                                            LogBound::omittedLine(2), "position = 99"};
+    QCOMPARE(takeAll(host), expected);
+}
+
+void HandOverTest::reportsArriveInOrderWithProgressRunsCollapsed() {
     std::atomic<std::uint8_t> cancel{0};
     int wakes = 0;
     HandOverHost host([&] { ++wakes; }, cancel);
-    host.clearLog();
+    qx::RunProgress progress;
+    const auto show = [&](std::int64_t gauge, std::string status = {}) {
+        progress.gaugePosition = gauge;
+        if (!status.empty())
+            progress.status = std::move(status);
+        host.showProgress(progress);
+    };
     host.appendLog("a");
-    host.setGaugePosition(1);
-    host.setGaugePosition(2);
-    host.setGaugePosition(3);
+    show(1);
+    show(2);
+    show(3);
     host.appendLog("");
-    host.relistDestination();
-    host.setGaugeMaximum(9);
-    host.setGaugePosition(4);
-    host.setStatus("s");
+    host.mapConverted({"out/a.map", 52});
+    show(4);
+    show(5, "s");
     QCOMPARE(wakes, 1);  // once until the window has taken everything
 
     std::vector<RunReport> slice;
-    QVERIFY(!host.takeSlice(4, slice));
+    QVERIFY(!host.takeSlice(2, slice));
     QVERIFY(host.takeSlice(100, slice));
-    const QList<QPair<Kind, std::int64_t>> expected{
-        {Kind::ClearLog, 0},          {Kind::AppendLog, 0},       {Kind::SetGaugePosition, 3},
-        {Kind::AppendLog, 0},         {Kind::RelistDestination, 0}, {Kind::SetGaugeMaximum, 9},
-        {Kind::SetGaugePosition, 4},  {Kind::SetStatus, 0}};
-    QList<QPair<Kind, std::int64_t>> got;
+    const QList<Kind> expected{Kind::Line, Kind::Progress, Kind::Line, Kind::Placed, Kind::Progress};
+    QList<Kind> got;
     for (const RunReport& report : slice)
-        got.append({report.kind, report.value});
+        got.append(report.kind);
     QCOMPARE(got, expected);
-    QCOMPARE(slice[1].text, std::string("a"));
-    QCOMPARE(slice[7].text, std::string("s"));
+    QCOMPARE(slice[0].line, std::string("a"));
+    QCOMPARE(slice[1].progress.gaugePosition, std::int64_t{3});
+    QCOMPARE(slice[4].progress.gaugePosition, std::int64_t{5});
+    QCOMPARE(slice[4].progress.status, std::string("s"));
 
-    host.setCounter("c");
+    show(6);
     QCOMPARE(wakes, 2);
 }
 

@@ -39,13 +39,18 @@ TEST_F(WindowRuns, ActivationEmptiesTheLog) {
     EXPECT_TRUE(view.log.empty());
 }
 
+// The run starts on an empty log; the status line, which it never names,
+// keeps what the last run left there.
 TEST_F(WindowRuns, EmptyQueueWritesOneLineWithTheControlsOffMeanwhile) {
     form.create("1", scratch.path());
     view.events.clear();
+    view.log = {"a line of the last run"};
+    view.status = "Processing all files finished.";
     form.convert();
     EXPECT_FALSE(view.controlsEnabled);
     ASSERT_TRUE(view.serveUntilEnded(form));
     EXPECT_EQ(view.log, Lines{"No file selected to conversion."});
+    EXPECT_EQ(view.status, "Processing all files finished.");
     EXPECT_EQ(view.events, (Lines{"controls off", "controls on", "ended"}));
     EXPECT_FALSE(form.runGoing());
 }

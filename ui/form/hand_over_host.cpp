@@ -1,5 +1,7 @@
 #include "hand_over_host.h"
 
+#include <log_texts.h>
+
 #include <utility>
 
 namespace qx::ui {
@@ -8,11 +10,9 @@ using Kind = RunReport::Kind;
 
 namespace {
 
-RunReport report(Kind kind, std::string text = {}, std::int64_t value = 0) {
+RunReport report(Kind kind) {
     RunReport made;
     made.kind = kind;
-    made.text = std::move(text);
-    made.value = value;
     return made;
 }
 
@@ -40,7 +40,7 @@ bool HandOverHost::takeSlice(std::size_t maximum, std::vector<RunReport>& slice)
     {
         std::lock_guard lock(mutex_);
         for (std::size_t n = 0; n < maximum && !queue_.empty(); ++n) {
-            if (queue_.front().kind == Kind::AppendLog)
+            if (queue_.front().kind == Kind::Line)
                 --queuedLines_;
             slice.push_back(std::move(queue_.front()));
             queue_.pop_front();
@@ -62,13 +62,13 @@ void HandOverHost::wakeWorker() {
 
 void HandOverHost::push(RunReport report) {
     std::unique_lock lock(mutex_);
-    if (report.kind == Kind::AppendLog) {
+    if (report.kind == Kind::Line) {
         taken_.wait(lock, [this] { return queuedLines_ < linesAhead_ || cancelFlag_.load() == 1; });
         ++queuedLines_;
     }
-    if (report.kind == Kind::SetGaugePosition && !queue_.empty() &&
-        queue_.back().kind == Kind::SetGaugePosition)
-        queue_.back().value = report.value;
+    // A snapshot says all there is to show: the one before it is stale.
+    if (report.kind == Kind::Progress && !queue_.empty() && queue_.back().kind == Kind::Progress)
+        queue_.back().progress = std::move(report.progress);
     else
         queue_.push_back(std::move(report));
     if (wakeRequested_)
@@ -78,15 +78,35 @@ void HandOverHost::push(RunReport report) {
     wake_();
 }
 
-void HandOverHost::pushLine(std::string line) { push(report(Kind::AppendLog, std::move(line))); }
+void HandOverHost::pushLine(std::string line) {
+    RunReport made = report(Kind::Line);
+    made.line = std::move(line);
+    push(std::move(made));
+}
 
 void HandOverHost::appendLog(const std::string& line) {
-    LogBound::Verdict verdict = logBound_.take(line);
-    if (verdict.omitted)
-        pushLine(std::move(*verdict.omitted));
-    if (verdict.keep)
-        pushLine(line);
+    if (std::optional<std::string> omitted = logBound_.takeLine())
+        pushLine(std::move(*omitted));
+    pushLine(line);
 }
+
+void HandOverHost::dropPlanned(Offset offset) {
+    if (logBound_.takeFinding())
+        pushLine(text::dropPosition(offset));
+}
+
+void HandOverHost::warning(PassWarning kind, Offset offset) {
+    if (logBound_.takeFinding())
+        pushLine(text::passWarning(kind, offset));
+}
+
+void HandOverHost::showProgress(const RunProgress& progress) {
+    RunReport made = report(Kind::Progress);
+    made.progress = progress;
+    push(std::move(made));
+}
+
+void HandOverHost::mapConverted(const ConvertedMap&) { push(report(Kind::Placed)); }
 
 void HandOverHost::end(std::exception_ptr error) {
     if (std::optional<std::string> omitted = logBound_.finish())
@@ -95,21 +115,5 @@ void HandOverHost::end(std::exception_ptr error) {
     last.error = std::move(error);
     push(std::move(last));
 }
-
-void HandOverHost::clearLog() { push(report(Kind::ClearLog)); }
-void HandOverHost::setStatus(const std::string& text) { push(report(Kind::SetStatus, text)); }
-void HandOverHost::setCounter(const std::string& text) { push(report(Kind::SetCounter, text)); }
-void HandOverHost::setRunProgressMaximum(std::int64_t maximum) {
-    push(report(Kind::SetRunMaximum, {}, maximum));
-}
-void HandOverHost::setRunProgressPosition(std::int64_t position) {
-    push(report(Kind::SetRunPosition, {}, position));
-}
-void HandOverHost::setGaugeMinimum(std::int64_t minimum) { push(report(Kind::SetGaugeMinimum, {}, minimum)); }
-void HandOverHost::setGaugeMaximum(std::int64_t maximum) { push(report(Kind::SetGaugeMaximum, {}, maximum)); }
-void HandOverHost::setGaugePosition(std::int64_t position) {
-    push(report(Kind::SetGaugePosition, {}, position));
-}
-void HandOverHost::relistDestination() { push(report(Kind::RelistDestination)); }
 
 }  // namespace qx::ui

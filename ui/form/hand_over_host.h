@@ -5,7 +5,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -20,30 +19,24 @@ namespace qx::ui {
 // One report of the run, kept for the window's thread.
 struct RunReport {
     enum class Kind {
-        ClearLog,
-        AppendLog,
-        SetStatus,
-        SetCounter,
-        SetRunMaximum,
-        SetRunPosition,
-        SetGaugeMinimum,
-        SetGaugeMaximum,
-        SetGaugePosition,
-        RelistDestination,
-        End,  // the last report of a run; `error` is set when an error ended it
+        Line,      // `line`, the next line of the log
+        Progress,  // `progress`, what the displays show now
+        Placed,    // a map was put into the destination
+        End,       // the last report of a run; `error` is set when an error ended it
     };
     Kind kind;
-    std::string text;
-    std::int64_t value = 0;
+    std::string line;
+    RunProgress progress;
     std::exception_ptr error;
 };
 
-// The run's host on its worker thread: every call becomes a report, queued
-// in order for the window's thread, which takes them in slices. The worker
-// never gets more than `linesAhead` log lines ahead of the window: it waits
-// until the window has taken some, unless the run is being cancelled, which
-// wakes it at once. The log goes through a LogBound on the way in, and gauge
-// positions that follow one another collapse into the last.
+// The run's host on its worker thread: every line and every change of the
+// progress becomes a report, queued in order for the window's thread, which
+// takes them in slices. The worker never gets more than `linesAhead` log
+// lines ahead of the window: it waits until the window has taken some,
+// unless the run is being cancelled, which wakes it at once. The pass's
+// findings go through a LogBound on their way into the log, and progress
+// reports that follow one another collapse into the last.
 class HandOverHost final : public qx::RunHost {
 public:
     static constexpr std::size_t kDefaultLinesAhead = 4096;
@@ -65,17 +58,12 @@ public:
     // Worker thread: the run is over; closes the log and queues the end.
     void end(std::exception_ptr error);
 
-    void clearLog() override;
-    void appendLog(const std::string& line) override;
-    void setStatus(const std::string& text) override;
-    void setCounter(const std::string& text) override;
-    void setRunProgressMaximum(std::int64_t maximum) override;
-    void setRunProgressPosition(std::int64_t position) override;
-    void setGaugeMinimum(std::int64_t minimum) override;
-    void setGaugeMaximum(std::int64_t maximum) override;
-    void setGaugePosition(std::int64_t position) override;
-    void relistDestination() override;
     std::string destDir() override;
+    void appendLog(const std::string& line) override;
+    void showProgress(const RunProgress& progress) override;
+    void dropPlanned(Offset offset) override;
+    void warning(PassWarning kind, Offset offset) override;
+    void mapConverted(const ConvertedMap& map) override;
 
 private:
     void push(RunReport report);

@@ -1,12 +1,6 @@
 #include "log_bound.h"
 
-#include <log_texts.h>
-
 namespace qx::ui {
-
-bool LogBound::isFinding(std::string_view line) {
-    return line.starts_with(text::kPositionPrefix) || line.starts_with(text::kWarningPrefix);
-}
 
 std::string LogBound::omittedLine(std::uint64_t count) {
     return "... " + std::to_string(count) +
@@ -14,16 +8,17 @@ std::string LogBound::omittedLine(std::uint64_t count) {
            "qx2qx1 --check lists them all.";
 }
 
-LogBound::Verdict LogBound::take(std::string_view line) {
-    if (isFinding(line)) {
-        if (++findings_ <= perMap_)
-            return {};
-        ++omitted_;
-        return {std::nullopt, false};
-    }
-    // The pass's lines of a map come in one stretch; any other line ends it.
+bool LogBound::takeFinding() {
+    if (++findings_ <= perMap_)
+        return true;
+    ++omitted_;
+    return false;
+}
+
+std::optional<std::string> LogBound::takeLine() {
+    // The pass's findings of a map come in one stretch; any other line ends it.
     findings_ = 0;
-    return {finish(), true};
+    return finish();
 }
 
 std::optional<std::string> LogBound::finish() {

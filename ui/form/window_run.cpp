@@ -37,9 +37,9 @@ struct WindowRun::Run {
     HandOverHost host;
     std::thread worker;
 
-    // What the displays show, kept here so that each slice shows it once.
-    std::int64_t runMaximum = 0, runPosition = 0;
-    std::int64_t gaugeMinimum = 0, gaugeMaximum = 0, gaugePosition = 0;
+    // What the displays show of the run, none before its first report: a
+    // slice shows only what changed.
+    std::optional<RunProgress> shown;
     bool relistOwed = false;
     Clock::time_point nextRelist{};
     // The run's last report has been shown; the turn after relists and ends it.
@@ -61,6 +61,7 @@ void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, Ru
     run->host.setDestDir(std::move(destDir));
     Run* raw = run.get();
     current_ = std::move(run);
+    display_.clearLog();
     // Cleared here, before the worker exists: a cancel or a close that comes
     // before the worker gets going must stand.
     cancelFlag_.store(0);
@@ -117,9 +118,8 @@ void WindowRun::serveReports() {
     const Clock::time_point deadline = Clock::now() + kSliceBudget;
     std::vector<RunReport> slice;
     std::vector<std::string> lines;
-    // Only the last status and counter of a slice are worth showing.
-    std::optional<std::string> status, counter;
-    bool runChanged = false, gaugeChanged = false;
+    // Only the last progress of a slice is worth showing.
+    std::optional<RunProgress> progress;
     bool drained = false;
     while (!run->ended && lines.size() < kTurnLines) {
         slice.clear();
@@ -127,40 +127,13 @@ void WindowRun::serveReports() {
         drained = run->host.takeSlice(std::min(kReportsPerTake, kTurnLines - lines.size()), slice);
         for (RunReport& report : slice) {
             switch (report.kind) {
-            case Kind::ClearLog:
-                lines.clear();
-                display_.clearLog();
+            case Kind::Line:
+                lines.push_back(std::move(report.line));
                 break;
-            case Kind::AppendLog:
-                lines.push_back(std::move(report.text));
+            case Kind::Progress:
+                progress = std::move(report.progress);
                 break;
-            case Kind::SetStatus:
-                status = std::move(report.text);
-                break;
-            case Kind::SetCounter:
-                counter = std::move(report.text);
-                break;
-            case Kind::SetRunMaximum:
-                run->runMaximum = report.value;
-                runChanged = true;
-                break;
-            case Kind::SetRunPosition:
-                run->runPosition = report.value;
-                runChanged = true;
-                break;
-            case Kind::SetGaugeMinimum:
-                run->gaugeMinimum = report.value;
-                gaugeChanged = true;
-                break;
-            case Kind::SetGaugeMaximum:
-                run->gaugeMaximum = report.value;
-                gaugeChanged = true;
-                break;
-            case Kind::SetGaugePosition:
-                run->gaugePosition = report.value;
-                gaugeChanged = true;
-                break;
-            case Kind::RelistDestination:
+            case Kind::Placed:
                 run->relistOwed = true;
                 break;
             case Kind::End:
@@ -174,19 +147,28 @@ void WindowRun::serveReports() {
 
     if (!lines.empty())
         display_.appendLog(lines);
-    if (status)
-        display_.setStatus(*status);
-    if (counter)
-        display_.setCounter(*counter);
-    if (runChanged)
-        display_.showRunProgress(run->runMaximum, run->runPosition);
-    if (gaugeChanged)
-        display_.showGauge(run->gaugeMinimum, run->gaugeMaximum, run->gaugePosition);
+    if (progress)
+        show(*run, std::move(*progress));
 
     // The rest, a relist or the run's end wait for the next turn, after the
     // window's own events. Once drained, the worker's next report wakes it.
     if (!drained || run->ended || run->relistDue())
         wake_();
+}
+
+void WindowRun::show(Run& run, RunProgress now) {
+    const RunProgress* const before = run.shown ? &*run.shown : nullptr;
+    // A text the run has not named yet leaves the window's as it is.
+    if (!now.status.empty() && (!before || before->status != now.status))
+        display_.setStatus(now.status);
+    if (!now.counter.empty() && (!before || before->counter != now.counter))
+        display_.setCounter(now.counter);
+    if (!before || before->runMaximum != now.runMaximum || before->runPosition != now.runPosition)
+        display_.showRunProgress(now.runMaximum, now.runPosition);
+    if (!before || before->gaugeMinimum != now.gaugeMinimum || before->gaugeMaximum != now.gaugeMaximum ||
+        before->gaugePosition != now.gaugePosition)
+        display_.showGauge(now.gaugeMinimum, now.gaugeMaximum, now.gaugePosition);
+    run.shown = std::move(now);
 }
 
 void WindowRun::relist(Run& run) {

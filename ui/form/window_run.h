@@ -35,8 +35,8 @@ public:
     WindowRun& operator=(const WindowRun&) = delete;
 
     // Starts a run over the queue (paths as the file system takes them);
-    // ignored while one goes. Its reports arrive on the display; the last is
-    // runEnded.
+    // ignored while one goes. The display's log is emptied; the run's
+    // reports arrive on it, the last being runEnded.
     void start(std::vector<std::string> queue, FileSystem& fileSystem, RunOptions options,
                std::string destDir);
     bool going() const { return current_ != nullptr; }
@@ -55,6 +55,8 @@ public:
 
 private:
     struct Run;
+    // Shows on the display what changed since the run's last progress.
+    void show(Run& run, RunProgress now);
     void relist(Run& run);
     void finish(std::exception_ptr error);
 
