@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "quiet_pass_host.h"
-#include "stream_pass.h"
+#include "conversion/file_system.h"
+#include "bench/quiet_pass_host.h"
+#include "conversion/stream_pass.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "bench_maps.h"
+#include "bench/bench_maps.h"
 
 namespace {
 

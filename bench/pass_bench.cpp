@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench_maps.h"
-#include "quiet_pass_host.h"
-#include "stream_pass.h"
+#include "bench/bench_maps.h"
+#include "bench/quiet_pass_host.h"
+#include "conversion/stream_pass.h"
 
 namespace {
 

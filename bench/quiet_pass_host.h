@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "stream_pass.h"
+#include "conversion/stream_pass.h"
 
 namespace qx::bench {
 

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "Unit1.h"
-#include "directory_list_box.h"
+#include "ui/qt/Unit1.h"
+#include "ui/qt/directory_list_box.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -33,12 +33,12 @@ int main(int argc, char** argv) {
 
     TForm1 form;
     Form1 = &form;
-    form.setErrorPresenter([](QWidget*, const qx::ui::RunErrorReport& report) {
+    form.setErrorPresenter([](QWidget*, const qx::form::RunErrorReport& report) {
         std::fprintf(stderr, "error box: %s\n", report.text.c_str());
     });
     form.show();
     app.processEvents();
-    form.findChild<qx::ui::DirectoryListBox*>("DirectoryListBox2")->setDirectory(dest);
+    form.findChild<qx::qt::DirectoryListBox*>("DirectoryListBox2")->setDirectory(dest);
     form.findChild<QPushButton*>("Button3")->click();
 
     QElapsedTimer clock;

@@ -1,17 +1,17 @@
-#include "check_command.h"
+#include "cli/check_command.h"
 
 #include <cstdio>
 #include <optional>
 #include <unordered_map>
 
-#include "check_report.h"
-#include "conversion_run.h"
-#include "error_output.h"
-#include "error_text.h"
-#include "exit_status.h"
-#include "interrupt.h"
-#include "io_error.h"
-#include "path_names.h"
+#include "cli/check_report.h"
+#include "conversion/conversion_run.h"
+#include "cli/error_output.h"
+#include "cli/error_text.h"
+#include "cli/exit_status.h"
+#include "cli/interrupt.h"
+#include "conversion/io_error.h"
+#include "conversion/path_names.h"
 
 namespace qx::cli {
 namespace {

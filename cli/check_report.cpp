@@ -1,10 +1,10 @@
-#include "check_report.h"
+#include "cli/check_report.h"
 
 #include <string>
 
-#include "log_texts.h"
-#include "map_format.h"
-#include "terminal_text.h"
+#include "conversion/log_texts.h"
+#include "conversion/map_format.h"
+#include "cli/terminal_text.h"
 
 namespace qx::cli {
 namespace {

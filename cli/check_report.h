@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "file_system.h"
-#include "stream_pass.h"
+#include "conversion/file_system.h"
+#include "conversion/stream_pass.h"
 
 namespace qx::cli {
 

@@ -1,11 +1,11 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
 
 #include <cstdlib>
 
-#include "exit_status.h"
-#include "program_version.h"
+#include "cli/exit_status.h"
+#include "cli/program_version.h"
 
 namespace qx::cli {
 namespace {

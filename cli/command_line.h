@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "backup_names.h"
+#include "conversion/backup_names.h"
 
 namespace qx::cli {
 

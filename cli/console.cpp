@@ -1,4 +1,4 @@
-#include "console.h"
+#include "cli/console.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-#include "utf16_text.h"
-#include "windows_handle.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
 #else
 #include <unistd.h>
 #endif

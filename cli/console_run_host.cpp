@@ -1,8 +1,8 @@
-#include "console_run_host.h"
+#include "cli/console_run_host.h"
 
-#include "error_output.h"
-#include "log_texts.h"
-#include "terminal_text.h"
+#include "cli/error_output.h"
+#include "conversion/log_texts.h"
+#include "cli/terminal_text.h"
 
 namespace qx::cli {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "conversion_run.h"
-#include "progress_line.h"
+#include "conversion/conversion_run.h"
+#include "cli/progress_line.h"
 
 namespace qx::cli {
 

@@ -1,18 +1,18 @@
-#include "convert_command.h"
+#include "cli/convert_command.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "conversion_run.h"
-#include "console.h"
-#include "console_run_host.h"
-#include "error_output.h"
-#include "exit_status.h"
-#include "file_system.h"
-#include "interrupt.h"
-#include "io_error.h"
-#include "path_names.h"
-#include "progress_line.h"
+#include "conversion/conversion_run.h"
+#include "cli/console.h"
+#include "cli/console_run_host.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "conversion/file_system.h"
+#include "cli/interrupt.h"
+#include "conversion/io_error.h"
+#include "conversion/path_names.h"
+#include "cli/progress_line.h"
 
 namespace qx::cli {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "file_system.h"
+#include "cli/command_line.h"
+#include "conversion/file_system.h"
 
 namespace qx::cli {
 

@@ -1,11 +1,11 @@
-#include "error_output.h"
+#include "cli/error_output.h"
 
 #include <cerrno>
 #include <string>
 
-#include "error_text.h"
-#include "path_names.h"
-#include "terminal_text.h"
+#include "cli/error_text.h"
+#include "conversion/path_names.h"
+#include "cli/terminal_text.h"
 
 namespace qx::cli {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "io_error.h"
+#include "conversion/io_error.h"
 
 namespace qx::cli {
 

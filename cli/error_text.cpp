@@ -1,4 +1,4 @@
-#include "error_text.h"
+#include "cli/error_text.h"
 
 #include <filesystem>
 #include <optional>

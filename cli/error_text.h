@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "io_error.h"
+#include "conversion/io_error.h"
 
 namespace qx::cli {
 

@@ -1,4 +1,4 @@
-#include "interrupt.h"
+#include "cli/interrupt.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cancel_source.h"
+#include "conversion/cancel_source.h"
 
 // SIGINT, SIGTERM and SIGHUP are the command line's "Cancel operation"; on
 // Windows the console's Ctrl+C, Ctrl+Break, close, logoff and shutdown.

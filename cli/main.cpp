@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "check_command.h"
-#include "command_line.h"
-#include "console.h"
-#include "convert_command.h"
-#include "error_output.h"
-#include "exit_status.h"
-#include "interrupt.h"
-#include "standard_descriptors.h"
-#include "terminal_text.h"
-#include "wildcards.h"
+#include "cli/check_command.h"
+#include "cli/command_line.h"
+#include "cli/console.h"
+#include "cli/convert_command.h"
+#include "cli/error_output.h"
+#include "cli/exit_status.h"
+#include "cli/interrupt.h"
+#include "conversion/standard_descriptors.h"
+#include "cli/terminal_text.h"
+#include "cli/wildcards.h"
 
 int main(int argc, char** argv) {
     using namespace qx::cli;

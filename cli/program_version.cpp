@@ -1,6 +1,6 @@
-#include "program_version.h"
+#include "cli/program_version.h"
 
-#include "file_version_text.h"
+#include "version/file_version_text.h"
 
 namespace qx::cli {
 

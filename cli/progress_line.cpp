@@ -1,6 +1,6 @@
-#include "progress_line.h"
+#include "cli/progress_line.h"
 
-#include "percentage.h"
+#include "conversion/percentage.h"
 
 namespace qx::cli {
 namespace {

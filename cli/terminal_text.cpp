@@ -1,7 +1,7 @@
-#include "terminal_text.h"
+#include "cli/terminal_text.h"
 
-#include "console.h"
-#include "utf8_character.h"
+#include "cli/console.h"
+#include "conversion/utf8_character.h"
 
 namespace qx::cli {
 namespace {

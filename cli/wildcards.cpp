@@ -1,8 +1,8 @@
-#include "wildcards.h"
+#include "cli/wildcards.h"
 
 #include <algorithm>
 
-#include "utf8_character.h"
+#include "conversion/utf8_character.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -10,9 +10,9 @@
 #endif
 #include <windows.h>
 
-#include "utf16_text.h"
-#include "windows_handle.h"
-#include "windows_paths.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
+#include "conversion/windows_paths.h"
 #endif
 
 namespace qx::cli {

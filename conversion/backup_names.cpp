@@ -1,8 +1,8 @@
-#include "backup_names.h"
+#include "conversion/backup_names.h"
 
 #include <cstdint>
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 // The N of "fileName.~N~", or 0 when `name` is no numbered backup of it.
@@ -73,4 +73,4 @@ BackupName backupFileName(std::string_view fileName, BackupControl control, std:
     return {name.append(suffix), true};
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -6,7 +6,7 @@
 #include <vector>
 
 // Backup names as GNU cp and mv make them.
-namespace qx {
+namespace qx::inline conversion {
 
 enum class BackupControl {
     None,      // no backups, even when asked for one
@@ -44,4 +44,4 @@ struct BackupName {
 BackupName backupFileName(std::string_view fileName, BackupControl control, std::string_view suffix,
                           const std::vector<std::string>& namesInDirectory);
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace qx {
+namespace qx::inline conversion {
 
 // Where a run learns that the user asked to cancel. It asks before each
 // entry, at each checkpoint of a pass and once after the pass.
@@ -38,4 +38,4 @@ private:
     AtRunStart atStart_;
 };
 
-}  // namespace qx
+}  // namespace qx::conversion

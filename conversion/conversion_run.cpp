@@ -1,18 +1,18 @@
-#include "conversion_run.h"
+#include "conversion/conversion_run.h"
 
 #include <memory>
 
-#include "counting_output.h"
-#include "directory_flushes.h"
-#include "io_error.h"
-#include "log_texts.h"
-#include "map_bit.h"
-#include "map_format.h"
-#include "output_placement.h"
-#include "path_names.h"
-#include "run_outputs.h"
+#include "conversion/internal/counting_output.h"
+#include "conversion/internal/directory_flushes.h"
+#include "conversion/io_error.h"
+#include "conversion/log_texts.h"
+#include "conversion/internal/map_bit.h"
+#include "conversion/map_format.h"
+#include "conversion/internal/output_placement.h"
+#include "conversion/path_names.h"
+#include "conversion/internal/run_outputs.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 using map_format::kMapBitOffset;
@@ -297,4 +297,4 @@ void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSys
     runConversion(queue, host, fs, cancel, options);
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "cancel_source.h"
-#include "file_system.h"
-#include "replaced_originals.h"
-#include "stream_pass.h"
+#include "conversion/cancel_source.h"
+#include "conversion/file_system.h"
+#include "conversion/replaced_originals.h"
+#include "conversion/stream_pass.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 class IoError;
 
@@ -155,4 +155,4 @@ void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSys
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
                    std::atomic<std::uint8_t>& cancelFlag, const RunOptions& options = {});
 
-}  // namespace qx
+}  // namespace qx::conversion

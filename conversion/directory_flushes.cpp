@@ -1,9 +1,9 @@
-#include "directory_flushes.h"
+#include "conversion/internal/directory_flushes.h"
 
 #include <algorithm>
 #include <exception>
 
-namespace qx {
+namespace qx::inline conversion {
 
 void DirectoryFlushes::owe(const std::string& directory) {
     // A run writes to one or a few directories: a look through them is cheap.
@@ -34,4 +34,4 @@ void DirectoryFlushes::flushAfterFailure(FileSystem& fs) noexcept {
     }
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

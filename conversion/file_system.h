@@ -12,7 +12,7 @@
 // the window, the command line and the tests share one code path and a test
 // can make any single operation fail. All failures throw qx::IoError, which
 // names the operation and the path.
-namespace qx {
+namespace qx::inline conversion {
 
 using Offset = std::uint64_t;
 
@@ -192,4 +192,4 @@ public:
 // The operating system's file system.
 FileSystem& systemFileSystem();
 
-}  // namespace qx
+}  // namespace qx::conversion

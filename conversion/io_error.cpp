@@ -1,13 +1,13 @@
-#include "io_error.h"
+#include "conversion/io_error.h"
 
 #include <cerrno>
 #include <cstring>
 
 #ifdef _WIN32
-#include "windows_errors.h"
+#include "conversion/internal/windows_errors.h"
 #endif
 
-namespace qx {
+namespace qx::inline conversion {
 
 IoError::IoError(Kind kind, int code, const std::string& text)
     : std::runtime_error(text), kind_(kind), code_(code) {}
@@ -153,4 +153,4 @@ std::string errorBoxText(std::string_view text) {
     return result;
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
+namespace qx::inline conversion {
 
 // The one error type that ends a conversion run. It carries the text the
 // user sees (the platform's wording for the common cases), the system's
@@ -112,4 +112,4 @@ inline constexpr std::string_view kListDestination = "listing the destination di
 inline constexpr std::string_view kKeepBackup = "keeping the replaced file as a backup";
 }  // namespace operation
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,8 +1,8 @@
-#include "log_texts.h"
+#include "conversion/log_texts.h"
 
 #include <charconv>
 
-namespace qx::text {
+namespace qx::inline conversion::text {
 
 std::string mapBitChanged(unsigned newBit) {
     return "Map bit changed to QX1 format: " + std::to_string(newBit);
@@ -98,4 +98,4 @@ std::string hyphenRule() { return std::string(127, '-'); }
 
 std::string doneRule() { return std::string(86, '-') + "   DONE   " + std::string(86, '-'); }
 
-}  // namespace qx::text
+}  // namespace qx::conversion::text

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "stream_pass.h"
+#include "conversion/stream_pass.h"
 
 // The texts of the log and the status line, shared by the pass, the run and
 // the command line's report.
-namespace qx::text {
+namespace qx::inline conversion::text {
 
 std::string mapBitChanged(unsigned newBit);          // "Map bit changed to QX1 format: 19"
 inline constexpr std::string_view kSearchingForLadders = "Searching for ladders...";
@@ -48,4 +48,4 @@ std::string savedTo(std::string_view outputPath);
 std::string hyphenRule();                            // 127 hyphens
 std::string doneRule();                              // 86 hyphens, "   DONE   ", 86 hyphens
 
-}  // namespace qx::text
+}  // namespace qx::conversion::text

@@ -1,9 +1,9 @@
-#include "map_bit.h"
+#include "conversion/internal/map_bit.h"
 
-#include "io_error.h"
-#include "map_format.h"
+#include "conversion/io_error.h"
+#include "conversion/map_format.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 std::int64_t gaugeMaximumOf(const InputFile& source) {
     if (source.size() == 0)
@@ -18,4 +18,4 @@ unsigned readMapBit(InputFile& source) {
     return byte[0];
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,10 +1,10 @@
-#include "output_placement.h"
+#include "conversion/internal/output_placement.h"
 
 #include <optional>
 
-#include "io_error.h"
+#include "conversion/io_error.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1024 * 1024;
@@ -102,4 +102,4 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
         replacedPolicy.wastebasket->sendToWastebasket(backupPath);
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

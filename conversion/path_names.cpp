@@ -1,6 +1,6 @@
-#include "path_names.h"
+#include "conversion/path_names.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 std::string_view fileNameOf(std::string_view path) {
 #ifdef _WIN32
@@ -21,4 +21,4 @@ std::string joinPath(std::string_view directory, std::string_view name) {
     return path;
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

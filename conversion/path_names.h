@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx {
+namespace qx::inline conversion {
 
 // The platform's path separator.
 #ifdef _WIN32
@@ -21,4 +21,4 @@ std::string_view fileNameOf(std::string_view path);
 // directory is empty (then `name` alone, relative to the working directory).
 std::string joinPath(std::string_view directory, std::string_view name);
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,8 +1,8 @@
-#include "percentage.h"
+#include "conversion/percentage.h"
 
 #include <limits>
 
-namespace qx {
+namespace qx::inline conversion {
 
 std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position, std::int64_t parts) {
     if (parts <= 0 || maximum <= minimum || position <= minimum)
@@ -41,4 +41,4 @@ int percentDone(std::int64_t minimum, std::int64_t maximum, std::int64_t positio
     return static_cast<int>(partsDone(minimum, maximum, position, 100));
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

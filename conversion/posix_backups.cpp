@@ -1,4 +1,4 @@
-#include "posix_backups.h"
+#include "conversion/internal/posix_backups.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,10 +10,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "io_error.h"
-#include "unique_descriptor.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/unique_descriptor.h"
 
-namespace qx::posix {
+namespace qx::inline conversion::posix {
 namespace {
 
 namespace op = operation;
@@ -175,4 +175,4 @@ void dropBackup(const std::string& path, const std::string& backupPath) noexcept
         ::unlink(backupPath.c_str());
 }
 
-}  // namespace qx::posix
+}  // namespace qx::conversion::posix

@@ -1,5 +1,5 @@
 // The file system of Linux and other POSIX systems.
-#include "posix_file_system.h"
+#include "conversion/internal/posix_file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -23,12 +23,12 @@
 #include <thread>
 #include <vector>
 
-#include "io_error.h"
-#include "posix_backups.h"
-#include "private_names.h"
-#include "unique_descriptor.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/posix_backups.h"
+#include "conversion/internal/private_names.h"
+#include "conversion/internal/unique_descriptor.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 namespace op = operation;
@@ -766,4 +766,4 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,10 +1,10 @@
-#include "private_names.h"
+#include "conversion/internal/private_names.h"
 
 #include <charconv>
 #include <mutex>
 #include <set>
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 constexpr std::string_view kPrefix = ".tymcz-";
@@ -87,4 +87,4 @@ void removeStalePrivateNamesOnce(const std::string& directory) {
         removeStalePrivateNames(directory, FileClock::now());
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

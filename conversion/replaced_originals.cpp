@@ -1,11 +1,11 @@
-#include "replaced_originals.h"
+#include "conversion/replaced_originals.h"
 
-#include "file_system.h"
-#include "io_error.h"
-#include "map_bit.h"
-#include "map_format.h"
+#include "conversion/file_system.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/map_bit.h"
+#include "conversion/map_format.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 // Only a map whose map bit says QX1 may go without a trace: whatever else
@@ -35,4 +35,4 @@ BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, con
     return {destDir + backup.fileName, backup.replacesOlder};
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "backup_names.h"
+#include "conversion/backup_names.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 class FileSystem;
 
@@ -51,4 +51,4 @@ struct BackupPlace {
 BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                            const std::string& fileName);
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,6 +1,6 @@
-#include "run_outputs.h"
+#include "conversion/internal/run_outputs.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 OutputClash RunOutputs::clashOf(std::size_t index, const std::optional<FileIdentity>& source,
                                 const std::string& outputPath) {
@@ -42,4 +42,4 @@ bool RunOutputs::isLaterMap(std::size_t index, const FileIdentity& file) {
     return false;
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

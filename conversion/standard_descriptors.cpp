@@ -1,4 +1,4 @@
-#include "standard_descriptors.h"
+#include "conversion/standard_descriptors.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -6,10 +6,10 @@
 
 #include <cerrno>
 
-#include "unique_descriptor.h"
+#include "conversion/internal/unique_descriptor.h"
 #endif
 
-namespace qx {
+namespace qx::inline conversion {
 
 void reserveStandardDescriptors() {
 #ifndef _WIN32
@@ -25,4 +25,4 @@ void reserveStandardDescriptors() {
 #endif
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -1,14 +1,14 @@
-#include "stream_pass.h"
+#include "conversion/stream_pass.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "io_error.h"
-#include "log_texts.h"
-#include "map_format.h"
+#include "conversion/io_error.h"
+#include "conversion/log_texts.h"
+#include "conversion/map_format.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 using namespace map_format;
@@ -357,4 +357,4 @@ PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
     return Pass(source, output, host, tuning).run();
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "file_system.h"
+#include "conversion/file_system.h"
 
-namespace qx {
+namespace qx::inline conversion {
 
 // The two things the pass does not treat, which it reports instead.
 enum class PassWarning {
@@ -67,4 +67,4 @@ struct PassTuning {
 [[nodiscard]] PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
                                        const PassTuning& tuning = {});
 
-}  // namespace qx
+}  // namespace qx::conversion

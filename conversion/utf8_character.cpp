@@ -1,6 +1,6 @@
-#include "utf8_character.h"
+#include "conversion/utf8_character.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -56,4 +56,4 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

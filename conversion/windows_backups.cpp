@@ -1,7 +1,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
-#include "windows_backups.h"
+#include "conversion/internal/windows_backups.h"
 
 #include <windows.h>
 
@@ -9,11 +9,11 @@
 #include <optional>
 #include <utility>
 
-#include "io_error.h"
-#include "windows_errors.h"
-#include "utf16_text.h"
-#include "windows_handle.h"
-#include "windows_paths.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/windows_errors.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
+#include "conversion/windows_paths.h"
 
 namespace qx::windows {
 namespace {

@@ -1,12 +1,12 @@
-#include "windows_errors.h"
+#include "conversion/internal/windows_errors.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
 #include <windows.h>
 
-#include "utf16_text.h"
-#include "windows_handle.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
 
 namespace qx::windows {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "io_error.h"
-#include "windows_backups.h"
-#include "private_names.h"
-#include "windows_errors.h"
-#include "utf16_text.h"
-#include "windows_handle.h"
-#include "windows_paths.h"
+#include "conversion/file_system.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/windows_backups.h"
+#include "conversion/internal/private_names.h"
+#include "conversion/internal/windows_errors.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
+#include "conversion/windows_paths.h"
 
-namespace qx {
+namespace qx::inline conversion {
 namespace {
 
 using windows::FindHandle;
@@ -485,4 +485,4 @@ FileSystem& systemFileSystem() {
     return fileSystem;
 }
 
-}  // namespace qx
+}  // namespace qx::conversion

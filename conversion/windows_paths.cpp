@@ -1,6 +1,6 @@
-#include "windows_paths.h"
+#include "conversion/windows_paths.h"
 
-#include "utf16_text.h"
+#include "unicode/utf16_text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX

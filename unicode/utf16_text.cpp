@@ -1,4 +1,4 @@
-#include "utf16_text.h"
+#include "unicode/utf16_text.h"
 
 namespace qx::windows {
 

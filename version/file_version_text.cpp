@@ -1,4 +1,4 @@
-#include "file_version_text.h"
+#include "version/file_version_text.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "utf16_text.h"
+#include "unicode/utf16_text.h"
 #endif
 
-namespace qx {
+namespace qx::inline version {
 
 #ifdef _WIN32
 namespace {
@@ -64,4 +64,4 @@ std::optional<std::string> ownFileVersionText() { return std::nullopt; }
 
 #endif
 
-}  // namespace qx
+}  // namespace qx::version

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace qx {
+namespace qx::inline version {
 
 // The file version in the version record of the named file (UTF-8; a
 // relative name is taken against the working directory) as four decimal
@@ -14,4 +14,4 @@ std::optional<std::string> GetFileVersionText(const std::string& fileName);
 // The same for the running program's own executable.
 std::optional<std::string> ownFileVersionText();
 
-}  // namespace qx
+}  // namespace qx::version

@@ -1,6 +1,6 @@
-#include "shown_version_text.h"
+#include "version/shown_version_text.h"
 
-#include "file_version_text.h"
+#include "version/file_version_text.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -12,10 +12,10 @@
 #include <cctype>
 #include <filesystem>
 
-#include "utf16_text.h"
+#include "unicode/utf16_text.h"
 #endif
 
-namespace qx {
+namespace qx::inline version {
 namespace {
 
 #ifdef _WIN32
@@ -50,4 +50,4 @@ std::string shownVersionText(const std::string& fileName) {
     return QX_DECLARED_VERSION;
 }
 
-}  // namespace qx
+}  // namespace qx::version

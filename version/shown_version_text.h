@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace qx {
+namespace qx::inline version {
 
 // The version text the windows show for the named executable (UTF-8; a
 // relative name is taken against the working directory): its version
@@ -11,4 +11,4 @@ namespace qx {
 // record, or it cannot be read, the version the build declares stands in.
 std::string shownVersionText(const std::string& fileName);
 
-}  // namespace qx
+}  // namespace qx::version

@@ -13,8 +13,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Unit1.h"
-#include "unit1_ids.h"
+#include "ui/win32/Unit1.h"
+#include "ui/win32/unit1_ids.h"
 
 namespace {
 

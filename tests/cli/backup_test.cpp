@@ -1,9 +1,9 @@
 // `qx2qx1 --backup`: replaced files kept as cp and mv keep them.
 #include <gtest/gtest.h>
 
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::testing {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "log_lines.h"
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::testing {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "convert_command.h"
-#include "exit_status.h"
-#include "faulty_file_system.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "cli/command_line.h"
+#include "cli/convert_command.h"
+#include "cli/exit_status.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::cli {
 namespace {

@@ -1,10 +1,10 @@
 // Converting maps with `qx2qx1 -o DIR FILE...`: log, files written, nothing left behind.
 #include <gtest/gtest.h>
 
-#include "log_lines.h"
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::testing {
 namespace {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "error_text.h"
-#include "io_error.h"
-#include "scratch_directory.h"
+#include "cli/error_text.h"
+#include "conversion/io_error.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::cli {
 namespace {

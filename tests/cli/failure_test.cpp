@@ -5,14 +5,14 @@
 
 #include <optional>
 
-#include "log_lines.h"
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 #ifdef _WIN32
-#include "windows_errors.h"
+#include "conversion/internal/windows_errors.h"
 #endif
 
 namespace qx::testing {

@@ -4,11 +4,11 @@
 
 #include <csignal>
 
-#include "large_map.h"
-#include "log_lines.h"
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
+#include "tests/cli/large_map.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::testing {
 namespace {

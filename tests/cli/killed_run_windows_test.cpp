@@ -3,9 +3,9 @@
 // delete-on-close, so the system removes it with the process's handles.
 #include <gtest/gtest.h>
 
-#include "large_map.h"
-#include "qx2qx1_process.h"
-#include "scratch_directory.h"
+#include "tests/cli/large_map.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/scratch_directory.h"
 
 namespace qx::testing {
 namespace {

@@ -1,10 +1,10 @@
-#include "large_map.h"
+#include "tests/cli/large_map.h"
 
 #include <algorithm>
 #include <filesystem>
 
-#include "sample_maps.h"
-#include "test_files.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 

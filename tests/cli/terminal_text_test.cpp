@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "terminal_text.h"
+#include "cli/terminal_text.h"
 
 namespace qx::cli {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "wildcards.h"
+#include "cli/wildcards.h"
 
 namespace qx::cli {
 namespace {

@@ -19,15 +19,15 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion_run.h"
-#include "io_error.h"
-#include "open_descriptors.h"
-#include "qx2qx1_process.h"
-#include "qx2qx1_texts.h"
-#include "recording_hosts.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "conversion/conversion_run.h"
+#include "conversion/io_error.h"
+#include "tests/support/open_descriptors.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/faults/qx2qx1_texts.h"
+#include "tests/support/recording_hosts.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "captured_stderr.h"
+#include "tests/faults/captured_stderr.h"
 
 #include <unistd.h>
 

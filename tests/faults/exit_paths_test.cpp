@@ -16,18 +16,18 @@
 
 #include <gtest/gtest.h>
 
-#include "captured_stderr.h"
-#include "command_line.h"
-#include "convert_command.h"
-#include "conversion_run.h"
-#include "io_error.h"
-#include "posix_file_system.h"
-#include "qx2qx1_process.h"
-#include "recording_hosts.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
-#include "window_style_run.h"
+#include "tests/faults/captured_stderr.h"
+#include "cli/command_line.h"
+#include "cli/convert_command.h"
+#include "conversion/conversion_run.h"
+#include "conversion/io_error.h"
+#include "conversion/internal/posix_file_system.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/recording_hosts.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
+#include "tests/faults/window_style_run.h"
 
 namespace qx::testing {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "faulty_file_system.h"
-#include "io_error.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "tests/support/faulty_file_system.h"
+#include "conversion/io_error.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "killed_at_call.h"
+#include "tests/faults/killed_at_call.h"
 
 #include <signal.h>
 #include <sys/ptrace.h>

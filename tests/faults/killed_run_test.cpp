@@ -19,13 +19,13 @@
 
 #include <gtest/gtest.h>
 
-#include "file_system.h"
-#include "killed_at_call.h"
-#include "log_lines.h"
-#include "qx2qx1_process.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "conversion/file_system.h"
+#include "tests/faults/killed_at_call.h"
+#include "tests/support/log_lines.h"
+#include "tests/support/qx2qx1_process.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

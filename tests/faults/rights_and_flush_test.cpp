@@ -12,14 +12,14 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion_run.h"
-#include "faulty_file_system.h"
-#include "io_error.h"
-#include "recording_hosts.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "test_files.h"
-#include "window_style_run.h"
+#include "conversion/conversion_run.h"
+#include "tests/support/faulty_file_system.h"
+#include "conversion/io_error.h"
+#include "tests/support/recording_hosts.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
+#include "tests/faults/window_style_run.h"
 
 namespace qx::testing {
 namespace {

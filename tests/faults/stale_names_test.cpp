@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include "captured_stderr.h"
-#include "command_line.h"
-#include "convert_command.h"
-#include "posix_file_system.h"
-#include "private_names.h"
-#include "sample_maps.h"
-#include "scratch_directory.h"
-#include "stale_name_cases.h"
-#include "test_files.h"
+#include "tests/faults/captured_stderr.h"
+#include "cli/command_line.h"
+#include "cli/convert_command.h"
+#include "conversion/internal/posix_file_system.h"
+#include "conversion/internal/private_names.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/stale_name_cases.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "open_descriptors.h"
-#include "posix_file_system.h"
-#include "scratch_directory.h"
-#include "test_files.h"
+#include "tests/support/open_descriptors.h"
+#include "conversion/internal/posix_file_system.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "unique_descriptor.h"
+#include "conversion/internal/unique_descriptor.h"
 
 namespace qx::testing {
 namespace {

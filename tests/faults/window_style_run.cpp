@@ -1,10 +1,10 @@
-#include "window_style_run.h"
+#include "tests/faults/window_style_run.h"
 
 #include <atomic>
 #include <cstdint>
 
-#include "conversion_run.h"
-#include "recording_hosts.h"
+#include "conversion/conversion_run.h"
+#include "tests/support/recording_hosts.h"
 
 namespace qx::testing {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "io_error.h"
+#include "conversion/file_system.h"
+#include "conversion/io_error.h"
 
 namespace qx::testing {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "io_error.h"
-#include "memory_files.h"
-#include "recording_hosts.h"
-#include "reference_scan.h"
-#include "stream_pass.h"
+#include "conversion/io_error.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/recording_hosts.h"
+#include "tests/support/reference_scan.h"
+#include "conversion/stream_pass.h"
 
 namespace {
 

@@ -51,5 +51,5 @@ mkdir -p "$maps"
 cmp "$work/expected.map" "$work/converted/plain.map"
 
 # The window starts on the packaged libraries and ends as a SIGTERM asks.
-bash "$(dirname "$0")/../ui/window_program_ends_on_term.sh" "$root/usr/bin/QX2QX1_map_converter"
+bash "$(dirname "$0")/../ui/qt/window_program_ends_on_term.sh" "$root/usr/bin/QX2QX1_map_converter"
 echo "the packaged qx2qx1 and window run"

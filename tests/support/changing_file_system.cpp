@@ -1,4 +1,4 @@
-#include "changing_file_system.h"
+#include "tests/support/changing_file_system.h"
 
 namespace qx::testing {
 

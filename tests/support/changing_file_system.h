@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "file_system.h"
-#include "pass_through_file_system.h"
+#include "conversion/file_system.h"
+#include "tests/support/pass_through_file_system.h"
 
 namespace qx::testing {
 

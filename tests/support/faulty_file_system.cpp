@@ -1,9 +1,9 @@
-#include "faulty_file_system.h"
+#include "tests/support/faulty_file_system.h"
 
 #include <array>
 #include <optional>
 
-#include "io_error.h"
+#include "conversion/io_error.h"
 
 namespace qx::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "file_system.h"
-#include "pass_through_file_system.h"
+#include "conversion/file_system.h"
+#include "tests/support/pass_through_file_system.h"
 
 // A file system that passes every call through to a real one, except the
 // faults it was armed with: each makes one operation fail once, at a chosen

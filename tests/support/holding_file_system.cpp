@@ -1,4 +1,4 @@
-#include "holding_file_system.h"
+#include "tests/support/holding_file_system.h"
 
 #include <chrono>
 

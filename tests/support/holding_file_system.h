@@ -7,8 +7,8 @@
 #include <mutex>
 #include <string>
 
-#include "file_system.h"
-#include "pass_through_file_system.h"
+#include "conversion/file_system.h"
+#include "tests/support/pass_through_file_system.h"
 
 namespace qx::testing {
 

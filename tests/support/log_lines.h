@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "path_names.h"
+#include "conversion/path_names.h"
 
 // The log as the tests read it. The rules that frame a run are spelled out
 // here, not taken from the program, so that a change of them shows.

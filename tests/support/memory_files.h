@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "file_system.h"
+#include "conversion/file_system.h"
 
 namespace qx::testing {
 

@@ -1,4 +1,4 @@
-#include "open_descriptors.h"
+#include "tests/support/open_descriptors.h"
 
 #include <dirent.h>
 

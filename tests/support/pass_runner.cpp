@@ -1,8 +1,8 @@
-#include "pass_runner.h"
+#include "tests/support/pass_runner.h"
 
 #include <stdexcept>
 
-#include "io_error.h"
+#include "conversion/io_error.h"
 
 namespace qx::testing {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-#include "memory_files.h"
-#include "recording_hosts.h"
-#include "reference_scan.h"
-#include "stream_pass.h"
+#include "tests/support/memory_files.h"
+#include "tests/support/recording_hosts.h"
+#include "tests/support/reference_scan.h"
+#include "conversion/stream_pass.h"
 
 namespace qx::testing {
 

@@ -1,6 +1,6 @@
 // The child process on POSIX: posix_spawnp with a pipe (or a pseudo-terminal)
 // for each of standard output and error, read with poll().
-#include "qx2qx1_process.h"
+#include "tests/support/qx2qx1_process.h"
 
 #include <fcntl.h>
 #include <poll.h>

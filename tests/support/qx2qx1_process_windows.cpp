@@ -1,6 +1,6 @@
 // The child process on Windows: CreateProcessW with a pipe for each of
 // standard output and error, each read by a thread of its own.
-#include "qx2qx1_process.h"
+#include "tests/support/qx2qx1_process.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -14,8 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "utf16_text.h"
-#include "windows_handle.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
 
 namespace qx::testing {
 namespace {

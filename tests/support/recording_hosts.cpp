@@ -1,9 +1,9 @@
-#include "recording_hosts.h"
+#include "tests/support/recording_hosts.h"
 
 #include <utility>
 
-#include "io_error.h"
-#include "log_texts.h"
+#include "conversion/io_error.h"
+#include "conversion/log_texts.h"
 
 namespace qx::testing {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cancel_source.h"
-#include "conversion_run.h"
-#include "stream_pass.h"
+#include "conversion/cancel_source.h"
+#include "conversion/conversion_run.h"
+#include "conversion/stream_pass.h"
 
 namespace qx::testing {
 

@@ -1,6 +1,6 @@
-#include "reference_scan.h"
+#include "tests/support/reference_scan.h"
 
-#include "log_texts.h"
+#include "conversion/log_texts.h"
 
 namespace qx::testing {
 namespace {

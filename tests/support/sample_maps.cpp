@@ -1,10 +1,10 @@
-#include "sample_maps.h"
+#include "tests/support/sample_maps.h"
 
 #include <algorithm>
 
-#include "log_texts.h"
-#include "map_format.h"
-#include "reference_scan.h"
+#include "conversion/log_texts.h"
+#include "conversion/map_format.h"
+#include "tests/support/reference_scan.h"
 
 namespace qx::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "tests/support/bytes.h"
 
 // Maps that the suites convert, each written once.
 namespace qx::testing {

@@ -1,11 +1,11 @@
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 
-#include "path_names.h"
-#include "test_files.h"
+#include "conversion/path_names.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {

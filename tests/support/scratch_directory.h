@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "bytes.h"
+#include "tests/support/bytes.h"
 
 namespace qx::testing {
 

@@ -1,4 +1,4 @@
-#include "stale_name_cases.h"
+#include "tests/support/stale_name_cases.h"
 
 namespace qx::testing {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "private_names.h"
+#include "conversion/internal/private_names.h"
 
 // What the sweep of stale private names meets in a folder, one table for
 // every platform's sweep. The sweep's clock is set ahead instead of files

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "bytes.h"
+#include "tests/support/bytes.h"
 
 // Whole files and directories by path, to set a test up and to look at what
 // it left. Paths are UTF-8, as the core takes them; on Windows they reach the

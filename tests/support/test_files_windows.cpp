@@ -1,4 +1,4 @@
-#include "test_files.h"
+#include "tests/support/test_files.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "utf16_text.h"
-#include "windows_handle.h"
-#include "windows_paths.h"
+#include "unicode/utf16_text.h"
+#include "conversion/windows_handle.h"
+#include "conversion/windows_paths.h"
 
 namespace qx::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "unreadable_folder.h"
+#include "tests/support/unreadable_folder.h"
 
 #include <linux/capability.h>
 #include <sys/stat.h>

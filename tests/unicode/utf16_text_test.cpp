@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "utf16_text.h"
+#include "unicode/utf16_text.h"
 
 namespace qx::testing {
 namespace {

@@ -1,13 +1,13 @@
-#include "directory_rows.h"
+#include "ui/form/directory_rows.h"
 
 #include <algorithm>
 #include <system_error>
 
-#include "form_texts.h"
-#include "map_listing.h"
-#include "shown_name.h"
+#include "ui/form/form_texts.h"
+#include "ui/form/map_listing.h"
+#include "ui/form/shown_name.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 namespace fs = std::filesystem;
 
@@ -101,4 +101,4 @@ fs::path startDirectory() {
     return error ? fs::path() : normalisedDirectory(directory);
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // The rows of the classic directory tree, which both windows draw: the
 // directory's path from its root, one level per component, then its
@@ -46,4 +46,4 @@ std::filesystem::path nearestExistingDirectory(const std::filesystem::path& dire
 // path when the system cannot say what it is (it was removed).
 std::filesystem::path startDirectory();
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,11 +1,11 @@
-#include "form_texts.h"
+#include "ui/form/form_texts.h"
 
-#include "application_title.h"
-#include "author_link.h"
+#include "ui/form/application_title.h"
+#include "ui/form/author_link.h"
 
 #include <utility>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 AboutTexts aboutTexts(std::string_view versionText) {
     std::string version = "22th September 2011, ver.";
@@ -14,4 +14,4 @@ AboutTexts aboutTexts(std::string_view versionText) {
             "Converter for maps edited in ORV mapper to QX1 map format.", kAuthorUrl};
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

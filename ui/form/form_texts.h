@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // The windows' own texts; the run's come from the core.
 
@@ -40,4 +40,4 @@ struct AboutTexts {
 };
 AboutTexts aboutTexts(std::string_view versionText);
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "run_display.h"
-#include "run_error_report.h"
+#include "ui/form/run_display.h"
+#include "ui/form/run_error_report.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // What the main window's form logic has a window toolkit draw. Called on the
 // window's thread only.
@@ -29,4 +29,4 @@ public:
     virtual void runEnded() = 0;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,8 +1,8 @@
-#include "gauge_scale.h"
+#include "ui/form/gauge_scale.h"
 
-#include "percentage.h"
+#include "conversion/percentage.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 GaugeReading readGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     // An empty range shows 0 %, as the classic gauge does. Both are rounded
@@ -11,4 +11,4 @@ GaugeReading readGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
             percentDone(minimum, maximum, position)};
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

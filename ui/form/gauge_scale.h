@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // A file gauge counts byte offsets that can pass the int range of a
 // toolkit's progress bar (maps over 4 GiB), so the bar shows a fixed number
@@ -16,4 +16,4 @@ inline constexpr int kGaugeSteps = 10000;
 
 GaugeReading readGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position);
 
-}  // namespace qx::ui
+}  // namespace qx::form

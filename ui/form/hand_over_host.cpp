@@ -1,10 +1,10 @@
-#include "hand_over_host.h"
+#include "ui/form/hand_over_host.h"
 
-#include <log_texts.h>
+#include "conversion/log_texts.h"
 
 #include <utility>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 using Kind = RunReport::Kind;
 
@@ -116,4 +116,4 @@ void HandOverHost::end(std::exception_ptr error) {
     push(std::move(last));
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <conversion_run.h>
+#include "conversion/conversion_run.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "log_bound.h"
+#include "ui/form/log_bound.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // One report of the run, kept for the window's thread.
 struct RunReport {
@@ -82,4 +82,4 @@ private:
     std::string destDir_;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,6 +1,6 @@
-#include "key_rules.h"
+#include "ui/form/key_rules.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 namespace {
 
 using enum ControlKind;
@@ -47,4 +47,4 @@ KeyAction keyAction(ControlKind kind, Key key, bool runGoing) {
     return LeaveToControl;
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

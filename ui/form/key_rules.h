@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // The kinds of control in the main window, as the keyboard sees them.
 enum class ControlKind {
@@ -35,4 +35,4 @@ enum class KeyAction {
 // windows ask here, so that a key means the same in each.
 KeyAction keyAction(ControlKind kind, Key key, bool runGoing);
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,6 +1,6 @@
-#include "log_bound.h"
+#include "ui/form/log_bound.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 std::string LogBound::omittedLine(std::uint64_t count) {
     return "... " + std::to_string(count) +
@@ -29,4 +29,4 @@ std::optional<std::string> LogBound::finish() {
     return omittedLine(count);
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // Keeps the window's log to a size it can hold whatever the map. The pass
 // finds one ladder position or warning after another, each a line of the
@@ -39,4 +39,4 @@ private:
     std::uint64_t omitted_ = 0;  // of them, left out
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,8 +1,8 @@
-#include "log_following.h"
+#include "ui/form/log_following.h"
 
 #include <algorithm>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 bool showsLastLine(const LogView& view) { return view.first + view.shown >= view.total; }
 
@@ -12,4 +12,4 @@ long long LogFollowing::firstLineAfterAppend(const LogView& grown) const {
     return std::max(0LL, grown.total - grown.shown);
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

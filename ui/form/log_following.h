@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // A log's view in lines, as a toolkit's vertical scroll bar gives it: the
 // first line shown, how many lines the view has room for, and how many the
@@ -33,4 +33,4 @@ private:
     bool following_ = true;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,19 +1,19 @@
-#include "main_form.h"
+#include "ui/form/main_form.h"
 
-#include <path_names.h>
+#include "conversion/path_names.h"
 
 #include <algorithm>
 #include <system_error>
 #include <utility>
 
-#include "form_texts.h"
-#include "map_listing.h"
-#include "working_directory.h"
+#include "ui/form/form_texts.h"
+#include "ui/form/map_listing.h"
+#include "ui/form/working_directory.h"
 
 std::atomic<std::uint8_t> CancelFlag{0};
 std::string DestDir;
 
-namespace qx::ui {
+namespace qx::inline form {
 
 namespace fs = std::filesystem;
 
@@ -211,4 +211,4 @@ void MainForm::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_
     view_.showGauge(minimum, maximum, position);
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

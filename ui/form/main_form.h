@@ -1,7 +1,7 @@
 #pragma once
 
-#include <conversion_run.h>
-#include <file_system.h>
+#include "conversion/conversion_run.h"
+#include "conversion/file_system.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "form_state.h"
-#include "form_view.h"
-#include "run_display.h"
-#include "window_run.h"
+#include "ui/form/form_state.h"
+#include "ui/form/form_view.h"
+#include "ui/form/run_display.h"
+#include "ui/form/window_run.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // A file or folder dropped onto the queue, as the view found it: its local
 // path (none when it is no local file) and its name as the user knows it.
@@ -120,4 +120,4 @@ private:
     std::int64_t gaugePosition_ = 0;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

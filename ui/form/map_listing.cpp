@@ -1,13 +1,13 @@
-#include "map_listing.h"
+#include "ui/form/map_listing.h"
 
 #include <algorithm>
 #include <system_error>
 
 #ifdef _WIN32
-#include <utf16_text.h>
+#include "unicode/utf16_text.h"
 #endif
 
-namespace qx::ui {
+namespace qx::inline form {
 
 namespace fs = std::filesystem;
 
@@ -69,4 +69,4 @@ std::vector<std::string> listMaps(const fs::path& directory) {
     return names;
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

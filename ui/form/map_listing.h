@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // What counts as a map wherever the window picks maps from a folder: the
 // file views list them, "Add All" and a dropped folder queue them, and a
@@ -27,4 +27,4 @@ bool isMapFile(const std::filesystem::directory_entry& entry);
 // directory: a name that is not valid text must not drop out of the list.
 std::vector<std::string> listMaps(const std::filesystem::path& directory);
 
-}  // namespace qx::ui
+}  // namespace qx::form

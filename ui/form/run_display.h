@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // What a window draws of a run's reports: its log and its displays.
 class RunDrawing {
@@ -34,4 +34,4 @@ public:
     virtual void runEnded(std::exception_ptr error) = 0;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

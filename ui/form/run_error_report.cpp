@@ -1,10 +1,10 @@
-#include "run_error_report.h"
+#include "ui/form/run_error_report.h"
 
-#include <io_error.h>
+#include "conversion/io_error.h"
 
-#include "shown_name.h"
+#include "ui/form/shown_name.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 namespace {
 
 void addLine(std::string& lines, std::string_view label, std::string_view value) {
@@ -43,4 +43,4 @@ RunErrorReport describeRunError(const std::exception_ptr& error) {
     }
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

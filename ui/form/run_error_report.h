@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // What the error box says about an error that ended a run: the error's text
 // with the trailing "." rule as its main text, and where it happened (path,
@@ -16,4 +16,4 @@ struct RunErrorReport {
 
 RunErrorReport describeRunError(const std::exception_ptr& error);
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,8 +1,8 @@
-#include "shown_name.h"
+#include "ui/form/shown_name.h"
 
-#include <utf8_character.h>
+#include "conversion/utf8_character.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -38,4 +38,4 @@ std::string shownName(std::string_view bytes) {
     return shown;
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

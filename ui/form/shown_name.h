@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // A file name or path as a window shows it on one row: the bytes are read as
 // UTF-8 and every character that would move the text, break the row or
@@ -19,4 +19,4 @@ namespace qx::ui {
 // queue's paths keep their bytes.
 std::string shownName(std::string_view bytes);
 
-}  // namespace qx::ui
+}  // namespace qx::form

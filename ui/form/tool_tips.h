@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // What each control of the main window says of itself in its tooltip, by
 // the control's name; both windows show these.
@@ -33,4 +33,4 @@ inline constexpr ToolTip kMainWindowToolTips[] = {
     {"Gauge1", "How far the run has read the current map"},
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

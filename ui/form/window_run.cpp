@@ -1,13 +1,13 @@
-#include "window_run.h"
+#include "ui/form/window_run.h"
 
 #include <algorithm>
 #include <optional>
 #include <thread>
 #include <utility>
 
-#include "hand_over_host.h"
+#include "ui/form/hand_over_host.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -185,4 +185,4 @@ void WindowRun::finish(std::exception_ptr error) {
     display_.runEnded(std::move(error));
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <conversion_run.h>
-#include <file_system.h>
+#include "conversion/conversion_run.h"
+#include "conversion/file_system.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "run_display.h"
+#include "ui/form/run_display.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its
@@ -66,4 +66,4 @@ private:
     std::unique_ptr<Run> current_;
 };
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,10 +1,10 @@
-#include "working_directory.h"
+#include "ui/form/working_directory.h"
 
 #include <system_error>
 
-#include "map_listing.h"
+#include "ui/form/map_listing.h"
 
-namespace qx::ui {
+namespace qx::inline form {
 namespace {
 
 namespace fs = std::filesystem;
@@ -31,4 +31,4 @@ std::string workingDirectory() {
     return bytesOf(error ? entered() : current);
 }
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace qx::ui {
+namespace qx::inline form {
 
 // The window's runs make their temporary file in the process's working
 // directory, which each file view moves to the directory it lists.
@@ -17,4 +17,4 @@ void enterWorkingDirectory(const std::filesystem::path& directory);
 // an error still names the folder it happened in.
 std::string workingDirectory();
 
-}  // namespace qx::ui
+}  // namespace qx::form

@@ -1,15 +1,15 @@
-#include "About.h"
+#include "ui/win32/About.h"
 
 #include <shellapi.h>
 
 #include <utility>
 
-#include "about_resources.h"
-#include "application_title.h"
-#include "gdi_object.h"
-#include "shown_version_text.h"
-#include "window_dpi.h"
-#include "utf16_text.h"
+#include "ui/win32/about_resources.h"
+#include "ui/form/application_title.h"
+#include "ui/win32/gdi_object.h"
+#include "version/shown_version_text.h"
+#include "ui/win32/window_dpi.h"
+#include "unicode/utf16_text.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -119,7 +119,7 @@ void TAboutBox::setLinkOpener(LinkOpener opener) {
 }
 
 void TAboutBox::FormActivate() {
-    texts_ = qx::ui::aboutTexts(qx::shownVersionText(qx::ui::kExecutableFileName));
+    texts_ = qx::form::aboutTexts(qx::shownVersionText(qx::form::kExecutableFileName));
     if (!dialog_)
         return;
     showText(IDC_PRODUCTNAME, texts_.productName);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "form_texts.h"
-#include "window_fonts.h"
+#include "ui/form/form_texts.h"
+#include "ui/win32/window_fonts.h"
 
 // The About window of the Windows build: the program's name, date and
 // version, a line about what it does and the author's web address, which
@@ -48,7 +48,7 @@ private:
     HWND dialog_ = nullptr;
     UINT dpi_ = 96;
     std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
-    qx::ui::AboutTexts texts_ = qx::ui::aboutTexts({});
+    qx::form::AboutTexts texts_ = qx::form::aboutTexts({});
     LinkOpener opener_;
 };
 

@@ -1,17 +1,17 @@
-#include "Unit1.h"
+#include "ui/win32/Unit1.h"
 
-#include "About.h"
-#include "application_title.h"
-#include "control_tool_tips.h"
-#include "gauge.h"
-#include "key_rules.h"
-#include "unit1_ids.h"
-#include "wide_text.h"
-#include "window_dpi.h"
+#include "ui/win32/About.h"
+#include "ui/form/application_title.h"
+#include "ui/win32/control_tool_tips.h"
+#include "ui/win32/gauge.h"
+#include "ui/form/key_rules.h"
+#include "ui/win32/unit1_ids.h"
+#include "ui/win32/wide_text.h"
+#include "ui/win32/window_dpi.h"
 
-#include <shown_name.h>
-#include <shown_version_text.h>
-#include <utf16_text.h>
+#include "ui/form/shown_name.h"
+#include "version/shown_version_text.h"
+#include "unicode/utf16_text.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -100,8 +100,8 @@ constexpr int kButtons[] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, 
 
 // The controls as the form's key table knows them; the labels, the bars and
 // the gauge take no keys.
-std::optional<qx::ui::ControlKind> keyKindOf(int id) {
-    using qx::ui::ControlKind;
+std::optional<qx::form::ControlKind> keyKindOf(int id) {
+    using qx::form::ControlKind;
     switch (id) {
     case IDC_BUTTON1: case IDC_BUTTON2: case IDC_BUTTON3:
     case IDC_BUTTON4: case IDC_BUTTON5: case IDC_BUTTON6: return ControlKind::Button;
@@ -117,8 +117,8 @@ std::optional<qx::ui::ControlKind> keyKindOf(int id) {
 
 // A key press as the form's key table knows it, with the modifiers held as
 // the message was sent.
-std::optional<qx::ui::Key> tableKeyOf(const MSG& message) {
-    using qx::ui::Key;
+std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
+    using qx::form::Key;
     if (message.message != WM_KEYDOWN)
         return std::nullopt;
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -180,7 +180,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += qx::ui::shownName(lines[i]);
+        joined += qx::form::shownName(lines[i]);
     }
     return widen(joined);
 }
@@ -189,7 +189,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
 
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
-      form_(static_cast<qx::ui::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
+      form_(static_cast<qx::form::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
     form_.setWastebasket(&recycleBin_);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -243,7 +243,7 @@ void TForm1::makeControls() {
 
     // Every view starts at the working directory, whatever its name; a tree
     // whose start folder is gone says so and gives no destination.
-    const fs::path start = qx::ui::startDirectory();
+    const fs::path start = qx::form::startDirectory();
     drive1_->showVolumeOf(start);
     drive2_->showVolumeOf(start);
     directories1_->setDirectory(start);
@@ -305,7 +305,7 @@ void TForm1::Show() {
 }
 
 bool TForm1::takesKey(const MSG& message) {
-    using qx::ui::KeyAction;
+    using qx::form::KeyAction;
     if (!window_ || GetParent(message.hwnd) != window_)
         return false;
     const auto key = tableKeyOf(message);
@@ -314,9 +314,9 @@ bool TForm1::takesKey(const MSG& message) {
     if (!key || !kind)
         return false;
     // An open drop-down list takes its own keys (Enter picks, Escape closes).
-    if (*kind == qx::ui::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
+    if (*kind == qx::form::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
         return false;
-    const KeyAction action = qx::ui::keyAction(*kind, *key, runGoing());
+    const KeyAction action = qx::form::keyAction(*kind, *key, runGoing());
     switch (action) {
     case KeyAction::LeaveToControl:
         return false;
@@ -438,7 +438,7 @@ LRESULT CALLBACK TForm1::queueProcedure(HWND queue, UINT message, WPARAM wParam,
 }
 
 void TForm1::filesDropped(HDROP drop) {
-    std::vector<qx::ui::DroppedItem> items;
+    std::vector<qx::form::DroppedItem> items;
     if (form_.takesDrops()) {
         const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {
@@ -579,7 +579,7 @@ std::string TForm1::GetFileVersionText(const std::string& fileName) const {
 }
 
 void TForm1::FormCreate() {
-    form_.create(GetFileVersionText(qx::ui::kExecutableFileName),
+    form_.create(GetFileVersionText(qx::form::kExecutableFileName),
                  qx::win32::bytesOfDirectory(directories2_->directory()));
 }
 
@@ -639,7 +639,7 @@ void TForm1::clearLog() {
     logFollowing_.restart();
 }
 
-qx::ui::LogView TForm1::logView() const {
+qx::form::LogView TForm1::logView() const {
     SCROLLINFO bar{};
     bar.cbSize = sizeof bar;
     bar.fMask = SIF_PAGE | SIF_POS | SIF_RANGE;
@@ -695,7 +695,7 @@ void TForm1::sizeLabelToText(int id) {
 }
 
 void TForm1::setStatus(const std::string& text) {
-    qx::win32::setWindowText(control(IDC_LABEL3), qx::ui::shownName(text));
+    qx::win32::setWindowText(control(IDC_LABEL3), qx::form::shownName(text));
     sizeLabelToText(IDC_LABEL3);
 }
 
@@ -727,7 +727,7 @@ void TForm1::queueAppended(const std::vector<std::string>& paths) {
     rows.reserve(paths.size());
     std::size_t characters = 0;
     for (const std::string& path : paths) {
-        rows.push_back(widen(qx::ui::shownName(path)));
+        rows.push_back(widen(qx::form::shownName(path)));
         characters += rows.back().size() + 1;
     }
     // Room for every row at once, and one redraw when they are all in: a
@@ -770,13 +770,13 @@ void TForm1::setRunControlsEnabled(bool enabled) {
     }
 }
 
-void TForm1::showError(const qx::ui::RunErrorReport& report) {
+void TForm1::showError(const qx::form::RunErrorReport& report) {
     std::string text = report.text;
     if (!report.details.empty()) {
         text += "\n\n";
         text += report.details;
     }
-    MessageBoxW(window_, widen(text).c_str(), widen(qx::ui::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(window_, widen(text).c_str(), widen(qx::form::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
 }
 
 void TForm1::runEnded() {}

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include <form_state.h>
-#include <form_view.h>
-#include <log_following.h>
-#include <main_form.h>
+#include "ui/form/form_state.h"
+#include "ui/form/form_view.h"
+#include "ui/form/log_following.h"
+#include "ui/form/main_form.h"
 
-#include "directory_views.h"
-#include "recycle_bin.h"
-#include "window_fonts.h"
+#include "ui/win32/directory_views.h"
+#include "ui/win32/recycle_bin.h"
+#include "ui/win32/window_fonts.h"
 
 // The main window on Windows' own controls: source and destination views,
 // the conversion queue, the log and the progress displays. What it decides
@@ -26,7 +26,7 @@
 // window draws what the logic shows on it. A run executes on a worker
 // thread, which posts the window a message when it has reports; while it
 // goes, the controls that feed it are disabled.
-class TForm1 : private qx::ui::FormView {
+class TForm1 : private qx::form::FormView {
 public:
     // Makes the window (not yet shown) and runs FormCreate.
     explicit TForm1(HINSTANCE instance);
@@ -102,14 +102,14 @@ private:
     void queueRemoved(const std::vector<std::size_t>& rows) override;
     void queueCleared() override;
     void setRunControlsEnabled(bool enabled) override;
-    void showError(const qx::ui::RunErrorReport& report) override;
+    void showError(const qx::form::RunErrorReport& report) override;
     void runEnded() override;
 
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
     // The log's view, as its vertical scroll bar gives it.
-    qx::ui::LogView logView() const;
+    qx::form::LogView logView() const;
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
@@ -120,13 +120,13 @@ private:
     std::unique_ptr<qx::win32::FileListBox> files1_, files2_;
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
-    qx::ui::LogFollowing logFollowing_;
+    qx::form::LogFollowing logFollowing_;
     HWND toolTips_ = nullptr;  // owned by the window
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
     HWND focusToRestore_ = nullptr;
     qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
-    qx::ui::MainForm form_;
+    qx::form::MainForm form_;
 };
 
 extern TForm1* Form1;

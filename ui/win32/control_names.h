@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "unit1_ids.h"
+#include "ui/win32/unit1_ids.h"
 
 namespace qx::win32 {
 

@@ -1,13 +1,13 @@
-#include "control_tool_tips.h"
+#include "ui/win32/control_tool_tips.h"
 
 #include <commctrl.h>
 
 #include <string>
 
-#include <tool_tips.h>
-#include <utf16_text.h>
+#include "ui/form/tool_tips.h"
+#include "unicode/utf16_text.h"
 
-#include "control_names.h"
+#include "ui/win32/control_names.h"
 
 namespace qx::win32 {
 namespace {
@@ -24,7 +24,7 @@ HWND addToolTips(HWND window, HINSTANCE instance) {
     if (!tips)
         return nullptr;
     SendMessageW(tips, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
-    for (const qx::ui::ToolTip& tip : qx::ui::kMainWindowToolTips) {
+    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
         const auto id = controlNamed(tip.control);
         HWND control = id ? GetDlgItem(window, *id) : nullptr;
         if (!control)

@@ -1,11 +1,11 @@
-#include "directory_views.h"
+#include "ui/win32/directory_views.h"
 
-#include <map_listing.h>
-#include <shown_name.h>
-#include <utf16_text.h>
-#include <working_directory.h>
+#include "ui/form/map_listing.h"
+#include "ui/form/shown_name.h"
+#include "unicode/utf16_text.h"
+#include "ui/form/working_directory.h"
 
-#include "window_dpi.h"
+#include "ui/win32/window_dpi.h"
 
 #include <algorithm>
 #include <system_error>
@@ -26,14 +26,14 @@ void addItem(HWND control, const std::wstring& text) {
 
 }  // namespace
 
-std::string bytesOfDirectory(const fs::path& directory) { return qx::ui::bytesOf(directory); }
+std::string bytesOfDirectory(const fs::path& directory) { return qx::form::bytesOf(directory); }
 
 // --- DriveComboBox ---
 
 void DriveComboBox::showVolumeOf(const fs::path& path) {
     SendMessageW(control_, CB_RESETCONTENT, 0, 0);
     roots_.clear();
-    const std::wstring wanted = qx::ui::normalisedDirectory(path).root_name().native();
+    const std::wstring wanted = qx::form::normalisedDirectory(path).root_name().native();
     const DWORD drives = GetLogicalDrives();
     int selected = -1;
     for (wchar_t letter = L'A'; letter <= L'Z'; ++letter) {
@@ -67,7 +67,7 @@ std::optional<fs::path> DriveComboBox::chosenRoot() const {
 // --- DirectoryListBox ---
 
 bool DirectoryListBox::setDirectory(const fs::path& path) {
-    const fs::path wanted = qx::ui::normalisedDirectory(path);
+    const fs::path wanted = qx::form::normalisedDirectory(path);
     std::error_code error;
     if (!wanted.empty() && !fs::is_directory(wanted, error))
         return false;
@@ -82,12 +82,12 @@ bool DirectoryListBox::openSelected() {
     const LRESULT index = SendMessageW(control_, LB_GETCURSEL, 0, 0);
     if (index == LB_ERR || static_cast<std::size_t>(index) >= rows_.size())
         return false;
-    const qx::ui::DirectoryRow& row = rows_[static_cast<std::size_t>(index)];
-    return row.kind != qx::ui::DirectoryRow::Kind::Note && setDirectory(row.path);
+    const qx::form::DirectoryRow& row = rows_[static_cast<std::size_t>(index)];
+    return row.kind != qx::form::DirectoryRow::Kind::Note && setDirectory(row.path);
 }
 
 bool DirectoryListBox::relist() {
-    const fs::path existing = qx::ui::nearestExistingDirectory(directory_);
+    const fs::path existing = qx::form::nearestExistingDirectory(directory_);
     if (existing != directory_)
         return setDirectory(existing);
     fill();
@@ -97,9 +97,9 @@ bool DirectoryListBox::relist() {
 void DirectoryListBox::fill() {
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
-    const qx::ui::DirectoryRows tree = qx::ui::directoryRows(directory_);
+    const qx::form::DirectoryRows tree = qx::form::directoryRows(directory_);
     rows_ = tree.rows;
-    for (const qx::ui::DirectoryRow& row : rows_)
+    for (const qx::form::DirectoryRow& row : rows_)
         addItem(control_, windows::widen(row.text));
     if (!directory_.empty())
         SendMessageW(control_, LB_SETCURSEL, static_cast<WPARAM>(tree.current), 0);
@@ -136,7 +136,7 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
 // --- FileListBox ---
 
 void FileListBox::setDirectory(const fs::path& path) {
-    const fs::path wanted = qx::ui::normalisedDirectory(path);
+    const fs::path wanted = qx::form::normalisedDirectory(path);
     if (wanted != directory_)
         SendMessageW(control_, LB_RESETCONTENT, 0, 0);  // another folder starts with nothing selected
     directory_ = wanted;
@@ -145,10 +145,10 @@ void FileListBox::setDirectory(const fs::path& path) {
 }
 
 void FileListBox::relist() {
-    show(directory_.empty() ? std::vector<std::string>() : qx::ui::listMaps(directory_));
+    show(directory_.empty() ? std::vector<std::string>() : qx::form::listMaps(directory_));
     // A run makes its temporary file in the directory listed last.
     if (!directory_.empty())
-        qx::ui::enterWorkingDirectory(directory_);
+        qx::form::enterWorkingDirectory(directory_);
 }
 
 void FileListBox::watch() {
@@ -161,7 +161,7 @@ bool FileListBox::follow() {
     if (!change_ || WaitForSingleObject(change_.get(), 0) != WAIT_OBJECT_0)
         return false;
     FindNextChangeNotification(change_.get());
-    std::vector<std::string> names = qx::ui::listMaps(directory_);
+    std::vector<std::string> names = qx::form::listMaps(directory_);
     if (names == names_)
         return false;  // a file that is no map came or went
     show(std::move(names));
@@ -183,7 +183,7 @@ void FileListBox::show(std::vector<std::string> names) {
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : names_)
-        addItem(control_, windows::widen(qx::ui::shownName(name)));
+        addItem(control_, windows::widen(qx::form::shownName(name)));
     // The names still there stay selected.
     for (std::size_t row = 0; row < names_.size(); ++row) {
         const bool wasSelected = std::find(selected.begin(), selected.end(), names_[row]) != selected.end();

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include <directory_rows.h>
-#include <windows_handle.h>
+#include "ui/form/directory_rows.h"
+#include "conversion/windows_handle.h"
 
 #include <filesystem>
 #include <optional>
@@ -58,7 +58,7 @@ private:
     HWND control_;
     std::filesystem::path directory_;
     bool shown_ = false;
-    std::vector<qx::ui::DirectoryRow> rows_;
+    std::vector<qx::form::DirectoryRow> rows_;
 };
 
 // The maps of a directory, sorted by name. Listing a directory makes it the

@@ -1,10 +1,10 @@
-#include "gauge.h"
+#include "ui/win32/gauge.h"
 
-#include <gauge_scale.h>
+#include "ui/form/gauge_scale.h"
 
 #include <string>
 
-#include "gdi_object.h"
+#include "ui/win32/gdi_object.h"
 
 namespace qx::win32 {
 namespace {
@@ -17,11 +17,11 @@ constexpr COLORREF kText = RGB(0, 0, 0);
 // drawn from it, so that they always agree. The window text is kept to the
 // same percentage for those who read it.
 struct GaugeState {
-    qx::ui::GaugeReading reading{0, 0};
+    qx::form::GaugeReading reading{0, 0};
     HFONT font = nullptr;
 };
 
-std::wstring percentText(const qx::ui::GaugeReading& reading) { return std::to_wstring(reading.percent) + L"%"; }
+std::wstring percentText(const qx::form::GaugeReading& reading) { return std::to_wstring(reading.percent) + L"%"; }
 
 void paint(HWND window) {
     const PaintDC painting(window);
@@ -29,12 +29,12 @@ void paint(HWND window) {
     RECT client;
     GetClientRect(window, &client);
     const auto* state = reinterpret_cast<const GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    const qx::ui::GaugeReading reading = state ? state->reading : qx::ui::GaugeReading{0, 0};
+    const qx::form::GaugeReading reading = state ? state->reading : qx::form::GaugeReading{0, 0};
 
     FillRect(dc, &client, BrushObject(CreateSolidBrush(kBackground)).get());
     RECT filled = client;
     filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * reading.step /
-                                                   qx::ui::kGaugeSteps);
+                                                   qx::form::kGaugeSteps);
     FillRect(dc, &filled, BrushObject(CreateSolidBrush(kFill)).get());
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 
@@ -87,7 +87,7 @@ void registerGaugeClass(HINSTANCE instance) {
 }
 
 void setGauge(HWND gauge, std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
-    const qx::ui::GaugeReading reading = qx::ui::readGauge(minimum, maximum, position);
+    const qx::form::GaugeReading reading = qx::form::readGauge(minimum, maximum, position);
     auto* state = reinterpret_cast<GaugeState*>(GetWindowLongPtrW(gauge, GWLP_USERDATA));
     if (state->reading.step == reading.step && state->reading.percent == reading.percent)
         return;

@@ -1,4 +1,4 @@
-#include "recycle_bin.h"
+#include "ui/win32/recycle_bin.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include <utf16_text.h>
+#include "unicode/utf16_text.h"
 
 namespace qx::win32 {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <replaced_originals.h>
+#include "conversion/replaced_originals.h"
 
 namespace qx::win32 {
 

@@ -1,8 +1,8 @@
-#include "wide_text.h"
+#include "ui/win32/wide_text.h"
 
-#include <utf16_text.h>
+#include "unicode/utf16_text.h"
 
-#include "gdi_object.h"
+#include "ui/win32/gdi_object.h"
 
 namespace qx::win32 {
 

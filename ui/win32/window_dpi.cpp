@@ -1,6 +1,6 @@
-#include "window_dpi.h"
+#include "ui/win32/window_dpi.h"
 
-#include "gdi_object.h"
+#include "ui/win32/gdi_object.h"
 
 namespace qx::win32 {
 namespace {

@@ -1,6 +1,6 @@
-#include "window_fonts.h"
+#include "ui/win32/window_fonts.h"
 
-#include "window_dpi.h"
+#include "ui/win32/window_dpi.h"
 
 namespace qx::win32 {
 namespace {

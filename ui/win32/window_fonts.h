@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "gdi_object.h"
+#include "ui/win32/gdi_object.h"
 
 namespace qx::win32 {
 

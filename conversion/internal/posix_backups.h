@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The POSIX file system's directory listing and backup names
+// (FileSystem::namesIn, keepBackup, dropBackup).
+namespace qx::inline conversion::posix {
+
+std::vector<std::string> namesIn(const std::string& directory);
+void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
+void dropBackup(const std::string& path, const std::string& backupPath) noexcept;
+
+}  // namespace qx::conversion::posix

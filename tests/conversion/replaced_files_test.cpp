@@ -1,0 +1,251 @@
+// What becomes of a file that a converted map replaces: kept under a backup
+// name, handed to the wastebasket, or replaced outright, by the policy the
+// front end gives. The log stays the same whatever the policy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <optional>
+
+#include "conversion/backup_names.h"
+#include "tests/support/faulty_file_system.h"
+#include "conversion/io_error.h"
+#include "tests/conversion/run_fixture.h"
+
+namespace qx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace expect;
+using Keep = ReplacedFilePolicy::Keep;
+
+// A wastebasket that takes files into a folder of its own, or takes none.
+class FolderWastebasket final : public Wastebasket {
+public:
+    FolderWastebasket(fs::path folder, bool takes) : folder_(std::move(folder)), takes_(takes) {}
+
+    bool sendToWastebasket(const std::string& path) override {
+        asked.push_back(fs::path(path).filename().string());
+        if (!takes_)
+            return false;
+        fs::rename(path, folder_ / fs::path(path).filename());
+        return true;
+    }
+
+    std::vector<std::string> asked;
+
+private:
+    fs::path folder_;
+    bool takes_;
+};
+
+enum class Basket { None, Takes, Refuses };
+
+using Files = std::map<std::string, Bytes>;
+
+Bytes originalQx2Map() {
+    Bytes bytes = markedLadderExample();
+    bytes[20] = 0x5a;  // not the source: the two must not be confused
+    return bytes;
+}
+Bytes olderConversion() { return markedLadderExample(19); }
+Bytes olderBackup() { return Bytes{'o', 'l', 'd'}; }
+
+struct ReplacedCase {
+    const char* label;
+    Files before;  // out/ before the run
+    Keep keep;
+    BackupControl control;
+    const char* suffix;
+    Basket basket;
+    Files after;                       // out/ after it, but for the new level.map
+    std::vector<std::string> asked;    // names handed to the wastebasket
+    Files inBasket;
+};
+
+void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.label; }
+
+class ReplacedFiles : public ConversionRunTest, public ::testing::WithParamInterface<ReplacedCase> {};
+
+TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
+    const ReplacedCase& c = GetParam();
+    const auto map = addMap("level.map", markedLadderExample());
+    makeDirectories(out);
+    for (const auto& [name, bytes] : c.before)
+        writeFile(out / name, bytes);
+    const fs::path basketFolder = scratch / "basket";
+    makeDirectories(basketFolder);
+    FolderWastebasket basket(basketFolder, c.basket == Basket::Takes);
+    options.replacedFiles.keep = c.keep;
+    options.replacedFiles.control = c.control;
+    options.replacedFiles.suffix = c.suffix;
+    options.replacedFiles.wastebasket = c.basket == Basket::None ? nullptr : &basket;
+
+    run({map});
+
+    expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
+                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep,
+                                      (out / "level.map").string()),
+                           closing()}));
+    Files after = c.after;
+    after["level.map"] = markedLadderExampleConverted();
+    Files found;
+    for (const auto& name : namesIn(out))
+        found[name] = readFile(out / name);
+    EXPECT_EQ(found, after);
+    EXPECT_EQ(basket.asked, c.asked);
+    Files inBasket;
+    for (const auto& name : namesIn(basketFolder))
+        inBasket[name] = readFile(basketFolder / name);
+    EXPECT_EQ(inBasket, c.inBasket);
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReplacedFiles,
+    ::testing::Values(
+        // The windows' policy: QX2 maps to the wastebasket, beside the output where it refuses.
+        ReplacedCase{"NothingReplaced", {}, Keep::Qx2Maps, BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+        ReplacedCase{"Qx2MapGoesToTheWastebasket", {{"level.map", originalQx2Map()}}, Keep::Qx2Maps,
+                     BackupControl::Numbered, "~", Basket::Takes, {}, {"level.map.~1~"},
+                     {{"level.map.~1~", originalQx2Map()}}},
+        ReplacedCase{"Qx2MapStaysBesideWhenTheWastebasketRefuses", {{"level.map", originalQx2Map()}},
+                     Keep::Qx2Maps, BackupControl::Numbered, "~", Basket::Refuses,
+                     {{"level.map.~1~", originalQx2Map()}}, {"level.map.~1~"}, {}},
+        ReplacedCase{"Qx2MapStaysBesideWithNoWastebasket", {{"level.map", originalQx2Map()}}, Keep::Qx2Maps,
+                     BackupControl::Numbered, "~", Basket::None, {{"level.map.~1~", originalQx2Map()}}, {}, {}},
+        ReplacedCase{"KeptBesideNextToAnEarlierOne",
+                     {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()}}, Keep::Qx2Maps,
+                     BackupControl::Numbered, "~", Basket::Refuses,
+                     {{"level.map.~1~", olderBackup()}, {"level.map.~2~", originalQx2Map()}}, {"level.map.~2~"}, {}},
+        ReplacedCase{"Qx1MapIsReplacedOutright", {{"level.map", olderConversion()}}, Keep::Qx2Maps,
+                     BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+        ReplacedCase{"FileTooShortToSayIsKept", {{"level.map", Bytes{0, 0}}}, Keep::Qx2Maps,
+                     BackupControl::Numbered, "~", Basket::Refuses, {{"level.map.~1~", Bytes{0, 0}}},
+                     {"level.map.~1~"}, {}},
+        ReplacedCase{"MapBitZeroIsAQx2Map", {{"level.map", blankMap(0)}}, Keep::Qx2Maps, BackupControl::Numbered,
+                     "~", Basket::Takes, {}, {"level.map.~1~"}, {{"level.map.~1~", blankMap(0)}}},
+        ReplacedCase{"NothingKeptReplacesAsBefore", {{"level.map", originalQx2Map()}}, Keep::Nothing,
+                     BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+        // The command line's: every replaced file, named as cp --backup names it.
+        ReplacedCase{"SimpleBackupOfAQx1Map", {{"level.map", olderConversion()}}, Keep::EveryFile,
+                     BackupControl::Simple, "~", Basket::None, {{"level.map~", olderConversion()}}, {}, {}},
+        ReplacedCase{"SimpleBackupReplacesTheOlderOne",
+                     {{"level.map", originalQx2Map()}, {"level.map~", olderBackup()}}, Keep::EveryFile,
+                     BackupControl::Simple, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
+        ReplacedCase{"SimpleBackupWithASuffixOfItsOwn", {{"level.map", originalQx2Map()}}, Keep::EveryFile,
+                     BackupControl::Simple, ".orig", Basket::None, {{"level.map.orig", originalQx2Map()}}, {}, {}},
+        ReplacedCase{"NumberedBackupFollowsTheHighest",
+                     {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()},
+                      {"level.map.~3~", olderBackup()}, {"other.map.~9~", olderBackup()}},
+                     Keep::EveryFile, BackupControl::Numbered, "~", Basket::None,
+                     {{"level.map.~1~", olderBackup()}, {"level.map.~3~", olderBackup()},
+                      {"other.map.~9~", olderBackup()}, {"level.map.~4~", originalQx2Map()}},
+                     {}, {}},
+        ReplacedCase{"ExistingIsSimpleWithoutNumberedBackups",
+                     {{"level.map", originalQx2Map()}, {"level.map~", olderBackup()}}, Keep::EveryFile,
+                     BackupControl::Existing, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
+        ReplacedCase{"ExistingIsNumberedWithNumberedBackups",
+                     {{"level.map", originalQx2Map()}, {"level.map.~2~", olderBackup()}}, Keep::EveryFile,
+                     BackupControl::Existing, "~", Basket::None,
+                     {{"level.map.~2~", olderBackup()}, {"level.map.~3~", originalQx2Map()}}, {}, {}},
+        ReplacedCase{"NoneMakesNoBackup", {{"level.map", originalQx2Map()}}, Keep::EveryFile, BackupControl::None,
+                     "~", Basket::None, {}, {}, {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
+    const auto map = addMap("level.map", markedLadderExample());
+    host.destination = asDestDir(maps);
+    const fs::path basketFolder = scratch / "basket";
+    makeDirectories(basketFolder);
+    FolderWastebasket basket(basketFolder, true);
+    options.replacedFiles = {Keep::Qx2Maps, BackupControl::Numbered, "~", &basket};
+
+    // Queued twice: the second pass finds the conversion, refuses it and keeps nothing more.
+    run({map, map});
+
+    EXPECT_EQ(readFile(map), markedLadderExampleConverted());
+    EXPECT_EQ(namesIn(maps), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(namesIn(basketFolder), std::vector<std::string>{"level.map.~1~"});
+    EXPECT_EQ(readFile(basketFolder / "level.map.~1~"), markedLadderExample());
+}
+
+// A backup that cannot be made fails its map before anything is replaced.
+struct BackupFailure {
+    const char* label;
+    MapErrors mapErrors;
+};
+
+void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.label; }
+
+class ABackupThatCannotBeMade : public ConversionRunTest, public ::testing::WithParamInterface<BackupFailure> {};
+
+TEST_P(ABackupThatCannotBeMade, LeavesTheReplacedFileAsItWas) {
+    const auto map = addMap("level.map", markedLadderExample());
+    makeDirectories(out);
+    writeFile(out / "level.map", originalQx2Map());
+    FaultyFileSystem faulty(systemFileSystem(), {{Operation::KeepBackup, EACCES}});
+    fileSystem = &faulty;
+    options.mapErrors = GetParam().mapErrors;
+    options.replacedFiles = {Keep::EveryFile, BackupControl::Numbered, "~", nullptr};
+
+    if (GetParam().mapErrors == MapErrors::EndRun) {
+        EXPECT_EQ(runExpectingError({map}), "File access denied");
+    } else {
+        run({map});
+        const auto& calls = host.calls();
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) { return call.starts_with("failed:"); }), 1);
+    }
+
+    EXPECT_EQ(faulty.firedCount(), 1);
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(readFile(out / "level.map"), originalQx2Map());
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ABackupThatCannotBeMade,
+                         ::testing::Values(BackupFailure{"EndingTheRun", MapErrors::EndRun},
+                                           BackupFailure{"SkippingTheMap", MapErrors::SkipMap}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// A move into place that fails takes the backup name back while the old file
+// still has the output's name, and keeps it once the new map has taken it.
+struct FailedMove {
+    const char* label;
+    Operation operation;
+    Files after;
+};
+
+void PrintTo(const FailedMove& c, std::ostream* os) { *os << c.label; }
+
+class AFailedMove : public ConversionRunTest, public ::testing::WithParamInterface<FailedMove> {};
+
+TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
+    const auto map = addMap("level.map", markedLadderExample());
+    makeDirectories(out);
+    writeFile(out / "level.map", originalQx2Map());
+    FaultyFileSystem faulty(systemFileSystem(), {{GetParam().operation, EIO}});
+    fileSystem = &faulty;
+    options.temporary = TemporaryKind::Private;
+    options.replacedFiles = {Keep::Qx2Maps, BackupControl::Numbered, "~", nullptr};
+
+    EXPECT_EQ(runExpectingError({map}), "I/O error 5");
+
+    EXPECT_EQ(faulty.firedCount(), 1);
+    Files found;
+    for (const auto& name : namesIn(out))
+        found[name] = readFile(out / name);
+    EXPECT_EQ(found, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AFailedMove,
+    ::testing::Values(FailedMove{"BeforeTheRename", Operation::Rename, {{"level.map", originalQx2Map()}}},
+                      FailedMove{"AfterTheRename", Operation::AfterRename,
+                                 {{"level.map", markedLadderExampleConverted()},
+                                  {"level.map.~1~", originalQx2Map()}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
+}  // namespace qx::testing

@@ -1,0 +1,108 @@
+// A QX2 map that the window's conversion replaces goes to the desktop's
+// Trash (the window fixture's own XDG_DATA_HOME, on the maps' file system), with its .trashinfo; where there is
+// no Trash it stays beside the new map. The log is the same either way.
+#include <QtTest>
+
+#include "tests/support/log_lines.h"
+#include "tests/support/sample_maps.h"
+#include "tests/ui/qt/window_fixture.h"
+
+using namespace qx::testing;
+
+class ReplacedOriginalWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void inPlaceConversionSendsTheOriginalToTheTrash();
+    void anOlderConversionIsReplacedOutright();
+    void withoutATrashTheOriginalStaysBeside();
+};
+
+namespace {
+
+const QString kDoneRule = QString::fromStdString(doneRule());
+
+QStringList runLog(const QString& savedPath) {
+    return {"Starting conversion file(s).",
+            "",
+            "File opened to conversion: \"level.map\"",
+            "Map bit before conversion: 20",
+            "Map format: QX2.",
+            "Map bit changed to QX1 format: 19",
+            "Searching for ladders...",
+            "position = 48",
+            "Map converted to QX1 format successfully.",
+            "File saved to: " + savedPath,
+            "",
+            "",
+            kDoneRule};
+}
+
+QStringList namesIn(const QString& directory) {
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+}  // namespace
+
+void ReplacedOriginalWindowTest::inPlaceConversionSendsTheOriginalToTheTrash() {
+    WindowFixture window([](WindowFixture& w) { w.writeSource("level.map", qtBytes(ladderExample())); });
+    const QString trash = window.trashDir();
+    // The window's first state: the destination is the maps' own folder.
+    window.chooseDestination(window.sourceDir());
+    window.enqueue({window.source("level.map")});
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.logLines(), runLog(window.source("level.map")));
+    QVERIFY(window.errorBoxes.isEmpty());
+    QCOMPARE(namesIn(window.sourceDir()), QStringList{"level.map"});
+    QCOMPARE(window.folder.read("src/level.map"), qtBytes(ladderExampleConverted()));
+    QCOMPARE(namesIn(trash + "/files"), QStringList{"level.map.~1~"});
+    QCOMPARE(readFile(trash + "/files/level.map.~1~"), qtBytes(ladderExample()));
+    QCOMPARE(namesIn(trash + "/info"), QStringList{"level.map.~1~.trashinfo"});
+    const QString info = QString::fromUtf8(readFile(trash + "/info/level.map.~1~.trashinfo"));
+    QVERIFY2(info.startsWith("[Trash Info]\n"), qPrintable(info));
+    QVERIFY2(info.contains("\nPath=" + QUrl::toPercentEncoding(window.source("level.map.~1~"), "/") + "\n"),
+             qPrintable(info));
+    QVERIFY2(info.contains("\nDeletionDate="), qPrintable(info));
+}
+
+void ReplacedOriginalWindowTest::anOlderConversionIsReplacedOutright() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("level.map", qtBytes(ladderExample()));
+        w.folder.write("out/level.map", qtBytes(ladderExampleConverted()));
+    });
+    const QString trash = window.trashDir();
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("level.map")});
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.logLines(), runLog(window.destDir() + "/level.map"));
+    QCOMPARE(namesIn(window.destDir()), QStringList{"level.map"});
+    QVERIFY(namesIn(trash + "/files").isEmpty());
+}
+
+void ReplacedOriginalWindowTest::withoutATrashTheOriginalStaysBeside() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("level.map", qtBytes(ladderExample()));
+        // A file where the data folder should be: no Trash can be made.
+        w.folder.write("blocked", "");
+    });
+    qputenv("XDG_DATA_HOME", QFile::encodeName(window.folder.filePath("blocked/data")));
+    window.chooseDestination(window.sourceDir());
+    window.enqueue({window.source("level.map")});
+    QVERIFY(window.convertAndWait());
+
+    QCOMPARE(window.logLines(), runLog(window.source("level.map")));
+    QVERIFY(window.errorBoxes.isEmpty());
+    QCOMPARE(namesIn(window.sourceDir()), (QStringList{"level.map", "level.map.~1~"}));
+    QCOMPARE(window.folder.read("src/level.map.~1~"), qtBytes(ladderExample()));
+    QCOMPARE(window.folder.read("src/level.map"), qtBytes(ladderExampleConverted()));
+}
+
+QTEST_MAIN(ReplacedOriginalWindowTest)
+#include "replaced_original_window_test.moc"

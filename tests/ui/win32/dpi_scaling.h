@@ -1,0 +1,26 @@
+#pragma once
+
+#include <windows.h>
+
+#include "ui/win32/gdi_object.h"
+
+// What the windows' tests expect of a window drawn at another DPI than the
+// 96 it was laid out for.
+namespace qx::testing {
+
+// A length of the 96-DPI design at a DPI, rounded to the nearest pixel.
+inline int atDpi(int designPixels, UINT dpi) {
+    return (designPixels * static_cast<int>(dpi) + 48) / 96;
+}
+
+// The screen's DPI, which the prefix's LogPixels sets under Wine.
+inline UINT screenDpi() {
+    const win32::WindowDC screen(nullptr);
+    return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
+}
+
+// The DPIs a window is tried at besides its own: a small step, the usual
+// 150 % and twice the design.
+inline constexpr UINT kOtherDpis[] = {120, 144, 192};
+
+}  // namespace qx::testing

@@ -1,0 +1,61 @@
+#include "ui/qt/classic_fonts.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QStringList>
+
+namespace qx::qt {
+namespace {
+
+// Wine's free Tahoma and MS Sans Serif, where its font package is installed
+// and the system has no faces of these names of its own.
+void addWineFaces() {
+    const QString folder = QStringLiteral(QX_WINE_FONTS_DIR);
+    const struct {
+        const char* family;
+        QStringList files;
+    } faces[] = {
+        {"Tahoma", {QStringLiteral("tahoma.ttf"), QStringLiteral("tahomabd.ttf")}},
+        {"MS Sans Serif", {QStringLiteral("ms_sans_serif.ttf")}},
+    };
+    for (const auto& face : faces) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(face.family)))
+            continue;
+        for (const QString& file : face.files)
+            QFontDatabase::addApplicationFont(folder + QLatin1Char('/') + file);
+    }
+}
+
+QFont fontWithFallbacks(const QString& family, int pixelSize) {
+    static const bool facesAdded = (addWineFaces(), true);
+    (void)facesAdded;
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+}  // namespace
+
+QFont tahomaFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("Tahoma"), pixelSize); }
+
+QFont msSansSerifFont(int pixelSize) {
+    return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize);
+}
+
+QFont msSansSerifBoldFont(int pixelSize) {
+    QFont bold = msSansSerifFont(pixelSize);
+    bold.setBold(true);
+    const QString family = QFontInfo(bold).family();
+    if (QFontDatabase::isScalable(family) || QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
+        return bold;
+    // Wine's Tahoma Bold is drawn from thin bitmaps at these sizes: an
+    // outline face with a true bold stands in.
+    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return bold;
+}
+
+}  // namespace qx::qt

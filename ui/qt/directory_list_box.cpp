@@ -1,0 +1,107 @@
+#include "ui/qt/directory_list_box.h"
+
+#include <QStyle>
+
+#include "ui/form/directory_rows.h"
+#include "ui/form/map_listing.h"
+
+#include <vector>
+
+#include "ui/qt/file_name_bytes.h"
+
+namespace qx::qt {
+namespace {
+
+constexpr int kItemHeight = 16;
+// Each row keeps its index in the rows it was drawn from.
+constexpr int kRowRole = Qt::UserRole;
+
+bool isDirectory(const std::filesystem::path& path) {
+    std::error_code error;
+    return std::filesystem::is_directory(path, error);
+}
+
+}  // namespace
+
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(true);
+    setIndentation(10);
+    setIconSize(QSize(14, 14));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(this, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item, int) { open(item); });
+}
+
+void DirectoryListBox::openCurrent() { open(currentItem()); }
+
+QString DirectoryListBox::directory() const { return fromBytes(bytesOf(directory_)); }
+
+void DirectoryListBox::open(const QTreeWidgetItem* item) {
+    if (!item)
+        return;
+    const QVariant path = item->data(0, kRowRole);
+    if (path.isValid())
+        setDirectoryPath(pathOfBytes(path.toByteArray().toStdString()));
+}
+
+void DirectoryListBox::setDirectory(const QString& path) { setDirectoryPath(pathOfBytes(toBytes(path))); }
+
+void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
+    const std::filesystem::path wanted = normalisedDirectory(path);
+    if (!wanted.empty() && !isDirectory(wanted))
+        return;
+    const bool changed = wanted != directory_ || !shown_;
+    directory_ = wanted;
+    shown_ = true;
+    fill();
+    if (changed)
+        emit directoryChanged();
+}
+
+void DirectoryListBox::relist() {
+    const std::filesystem::path existing = nearestExistingDirectory(directory_);
+    if (existing != directory_)
+        setDirectoryPath(existing);
+    else
+        fill();
+}
+
+void DirectoryListBox::fill() {
+    clear();
+    const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+    const DirectoryRows tree = directoryRows(directory_);
+    // A row's parent is the nearest row above it one level out.
+    std::vector<QTreeWidgetItem*> byLevel;
+    QTreeWidgetItem* current = nullptr;
+    for (std::size_t index = 0; index < tree.rows.size(); ++index) {
+        const DirectoryRow& row = tree.rows[index];
+        const auto level = static_cast<std::size_t>(row.level);
+        QTreeWidgetItem* parent = level > 0 && level <= byLevel.size() ? byLevel[level - 1] : nullptr;
+        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        item->setText(0, fromBytes(row.text));
+        item->setSizeHint(0, QSize(0, kItemHeight));
+        if (row.kind == DirectoryRow::Kind::Note) {
+            item->setFlags(Qt::ItemIsEnabled);
+        } else {
+            item->setIcon(0, row.kind == DirectoryRow::Kind::Step ? openIcon : closedIcon);
+            item->setData(0, kRowRole, QByteArray::fromStdString(bytesOf(row.path)));
+        }
+        byLevel.resize(level);
+        byLevel.push_back(item);
+        if (index == tree.current)
+            current = item;
+    }
+    expandAll();
+    if (current && !directory_.empty()) {
+        setCurrentItem(current);
+        scrollToItem(current);
+    }
+}
+
+}  // namespace qx::qt

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QTreeWidget>
+
+#include <filesystem>
+
+namespace qx::qt {
+
+// The classic directory tree, drawn from the form's directory rows: the
+// current directory's path from its root, one level per component, with the
+// current directory's subdirectories under it, names of any bytes.
+// Activating an entry (a double click) or openCurrent() makes it current.
+class DirectoryListBox : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit DirectoryListBox(QWidget* parent = nullptr);
+
+    // The current directory as the file system spells it: absolute, empty
+    // when the tree shows none.
+    const std::filesystem::path& directoryPath() const { return directory_; }
+    // The same as text, for display (not for the file system).
+    QString directory() const;
+
+    // Makes `path` current if it is a directory; reports a change when it
+    // differs. An empty path shows that there is no directory to show.
+    void setDirectoryPath(const std::filesystem::path& path);
+    // The same for a path given as text.
+    void setDirectory(const QString& path);
+
+    // Lists the current directory again; if it has gone, its nearest
+    // existing parent becomes current.
+    void relist();
+
+    // Makes the selected entry current, as activating it does.
+    void openCurrent();
+
+signals:
+    void directoryChanged();
+
+protected:
+    // The classic tree draws no expand markers: every level stays open.
+    void drawBranches(QPainter*, const QRect&, const QModelIndex&) const override {}
+
+private:
+    void open(const QTreeWidgetItem* item);
+    void fill();
+
+    std::filesystem::path directory_;
+    bool shown_ = false;
+};
+
+}  // namespace qx::qt

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QProgressBar>
+
+#include "ui/form/gauge_scale.h"
+
+namespace qx::qt {
+
+// The file gauge: its bar and its percentage text are drawn from one
+// reading, so that no repaint shows a bar of one moment with the text of
+// another.
+class Gauge : public QProgressBar {
+    Q_OBJECT
+public:
+    using QProgressBar::QProgressBar;
+
+    void showReading(const GaugeReading& reading);
+    QString text() const override;
+
+private:
+    GaugeReading reading_{0, 0};
+};
+
+}  // namespace qx::qt
