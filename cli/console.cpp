@@ -64,7 +64,7 @@ std::vector<std::string> utf8Arguments(int argc, char** argv) {
         return {argv, argv + argc};
     std::vector<std::string> arguments;
     for (int i = 0; i < count; ++i)
-        arguments.push_back(windows::narrow(wide.get()[i]));
+        arguments.push_back(unicode::narrow(wide.get()[i]));
     return arguments;
 }
 

@@ -127,7 +127,7 @@ std::vector<std::string> listWindowsDirectory(const std::string& directory) {
         return names;
     do {
         if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-            names.push_back(qx::windows::narrow(entry.cFileName));
+            names.push_back(qx::unicode::narrow(entry.cFileName));
     } while (FindNextFileW(search.get(), &entry));
     return names;
 }

@@ -54,7 +54,7 @@ std::vector<std::string> namesIn(const std::string& directory) {
     do {
         const std::wstring_view name = found.cFileName;
         if (name != L"." && name != L"..")
-            names.push_back(narrow(name));
+            names.push_back(unicode::narrow(name));
     } while (FindNextFileW(search.get(), &found));
     const DWORD code = GetLastError();
     if (code != ERROR_NO_MORE_FILES)

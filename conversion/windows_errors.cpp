@@ -57,7 +57,7 @@ std::string windowsErrorDescription(unsigned long code) {
         text.pop_back();
     if (text.empty())
         return "Windows error " + std::to_string(code);
-    return narrow(text);
+    return unicode::narrow(text);
 }
 
 }  // namespace qx::windows

@@ -461,7 +461,7 @@ const std::string& thisHostPart() {
         DWORD size = static_cast<DWORD>(std::size(name));
         if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size))
             size = 0;
-        return hostPartOf(windows::narrow(std::wstring_view(name, size)));
+        return hostPartOf(unicode::narrow(std::wstring_view(name, size)));
     }();
     return part;
 }
@@ -474,7 +474,7 @@ void removeStalePrivateNames(const std::string& directory, FileClock::time_point
     if (!search)
         return;
     do {
-        const std::string fileName = windows::narrow(found.cFileName);
+        const std::string fileName = unicode::narrow(found.cFileName);
         if (const auto name = parsePrivateName(fileName))
             removeIfStale(prefix + fileName, *name, now);
     } while (FindNextFileW(search.get(), &found));

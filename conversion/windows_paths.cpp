@@ -41,7 +41,7 @@ std::wstring withLongPrefix(const std::wstring& full) {
 }  // namespace
 
 std::wstring windowsPath(std::string_view utf8) {
-    std::wstring path = widen(utf8);
+    std::wstring path = unicode::widen(utf8);
     if (path.starts_with(kLongPrefix))
         return path;
     // A short relative name below a deep working directory is long too.
@@ -50,7 +50,7 @@ std::wstring windowsPath(std::string_view utf8) {
 }
 
 std::wstring absoluteWindowsPath(std::string_view utf8) {
-    const std::wstring path = widen(utf8);
+    const std::wstring path = unicode::widen(utf8);
     if (path.starts_with(kLongPrefix))
         return path;
     return withLongPrefix(fullPath(path));

@@ -1,6 +1,6 @@
 #include "unicode/utf16_text.h"
 
-namespace qx::windows {
+namespace qx::unicode {
 
 // WTF-8: UTF-8 that also carries the unpaired surrogates which Windows
 // allows in names, each as its own three-byte sequence, so that every name
@@ -79,4 +79,4 @@ std::string narrow(std::wstring_view utf16) {
     return utf8;
 }
 
-}  // namespace qx::windows
+}  // namespace qx::unicode

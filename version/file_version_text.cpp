@@ -40,7 +40,7 @@ std::optional<std::string> versionTextOf(const std::wstring& name) {
 }  // namespace
 
 std::optional<std::string> GetFileVersionText(const std::string& fileName) {
-    return versionTextOf(windows::widen(fileName));
+    return versionTextOf(unicode::widen(fileName));
 }
 
 std::optional<std::string> ownFileVersionText() {

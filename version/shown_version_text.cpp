@@ -32,7 +32,7 @@ bool isOwnExecutableName(const std::string& fileName) {
     if (length == 0 || length >= path.size())
         return false;
     path.resize(length);
-    const std::string own = windows::narrow(std::filesystem::path(path).filename().wstring());
+    const std::string own = unicode::narrow(std::filesystem::path(path).filename().wstring());
     return foldAscii(own) == foldAscii(fileName);
 }
 #endif

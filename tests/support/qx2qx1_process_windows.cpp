@@ -131,8 +131,8 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const Pr
     const std::wstring program = programPath();
     std::wstring commandLine = quoted(program);
     for (const auto& argument : arguments)
-        commandLine += L" " + quoted(windows::widen(argument));
-    const std::wstring directory = windows::widen(options.workingDirectory);
+        commandLine += L" " + quoted(unicode::widen(argument));
+    const std::wstring directory = unicode::widen(options.workingDirectory);
 
     PROCESS_INFORMATION started{};
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,

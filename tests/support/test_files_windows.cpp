@@ -15,7 +15,7 @@
 namespace qx::testing {
 namespace {
 
-using windows::narrow;
+using unicode::narrow;
 using windows::windowsPath;
 
 [[noreturn]] void fail(const char* what, const std::string& path) {

@@ -10,8 +10,8 @@
 namespace qx::testing {
 namespace {
 
-using windows::narrow;
-using windows::widen;
+using unicode::narrow;
+using unicode::widen;
 
 std::wstring units(std::initializer_list<unsigned> codes) {
     std::wstring text;

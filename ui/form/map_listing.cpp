@@ -27,7 +27,7 @@ bool lessIgnoringCase(std::string_view a, std::string_view b) {
 std::string bytesOf(const fs::path& path) {
 #ifdef _WIN32
     // WTF-8, so that a name that is not valid UTF-16 keeps its real spelling.
-    return windows::narrow(path.native());
+    return unicode::narrow(path.native());
 #else
     return path.native();
 #endif
@@ -35,7 +35,7 @@ std::string bytesOf(const fs::path& path) {
 
 fs::path pathOfBytes(const std::string& bytes) {
 #ifdef _WIN32
-    return fs::path(windows::widen(bytes));
+    return fs::path(unicode::widen(bytes));
 #else
     return fs::path(bytes);
 #endif

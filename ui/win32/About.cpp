@@ -88,7 +88,7 @@ void sizeAndCentre(HWND dialog, UINT dpi) {
 
 void openWithShell(HWND parent, const std::string& address) {
     // The result is not looked at: a failed request is not reported.
-    ShellExecuteW(parent, L"open", qx::windows::widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(parent, L"open", qx::unicode::widen(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 }  // namespace
@@ -132,7 +132,7 @@ void TAboutBox::Label1Click() { opener_(dialog_, texts_.link); }
 
 void TAboutBox::showText(int control, const std::string& text) {
     const HWND label = GetDlgItem(dialog_, control);
-    SetWindowTextW(label, qx::windows::widen(text).c_str());
+    SetWindowTextW(label, qx::unicode::widen(text).c_str());
     const Placement* placement = placementOf(control);
     if (placement && placement->width == kSizedToText) {
         const SIZE size = textSize(label);

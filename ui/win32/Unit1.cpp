@@ -27,7 +27,7 @@ TForm1* Form1 = nullptr;
 namespace {
 
 namespace fs = std::filesystem;
-using qx::windows::widen;
+using qx::unicode::widen;
 
 constexpr const wchar_t* kWindowClass = L"TForm1";
 constexpr int kClientWidth = 857;
@@ -444,7 +444,7 @@ void TForm1::filesDropped(HDROP drop) {
         for (UINT i = 0; i < count; ++i) {
             std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
             path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-            items.push_back({fs::path(path), qx::windows::narrow(path)});
+            items.push_back({fs::path(path), qx::unicode::narrow(path)});
         }
     }
     DragFinish(drop);

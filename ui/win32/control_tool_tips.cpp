@@ -29,7 +29,7 @@ HWND addToolTips(HWND window, HINSTANCE instance) {
         HWND control = id ? GetDlgItem(window, *id) : nullptr;
         if (!control)
             continue;
-        std::wstring text = qx::windows::widen(tip.text);
+        std::wstring text = qx::unicode::widen(tip.text);
         TTTOOLINFOW tool{};
         // The size every version of the common controls takes.
         tool.cbSize = TTTOOLINFOW_V2_SIZE;

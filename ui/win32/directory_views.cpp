@@ -100,7 +100,7 @@ void DirectoryListBox::fill() {
     const qx::form::DirectoryRows tree = qx::form::directoryRows(directory_);
     rows_ = tree.rows;
     for (const qx::form::DirectoryRow& row : rows_)
-        addItem(control_, windows::widen(row.text));
+        addItem(control_, unicode::widen(row.text));
     if (!directory_.empty())
         SendMessageW(control_, LB_SETCURSEL, static_cast<WPARAM>(tree.current), 0);
     SendMessageW(control_, WM_SETREDRAW, TRUE, 0);
@@ -183,7 +183,7 @@ void FileListBox::show(std::vector<std::string> names) {
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
     for (const std::string& name : names_)
-        addItem(control_, windows::widen(qx::form::shownName(name)));
+        addItem(control_, unicode::widen(qx::form::shownName(name)));
     // The names still there stay selected.
     for (std::size_t row = 0; row < names_.size(); ++row) {
         const bool wasSelected = std::find(selected.begin(), selected.end(), names_[row]) != selected.end();

@@ -14,7 +14,7 @@ namespace {
 
 // The full path as the shell takes it: no "\\?\" form, so within MAX_PATH.
 std::optional<std::wstring> shellPath(const std::string& path) {
-    const std::wstring wide = windows::widen(path);
+    const std::wstring wide = unicode::widen(path);
     wchar_t full[MAX_PATH];
     const DWORD length = GetFullPathNameW(wide.c_str(), MAX_PATH, full, nullptr);
     if (length == 0 || length >= MAX_PATH)

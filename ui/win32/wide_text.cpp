@@ -9,11 +9,11 @@ namespace qx::win32 {
 std::string windowText(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return windows::narrow(text);
+    return unicode::narrow(text);
 }
 
 void setWindowText(HWND window, std::string_view utf8) {
-    SetWindowTextW(window, windows::widen(utf8).c_str());
+    SetWindowTextW(window, unicode::widen(utf8).c_str());
 }
 
 std::string listBoxItem(HWND listBox, int index) {
@@ -24,7 +24,7 @@ std::string listBoxItem(HWND listBox, int index) {
     const LRESULT got = SendMessageW(listBox, LB_GETTEXT, static_cast<WPARAM>(index),
                                      reinterpret_cast<LPARAM>(text.data()));
     text.resize(got == LB_ERR ? 0 : static_cast<std::size_t>(got));
-    return windows::narrow(text);
+    return unicode::narrow(text);
 }
 
 SIZE textExtent(HWND window, std::wstring_view text) {

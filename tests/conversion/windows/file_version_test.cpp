@@ -23,7 +23,7 @@ namespace {
 std::string ownPath() {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return windows::narrow(std::wstring_view(path, length));
+    return unicode::narrow(std::wstring_view(path, length));
 }
 
 TEST(FileVersionText, OfThisTestProgramIsTheProjectsVersion) {
@@ -32,10 +32,10 @@ TEST(FileVersionText, OfThisTestProgramIsTheProjectsVersion) {
 }
 
 TEST(FileVersionText, TakesARelativeNameAgainstTheWorkingDirectory) {
-    const std::filesystem::path own = std::filesystem::path(windows::widen(ownPath()));
+    const std::filesystem::path own = std::filesystem::path(unicode::widen(ownPath()));
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(own.parent_path());
-    const auto text = GetFileVersionText(windows::narrow(own.filename().wstring()));
+    const auto text = GetFileVersionText(unicode::narrow(own.filename().wstring()));
     std::filesystem::current_path(before);
     EXPECT_EQ(text, std::optional<std::string>(QX_EXPECTED_VERSION));
 }
@@ -46,7 +46,7 @@ TEST(FileVersionText, ReadsAFileWhoseNameTheAnsiCodePageCannotSpell) {
     const ScratchDirectory scratch;
     // "wersja łódź 版本.exe"
     const std::string copy = scratch / "wersja \xC5\x82\xC3\xB3" "d\xC5\xBA \xE7\x89\x88\xE6\x9C\xAC.exe";
-    std::filesystem::copy_file(windows::widen(ownPath()), windows::widen(copy));
+    std::filesystem::copy_file(unicode::widen(ownPath()), unicode::widen(copy));
     EXPECT_EQ(GetFileVersionText(copy), std::optional<std::string>(QX_EXPECTED_VERSION));
 }
 

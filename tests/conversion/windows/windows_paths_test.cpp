@@ -18,6 +18,8 @@ namespace qx::testing {
 namespace {
 
 using namespace windows;
+using unicode::narrow;
+using unicode::widen;
 
 TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
     const struct {

@@ -68,7 +68,7 @@ std::string textOf(HWND window) {
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     const auto copied = SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
     text.resize(static_cast<size_t>(copied));
-    return windows::narrow(text);
+    return unicode::narrow(text);
 }
 
 RECT placeInClient(HWND window, HWND dialog) {
@@ -98,7 +98,7 @@ auto withControlFont(HWND control, Use use) {
 
 SIZE textExtent(HWND control, const std::string& text) {
     return withControlFont(control, [&](HDC dc) {
-        const std::wstring wide = windows::widen(text);
+        const std::wstring wide = unicode::widen(text);
         SIZE size{};
         GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
         TEXTMETRICW metrics{};

@@ -59,7 +59,7 @@ const std::optional<std::string>& wineTrash() {
             GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
         if (unixFileName == nullptr)
             return std::nullopt;
-        char* unixPath = unixFileName(windows::widen(data.path()).c_str());
+        char* unixPath = unixFileName(unicode::widen(data.path()).c_str());
         if (unixPath == nullptr)
             return std::nullopt;
         SetEnvironmentVariableA("XDG_DATA_HOME", unixPath);
@@ -94,7 +94,7 @@ protected:
     // The window as the program starts it, in the directory given.
     TForm1& open(const std::string& startIn = "src") { return openIn(scratch / startIn); }
     TForm1& openIn(const std::string& directory) {
-        SetCurrentDirectoryW(windows::widen(directory).c_str());
+        SetCurrentDirectoryW(unicode::widen(directory).c_str());
         form = std::make_unique<TForm1>(GetModuleHandleW(nullptr));
         Form1 = form.get();
         form->Show();
@@ -176,7 +176,7 @@ protected:
     void dropOntoQueue(const std::vector<std::string>& paths) {
         std::wstring names;
         for (const std::string& path : paths)
-            names += windows::widen(path) + L'\0';
+            names += unicode::widen(path) + L'\0';
         names += L'\0';
         HGLOBAL drop = GlobalAlloc(GHND, sizeof(DROPFILES) + names.size() * sizeof(wchar_t));
         auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
@@ -321,13 +321,13 @@ void expectLaidOutAt(HWND window, UINT dpi) {
     const int edges = 2 * atDpi(3, dpi);
     for (int id : {IDC_BUTTON1, IDC_BUTTON3, IDC_BUTTON2, IDC_BUTTON4, IDC_BUTTON6, IDC_BUTTON5}) {
         const RECT at = placeInParent(control(id));
-        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        const SIZE size = textSize(control(id), unicode::widen(textOf(control(id))));
         EXPECT_LE(size.cx + edges, at.right - at.left) << textOf(control(id));
         EXPECT_LE(size.cy + edges, at.bottom - at.top) << textOf(control(id));
     }
     for (int id : {IDC_LABEL5, IDC_LABEL7, IDC_LABEL6, IDC_LABEL8, IDC_LABEL1, IDC_LABEL2}) {
         const RECT at = placeInParent(control(id));
-        const SIZE size = textSize(control(id), windows::widen(textOf(control(id))));
+        const SIZE size = textSize(control(id), unicode::widen(textOf(control(id))));
         EXPECT_LE(size.cx, at.right - at.left) << textOf(control(id));
         EXPECT_LE(size.cy, at.bottom - at.top) << textOf(control(id));
     }
@@ -439,9 +439,9 @@ TEST_F(MainWindow, ItsControlsAreTheThemedCommonControls) {
     const DWORD length = GetModuleFileNameW(controls, path, MAX_PATH);
     std::wstring loaded(path, length);
     std::transform(loaded.begin(), loaded.end(), loaded.begin(), [](wchar_t c) { return towlower(c); });
-    EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos) << windows::narrow(loaded);
+    EXPECT_NE(loaded.find(L"\\winsxs\\"), std::wstring::npos) << unicode::narrow(loaded);
     EXPECT_NE(loaded.find(L"microsoft.windows.common-controls_6595b64144ccf1df_6."), std::wstring::npos)
-        << windows::narrow(loaded);
+        << unicode::narrow(loaded);
 }
 
 TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {
@@ -482,7 +482,7 @@ TEST_F(MainWindow, FirstShowingEmptiesTheLogAndTheViewsStartInTheWorkingDirector
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), Lines{"c.map"});
     wchar_t working[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, working);
-    EXPECT_EQ(windows::narrow(working), scratch / "src\\sub");
+    EXPECT_EQ(unicode::narrow(working), scratch / "src\\sub");
 }
 
 // --- folders of any name, and file views that follow their folder ---
@@ -499,15 +499,15 @@ struct FolderNotText {
 };
 
 std::optional<FolderNotText> folderNotText(const ScratchDirectory& scratch) {
-    if (CreateDirectoryW(windows::widen(scratch / nameThatIsNotText()).c_str(), nullptr))
+    if (CreateDirectoryW(unicode::widen(scratch / nameThatIsNotText()).c_str(), nullptr))
         return FolderNotText{scratch.path(), nameThatIsNotText()};
     const wchar_t* given = _wgetenv(L"QX_TEST_FOLDER_NOT_TEXT");
     if (!given)
         return std::nullopt;
-    const std::vector<std::string> names = namesIn(windows::narrow(given));
+    const std::vector<std::string> names = namesIn(unicode::narrow(given));
     if (names.size() != 1)
         return std::nullopt;
-    return FolderNotText{windows::narrow(given), names.front()};
+    return FolderNotText{unicode::narrow(given), names.front()};
 }
 
 TEST_F(MainWindow, ListsShowsAndConvertsWithinAFolderWhoseNameIsNotText) {
@@ -732,7 +732,7 @@ TEST_F(MainWindow, TheLogOfALongRunHoldsExactlyItsLines) {
     options.tempDirectory = scratch.path();
     runConversion(queue, reference, systemFileSystem(), cancel, options);
     for (const std::string& path : queue)
-        DeleteFileW(windows::widen(destination(path.substr(path.find_last_of('\\') + 1))).c_str());
+        DeleteFileW(unicode::widen(destination(path.substr(path.find_last_of('\\') + 1))).c_str());
 
     open();
     openSibling(IDC_DIRECTORYLISTBOX2, "out");
@@ -833,7 +833,7 @@ TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
         tool.uId = reinterpret_cast<UINT_PTR>(control(*id));
         tool.lpszText = text;
         SendMessageW(search.tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
-        EXPECT_EQ(windows::narrow(text), std::string(tip.text)) << tip.control;
+        EXPECT_EQ(unicode::narrow(text), std::string(tip.text)) << tip.control;
     }
 }
 
@@ -845,7 +845,7 @@ TEST_F(MainWindow, TheDestinationTreeHasTheLettersOfPolishFolderNames) {
     ASSERT_NE(std::find(tree.begin(), tree.end(), name), tree.end());
     // Every letter has a glyph in the face the tree is drawn in.
     HWND view = control(IDC_DIRECTORYLISTBOX2);
-    const std::wstring letters = windows::widen(name.substr(7));
+    const std::wstring letters = unicode::widen(name.substr(7));
     std::vector<WORD> glyphs(letters.size());
     {
         const win32::WindowDC dc(view);
@@ -901,7 +901,7 @@ TEST_F(MainWindow, AnErrorEndsTheRunInAStopBoxTitledWithTheApplication) {
     open();
     selectSourceFile("gone.map");
     click(IDC_BUTTON1);
-    DeleteFileW(windows::widen(source("gone.map")).c_str());
+    DeleteFileW(unicode::widen(source("gone.map")).c_str());
 
     auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
     click(IDC_BUTTON2);
@@ -1142,7 +1142,7 @@ TEST_F(WindowKeys, TheFocusIsOnAControlAtStartUpAndAfterTheErrorBoxAndTheAboutWi
     // A run from the queue whose map has gone: Enter there, then the error box.
     selectSourceFile("a.map");
     click(IDC_BUTTON1);
-    DeleteFileW(windows::widen(source("a.map")).c_str());
+    DeleteFileW(unicode::widen(source("a.map")).c_str());
     clickOn(control(IDC_LISTBOX1));
     auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
     pressKeys({VK_RETURN});

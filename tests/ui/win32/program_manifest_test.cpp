@@ -56,7 +56,7 @@ TEST(ProgramManifest, BothProgramsCarryOneThatAsksForWhatTheyNeed) {
         {"the program's version", R"(name="Vorlin.QX2QX1MapConverter" version=")" QX_EXPECTED_VERSION R"(")"},
     };
     for (const wchar_t* program : {L"QX2QX1_map_converter.exe", L"qx2qx1.exe"}) {
-        SCOPED_TRACE(windows::narrow(program));
+        SCOPED_TRACE(unicode::narrow(program));
         const std::string manifest = manifestOf(besideThisProgram(program));
         ASSERT_FALSE(manifest.empty()) << "no manifest";
         EXPECT_EQ(manifest.rfind("<?xml", 0), 0u) << manifest.substr(0, 40);

@@ -75,7 +75,7 @@ void pressKeys(const std::vector<WORD>& keys) {
 std::string textOf(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return windows::narrow(text);
+    return unicode::narrow(text);
 }
 
 std::vector<std::string> editLines(HWND edit) {
@@ -100,7 +100,7 @@ std::vector<std::string> listItems(HWND listBox) {
     for (LRESULT i = 0; i < count; ++i) {
         std::wstring item(static_cast<std::size_t>(SendMessageW(listBox, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
         item.resize(static_cast<std::size_t>(SendMessageW(listBox, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item.data()))));
-        items.push_back(windows::narrow(item));
+        items.push_back(unicode::narrow(item));
     }
     return items;
 }
