@@ -6,7 +6,7 @@ namespace qx::cli {
 
 std::string programVersion() {
 #ifdef _WIN32
-    return qx::ownFileVersionText().value_or("(version record unreadable)");
+    return qx::version::ownFileVersionText().value_or("(version record unreadable)");
 #else
     return QX2QX1_VERSION;
 #endif

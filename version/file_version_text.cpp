@@ -11,7 +11,7 @@
 #include "unicode/utf16_text.h"
 #endif
 
-namespace qx::inline version {
+namespace qx::version {
 
 #ifdef _WIN32
 namespace {

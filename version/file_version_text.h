@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace qx::inline version {
+namespace qx::version {
 
 // The file version in the version record of the named file (UTF-8; a
 // relative name is taken against the working directory) as four decimal

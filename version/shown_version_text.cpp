@@ -15,7 +15,7 @@
 #include "unicode/utf16_text.h"
 #endif
 
-namespace qx::inline version {
+namespace qx::version {
 namespace {
 
 #ifdef _WIN32

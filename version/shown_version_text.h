@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace qx::inline version {
+namespace qx::version {
 
 // The version text the windows show for the named executable (UTF-8; a
 // relative name is taken against the working directory): its version

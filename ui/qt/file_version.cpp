@@ -5,7 +5,7 @@
 namespace qx::qt {
 
 QString readFileVersionText(const QString& fileName) {
-    return QString::fromStdString(qx::shownVersionText(fileName.toStdString()));
+    return QString::fromStdString(qx::version::shownVersionText(fileName.toStdString()));
 }
 
 }  // namespace qx::qt

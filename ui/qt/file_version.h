@@ -5,7 +5,7 @@
 namespace qx::qt {
 
 // The version text the window shows for the named executable
-// (qx::shownVersionText), for Qt.
+// (qx::version::shownVersionText), for Qt.
 QString readFileVersionText(const QString& fileName);
 
 }  // namespace qx::qt

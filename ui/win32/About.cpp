@@ -119,7 +119,7 @@ void TAboutBox::setLinkOpener(LinkOpener opener) {
 }
 
 void TAboutBox::FormActivate() {
-    texts_ = qx::form::aboutTexts(qx::shownVersionText(qx::form::kExecutableFileName));
+    texts_ = qx::form::aboutTexts(qx::version::shownVersionText(qx::form::kExecutableFileName));
     if (!dialog_)
         return;
     showText(IDC_PRODUCTNAME, texts_.productName);

@@ -575,7 +575,7 @@ void TForm1::showDestinationDirectory(const fs::path& directory) {
 }
 
 std::string TForm1::GetFileVersionText(const std::string& fileName) const {
-    return qx::shownVersionText(fileName);
+    return qx::version::shownVersionText(fileName);
 }
 
 void TForm1::FormCreate() {

@@ -20,6 +20,9 @@
 namespace qx::testing {
 namespace {
 
+using version::GetFileVersionText;
+using version::ownFileVersionText;
+
 std::string ownPath() {
     wchar_t path[MAX_PATH];
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -21,7 +21,7 @@ namespace qx::testing {
 namespace {
 
 qx::form::AboutTexts expectedTexts() {
-    return qx::form::aboutTexts(qx::shownVersionText(qx::form::kExecutableFileName));
+    return qx::form::aboutTexts(qx::version::shownVersionText(qx::form::kExecutableFileName));
 }
 
 std::vector<std::string> shownTexts(HWND dialog) {
