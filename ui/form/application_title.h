@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::inline form {
+namespace qx::form {
 
 // Shows in the task bar, heads the error box, and names the product in the
 // About window.

@@ -7,7 +7,7 @@
 #include "ui/form/map_listing.h"
 #include "ui/form/shown_name.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 namespace fs = std::filesystem;
 

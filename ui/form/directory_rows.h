@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // The rows of the classic directory tree, which both windows draw: the
 // directory's path from its root, one level per component, then its

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace qx::inline form {
+namespace qx::form {
 
 AboutTexts aboutTexts(std::string_view versionText) {
     std::string version = "22th September 2011, ver.";

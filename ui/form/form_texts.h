@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // The windows' own texts; the run's come from the core.
 

@@ -7,7 +7,7 @@
 #include "ui/form/run_display.h"
 #include "ui/form/run_error_report.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 // What the main window's form logic has a window toolkit draw. Called on the
 // window's thread only.

@@ -2,7 +2,7 @@
 
 #include "conversion/percentage.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 GaugeReading readGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
     // An empty range shows 0 %, as the classic gauge does. Both are rounded

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // A file gauge counts byte offsets that can pass the int range of a
 // toolkit's progress bar (maps over 4 GiB), so the bar shows a fixed number

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace qx::inline form {
+namespace qx::form {
 
 using Kind = RunReport::Kind;
 

@@ -14,7 +14,7 @@
 
 #include "ui/form/log_bound.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 // One report of the run, kept for the window's thread.
 struct RunReport {

@@ -1,6 +1,6 @@
 #include "ui/form/key_rules.h"
 
-namespace qx::inline form {
+namespace qx::form {
 namespace {
 
 using enum ControlKind;

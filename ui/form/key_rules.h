@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::inline form {
+namespace qx::form {
 
 // The kinds of control in the main window, as the keyboard sees them.
 enum class ControlKind {

@@ -1,6 +1,6 @@
 #include "ui/form/log_bound.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 std::string LogBound::omittedLine(std::uint64_t count) {
     return "... " + std::to_string(count) +

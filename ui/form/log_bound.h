@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // Keeps the window's log to a size it can hold whatever the map. The pass
 // finds one ladder position or warning after another, each a line of the

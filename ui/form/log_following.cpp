@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace qx::inline form {
+namespace qx::form {
 
 bool showsLastLine(const LogView& view) { return view.first + view.shown >= view.total; }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::inline form {
+namespace qx::form {
 
 // A log's view in lines, as a toolkit's vertical scroll bar gives it: the
 // first line shown, how many lines the view has room for, and how many the

@@ -13,7 +13,7 @@
 std::atomic<std::uint8_t> CancelFlag{0};
 std::string DestDir;
 
-namespace qx::inline form {
+namespace qx::form {
 
 namespace fs = std::filesystem;
 

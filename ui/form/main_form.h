@@ -16,7 +16,7 @@
 #include "ui/form/run_display.h"
 #include "ui/form/window_run.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 // A file or folder dropped onto the queue, as the view found it: its local
 // path (none when it is no local file) and its name as the user knows it.

@@ -7,7 +7,7 @@
 #include "unicode/utf16_text.h"
 #endif
 
-namespace qx::inline form {
+namespace qx::form {
 
 namespace fs = std::filesystem;
 

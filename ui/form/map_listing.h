@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // What counts as a map wherever the window picks maps from a folder: the
 // file views list them, "Add All" and a dropped folder queue them, and a

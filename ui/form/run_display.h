@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // What a window draws of a run's reports: its log and its displays.
 class RunDrawing {

@@ -4,7 +4,7 @@
 
 #include "ui/form/shown_name.h"
 
-namespace qx::inline form {
+namespace qx::form {
 namespace {
 
 void addLine(std::string& lines, std::string_view label, std::string_view value) {

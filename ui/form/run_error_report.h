@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // What the error box says about an error that ended a run: the error's text
 // with the trailing "." rule as its main text, and where it happened (path,

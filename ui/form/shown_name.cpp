@@ -2,7 +2,7 @@
 
 #include "conversion/utf8_character.h"
 
-namespace qx::inline form {
+namespace qx::form {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;

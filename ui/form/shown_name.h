@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // A file name or path as a window shows it on one row: the bytes are read as
 // UTF-8 and every character that would move the text, break the row or

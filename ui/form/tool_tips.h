@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // What each control of the main window says of itself in its tooltip, by
 // the control's name; both windows show these.

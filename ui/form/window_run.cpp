@@ -7,7 +7,7 @@
 
 #include "ui/form/hand_over_host.h"
 
-namespace qx::inline form {
+namespace qx::form {
 namespace {
 
 using Clock = std::chrono::steady_clock;

@@ -14,7 +14,7 @@
 
 #include "ui/form/run_display.h"
 
-namespace qx::inline form {
+namespace qx::form {
 
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its

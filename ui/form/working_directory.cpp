@@ -4,7 +4,7 @@
 
 #include "ui/form/map_listing.h"
 
-namespace qx::inline form {
+namespace qx::form {
 namespace {
 
 namespace fs = std::filesystem;

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-namespace qx::inline form {
+namespace qx::form {
 
 // The window's runs make their temporary file in the process's working
 // directory, which each file view moves to the directory it lists.

@@ -39,20 +39,20 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
 
 void DirectoryListBox::openCurrent() { open(currentItem()); }
 
-QString DirectoryListBox::directory() const { return fromBytes(bytesOf(directory_)); }
+QString DirectoryListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
 
 void DirectoryListBox::open(const QTreeWidgetItem* item) {
     if (!item)
         return;
     const QVariant path = item->data(0, kRowRole);
     if (path.isValid())
-        setDirectoryPath(pathOfBytes(path.toByteArray().toStdString()));
+        setDirectoryPath(form::pathOfBytes(path.toByteArray().toStdString()));
 }
 
-void DirectoryListBox::setDirectory(const QString& path) { setDirectoryPath(pathOfBytes(toBytes(path))); }
+void DirectoryListBox::setDirectory(const QString& path) { setDirectoryPath(form::pathOfBytes(toBytes(path))); }
 
 void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
-    const std::filesystem::path wanted = normalisedDirectory(path);
+    const std::filesystem::path wanted = form::normalisedDirectory(path);
     if (!wanted.empty() && !isDirectory(wanted))
         return;
     const bool changed = wanted != directory_ || !shown_;
@@ -64,7 +64,7 @@ void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
 }
 
 void DirectoryListBox::relist() {
-    const std::filesystem::path existing = nearestExistingDirectory(directory_);
+    const std::filesystem::path existing = form::nearestExistingDirectory(directory_);
     if (existing != directory_)
         setDirectoryPath(existing);
     else
@@ -75,22 +75,22 @@ void DirectoryListBox::fill() {
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const DirectoryRows tree = directoryRows(directory_);
+    const form::DirectoryRows tree = form::directoryRows(directory_);
     // A row's parent is the nearest row above it one level out.
     std::vector<QTreeWidgetItem*> byLevel;
     QTreeWidgetItem* current = nullptr;
     for (std::size_t index = 0; index < tree.rows.size(); ++index) {
-        const DirectoryRow& row = tree.rows[index];
+        const form::DirectoryRow& row = tree.rows[index];
         const auto level = static_cast<std::size_t>(row.level);
         QTreeWidgetItem* parent = level > 0 && level <= byLevel.size() ? byLevel[level - 1] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, fromBytes(row.text));
         item->setSizeHint(0, QSize(0, kItemHeight));
-        if (row.kind == DirectoryRow::Kind::Note) {
+        if (row.kind == form::DirectoryRow::Kind::Note) {
             item->setFlags(Qt::ItemIsEnabled);
         } else {
-            item->setIcon(0, row.kind == DirectoryRow::Kind::Step ? openIcon : closedIcon);
-            item->setData(0, kRowRole, QByteArray::fromStdString(bytesOf(row.path)));
+            item->setIcon(0, row.kind == form::DirectoryRow::Kind::Step ? openIcon : closedIcon);
+            item->setData(0, kRowRole, QByteArray::fromStdString(form::bytesOf(row.path)));
         }
         byLevel.resize(level);
         byLevel.push_back(item);

@@ -15,10 +15,10 @@ constexpr int kTitleBarAllowance = 96;
 
 }  // namespace
 
-std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport& report) {
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const form::RunErrorReport& report) {
     QString title = QCoreApplication::applicationName();
     if (title.isEmpty())
-        title = QString::fromLatin1(kApplicationTitle);
+        title = QString::fromLatin1(form::kApplicationTitle);
     auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, title, QString::fromUtf8(report.text),
                                              QMessageBox::Ok, parent);
     box->setInformativeText(QString::fromUtf8(report.details));
@@ -33,7 +33,7 @@ std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport&
     return box;
 }
 
-void showErrorBox(QWidget* parent, const RunErrorReport& report) {
+void showErrorBox(QWidget* parent, const form::RunErrorReport& report) {
     makeErrorBox(parent, report)->exec();
 }
 

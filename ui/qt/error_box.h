@@ -10,9 +10,9 @@ namespace qx::qt {
 
 // The box that shows the error that ended a run: a stop icon, the
 // application title as its caption, and wide enough for that caption.
-std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const RunErrorReport& report);
+std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const form::RunErrorReport& report);
 
 // Shows it and waits until the user closes it.
-void showErrorBox(QWidget* parent, const RunErrorReport& report);
+void showErrorBox(QWidget* parent, const form::RunErrorReport& report);
 
 }  // namespace qx::qt

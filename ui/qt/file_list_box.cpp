@@ -42,9 +42,9 @@ FileListBox::~FileListBox() {
 #endif
 }
 
-QString FileListBox::directory() const { return fromBytes(bytesOf(directory_)); }
+QString FileListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
 
-void FileListBox::setDirectory(const QString& directory) { setDirectoryPath(pathOfBytes(toBytes(directory))); }
+void FileListBox::setDirectory(const QString& directory) { setDirectoryPath(form::pathOfBytes(toBytes(directory))); }
 
 void FileListBox::setDirectoryPath(const std::filesystem::path& directory) {
     if (directory != directory_)
@@ -55,7 +55,7 @@ void FileListBox::setDirectoryPath(const std::filesystem::path& directory) {
 }
 
 void FileListBox::relist() {
-    show(directory_.empty() ? std::vector<std::string>() : listMaps(directory_));
+    show(directory_.empty() ? std::vector<std::string>() : form::listMaps(directory_));
     if (!directory_.empty())
         emit listed();
 }
@@ -63,7 +63,7 @@ void FileListBox::relist() {
 void FileListBox::follow() {
     if (directory_.empty())
         return;
-    std::vector<std::string> names = listMaps(directory_);
+    std::vector<std::string> names = form::listMaps(directory_);
     if (names == names_)
         return;  // a file that is no map came or went
     show(names);
@@ -113,12 +113,12 @@ void FileListBox::watch() {
     std::filesystem::directory_iterator(directory_, unreadable);
     if (unreadable)
         return;  // a folder that cannot be listed shows nothing that could change
-    QString watched = fromBytes(bytesOf(directory_));
+    QString watched = fromBytes(form::bytesOf(directory_));
 #ifndef _WIN32
     // A folder whose name is not valid text has no QString that names it:
     // the watcher is given the folder's descriptor's name, which the system
     // resolves to the folder itself.
-    if (toBytes(watched) != bytesOf(directory_)) {
+    if (toBytes(watched) != form::bytesOf(directory_)) {
         watchedDescriptor_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (watchedDescriptor_ < 0)
             return;

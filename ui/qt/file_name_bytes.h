@@ -18,6 +18,6 @@ inline QString fromBytes(const std::string& bytes) {
 }
 // A name, path or a line that holds one, as the window draws it: on one row,
 // its control characters as visible marks (shownName).
-inline QString shownText(const std::string& bytes) { return QString::fromUtf8(shownName(bytes)); }
+inline QString shownText(const std::string& bytes) { return QString::fromUtf8(form::shownName(bytes)); }
 
 }  // namespace qx::qt

@@ -2,7 +2,7 @@
 
 namespace qx::qt {
 
-void Gauge::showReading(const GaugeReading& reading) {
+void Gauge::showReading(const form::GaugeReading& reading) {
     // The text is read at paint time, so it is in place before the bar
     // moves; setValue() may paint at once.
     reading_ = reading;

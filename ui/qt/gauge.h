@@ -14,11 +14,11 @@ class Gauge : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;
 
-    void showReading(const GaugeReading& reading);
+    void showReading(const form::GaugeReading& reading);
     QString text() const override;
 
 private:
-    GaugeReading reading_{0, 0};
+    form::GaugeReading reading_{0, 0};
 };
 
 }  // namespace qx::qt

@@ -17,13 +17,13 @@ LogFollower::LogFollower(QPlainTextEdit& log)
     });
 }
 
-LogView LogFollower::viewAt(int value) const {
+form::LogView LogFollower::viewAt(int value) const {
     // The bar counts lines: its range ends where the last page begins.
     return {value, bar_.pageStep(), static_cast<long long>(bar_.maximum()) + bar_.pageStep()};
 }
 
-LogView LogFollower::currentView() const {
-    LogView view = viewAt(bar_.value());
+form::LogView LogFollower::currentView() const {
+    form::LogView view = viewAt(bar_.value());
     // The text cursor's moves (End, Ctrl+End) show the last line at the
     // bottom edge, which can leave the bar a step short of its maximum.
     QTextCursor end(log_.document());

@@ -25,14 +25,14 @@ public:
     void linesAppended();
 
 private:
-    LogView viewAt(int value) const;
+    form::LogView viewAt(int value) const;
     // Where the view stands now, the last line counted as shown when it is
     // wholly in view.
-    LogView currentView() const;
+    form::LogView currentView() const;
 
     QPlainTextEdit& log_;
     QScrollBar& bar_;
-    LogFollowing following_;
+    form::LogFollowing following_;
 };
 
 }  // namespace qx::qt
