@@ -26,7 +26,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void copyRange(int in, int out, qx::Offset offset, qx::Offset length) {
+void copyRange(int in, int out, qx::conversion::Offset offset, qx::conversion::Offset length) {
     auto from = static_cast<off_t>(offset);
     while (length > 0) {
         const ssize_t n = ::copy_file_range(in, &from, out, nullptr, length, 0);
@@ -34,12 +34,12 @@ void copyRange(int in, int out, qx::Offset offset, qx::Offset length) {
             std::perror("copy_file_range");
             std::exit(1);
         }
-        length -= static_cast<qx::Offset>(n);
+        length -= static_cast<qx::conversion::Offset>(n);
     }
 }
 
 // A plain new file whose spans are copied on the caller's thread.
-class SameThreadCopies final : public qx::OutputFile {
+class SameThreadCopies final : public qx::conversion::OutputFile {
 public:
     explicit SameThreadCopies(const std::string& path)
         : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
@@ -47,8 +47,8 @@ public:
         if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             std::exit(1);
     }
-    bool canCopyFrom(const qx::InputFile& source) const override { return source.nativeHandle() >= 0; }
-    bool copyFrom(qx::InputFile& source, qx::Offset offset, qx::Offset length) override {
+    bool canCopyFrom(const qx::conversion::InputFile& source) const override { return source.nativeHandle() >= 0; }
+    bool copyFrom(qx::conversion::InputFile& source, qx::conversion::Offset offset, qx::conversion::Offset length) override {
         copyRange(source.nativeHandle(), fd_, offset, length);
         return true;
     }
@@ -80,27 +80,27 @@ int main(int argc, char** argv) {
     const std::string directory = argv[2];
     const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
     const std::string target = directory + "/out.map";
-    qx::FileSystem& fs = qx::systemFileSystem();
+    qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem();
     qx::bench::QuietHost host(false);
 
     const auto thread = [&] {
         const auto source = fs.openRead(map);
         const auto file = fs.createPrivateTemporary(directory, target);
-        (void)qx::convertStream(*source, *file, host);
+        (void)qx::conversion::convertStream(*source, *file, host);
         file->close();
-        file->applyRights(source->rights(), qx::RightsUse::NewFile);
+        file->applyRights(source->rights(), qx::conversion::RightsUse::NewFile);
         file->moveTo(target, false);
     };
     const auto same = [&] {
         const auto source = fs.openRead(map);
         SameThreadCopies file(target);
-        (void)qx::convertStream(*source, file, host);
+        (void)qx::conversion::convertStream(*source, file, host);
         file.close();
     };
     const auto copy = [&] {
         const int in = ::open(map.c_str(), O_RDONLY | O_CLOEXEC);
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        copyRange(in, out, 0, static_cast<qx::Offset>(::lseek(in, 0, SEEK_END)));
+        copyRange(in, out, 0, static_cast<qx::conversion::Offset>(::lseek(in, 0, SEEK_END)));
         ::close(out);
         ::close(in);
     };

@@ -13,11 +13,11 @@ namespace {
 
 constexpr std::size_t kMapSize = 64 << 20;
 
-class BufferInput final : public qx::InputFile {
+class BufferInput final : public qx::conversion::InputFile {
 public:
     explicit BufferInput(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-    qx::Offset size() const override { return bytes_.size(); }
-    std::span<const std::uint8_t> view(qx::Offset offset, std::size_t length) override {
+    qx::conversion::Offset size() const override { return bytes_.size(); }
+    std::span<const std::uint8_t> view(qx::conversion::Offset offset, std::size_t length) override {
         if (offset >= bytes_.size())
             return {};
         return std::span(bytes_).subspan(offset, std::min<std::size_t>(length, bytes_.size() - offset));
@@ -28,7 +28,7 @@ private:
 };
 
 // Writes into a buffer allocated once, as a page cache would take the bytes.
-class BufferOutput final : public qx::OutputFile {
+class BufferOutput final : public qx::conversion::OutputFile {
 public:
     explicit BufferOutput(std::size_t capacity) : bytes_(capacity) {}
     void write(std::span<const std::uint8_t> bytes) override {
@@ -68,7 +68,7 @@ void BM_Pass(benchmark::State& state) {
     qx::bench::QuietHost host(state.range(1) != 0);
     for (auto _ : state) {
         output.rewind();
-        benchmark::DoNotOptimize(qx::convertStream(input, output, host));
+        benchmark::DoNotOptimize(qx::conversion::convertStream(input, output, host));
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * source.size()));
     state.SetLabel(std::string(kind) + (state.range(1) != 0 ? ", log lines built" : ", no log"));

@@ -20,11 +20,11 @@ namespace {
 // no output folder, but two different maps of one name clash in any one.
 class NamesTaken {
 public:
-    explicit NamesTaken(qx::FileSystem& fs) : fs_(fs) {}
+    explicit NamesTaken(qx::conversion::FileSystem& fs) : fs_(fs) {}
 
     // The earlier map, another file, whose file name `path` has.
     std::optional<std::string> take(const std::string& path) {
-        std::string name(qx::fileNameOf(path));
+        std::string name(qx::conversion::fileNameOf(path));
 #ifdef _WIN32
         // One name there, whatever the case of its letters.
         for (char& c : name)
@@ -41,17 +41,17 @@ public:
 private:
     struct Taker {
         std::string path;
-        std::optional<qx::FileIdentity> identity;
+        std::optional<qx::conversion::FileIdentity> identity;
     };
-    qx::FileSystem& fs_;
+    qx::conversion::FileSystem& fs_;
     std::unordered_map<std::string, Taker> taken_;
 };
 
 // The check's host: hears the run, whose outputs are discarded, and tells
 // the printer (none when quiet) what each map would come to.
-class CheckHost final : public qx::RunHost {
+class CheckHost final : public qx::conversion::RunHost {
 public:
-    CheckHost(qx::FileSystem& fs, std::FILE* out) : names_(fs) {
+    CheckHost(qx::conversion::FileSystem& fs, std::FILE* out) : names_(fs) {
         if (out)
             printer_.emplace(out);
     }
@@ -74,26 +74,26 @@ public:
         if (converting)
             check_.sameNameAs = names_.take(check_.path);
     }
-    void dropMade(qx::Offset offset) override {
+    void dropMade(qx::conversion::Offset offset) override {
         if (printer_)
             printer_->dropFound(offset);
     }
-    void warning(qx::PassWarning kind, qx::Offset offset) override {
+    void warning(qx::conversion::PassWarning kind, qx::conversion::Offset offset) override {
         if (printer_)
             printer_->warningFound(kind, offset);
     }
 
-    void mapConverted(const qx::ConvertedMap& map) override {
+    void mapConverted(const qx::conversion::ConvertedMap& map) override {
         check_.outputSize = map.outputSize;
         finish();
     }
-    void mapRefused(qx::Refusal) override { finish(); }
+    void mapRefused(qx::conversion::Refusal) override { finish(); }
     void mapCancelled() override {
         check_.interrupted = true;
         finish();
     }
-    void mapFailed(const std::string&, const qx::IoError& error) override {
-        check_.error = qx::errorBoxText(explainedErrorText(error));
+    void mapFailed(const std::string&, const qx::conversion::IoError& error) override {
+        check_.error = qx::conversion::errorBoxText(explainedErrorText(error));
         finish();
     }
 
@@ -125,14 +125,14 @@ private:
 
 }  // namespace
 
-int runCheckCommand(const Invocation& invocation, qx::FileSystem& fs) {
+int runCheckCommand(const Invocation& invocation, qx::conversion::FileSystem& fs) {
     CheckHost host(fs, invocation.quiet ? nullptr : stdout);
     // The ordinary run with its outputs switched off: each map's every error
     // is its own, as with --keep-going.
-    qx::RunOptions options;
-    options.outputs = qx::Outputs::Discarded;
-    options.mapErrors = qx::MapErrors::SkipMap;
-    qx::runConversion(invocation.files, host, fs, signalCancelSource(), options);
+    qx::conversion::RunOptions options;
+    options.outputs = qx::conversion::Outputs::Discarded;
+    options.mapErrors = qx::conversion::MapErrors::SkipMap;
+    qx::conversion::runConversion(invocation.files, host, fs, signalCancelSource(), options);
     host.summary();
     if (const auto failure = flushFailure(invocation.quiet ? nullptr : stdout)) {
         printOutputFailure(*failure);

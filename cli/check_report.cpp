@@ -30,18 +30,18 @@ void CheckReportPrinter::mapBitRead(const MapCheck& check) {
     if (check.action == MapCheck::Action::Refuse)
         line(out_, "  action: refuse (already in QX1 format)");
     else
-        line(out_, check.mapBit == qx::map_format::kQx2MapBit
-                       ? "  action: convert (map bit " + std::to_string(qx::map_format::kQx2MapBit) +
-                             " becomes " + std::to_string(qx::map_format::kQx1MapBit) + ")"
+        line(out_, check.mapBit == qx::conversion::map_format::kQx2MapBit
+                       ? "  action: convert (map bit " + std::to_string(qx::conversion::map_format::kQx2MapBit) +
+                             " becomes " + std::to_string(qx::conversion::map_format::kQx1MapBit) + ")"
                        : "  action: convert (map bit left as it is)");
 }
 
-void CheckReportPrinter::dropFound(qx::Offset offset) {
+void CheckReportPrinter::dropFound(qx::conversion::Offset offset) {
     line(out_, "  drop: 4 bytes at offset " + std::to_string(offset));
 }
 
-void CheckReportPrinter::warningFound(qx::PassWarning kind, qx::Offset offset) {
-    line(out_, "  " + qx::text::passWarning(kind, offset));
+void CheckReportPrinter::warningFound(qx::conversion::PassWarning kind, qx::conversion::Offset offset) {
+    line(out_, "  " + qx::conversion::text::passWarning(kind, offset));
 }
 
 void CheckReportPrinter::mapFinished(const MapCheck& check) {

@@ -17,7 +17,7 @@ struct MapCheck {
     std::string path;
     std::optional<unsigned> mapBit;       // none when the map bit could not be read
     Action action = Action::None;         // None when the pre-check failed
-    std::optional<qx::Offset> outputSize; // when the pass went to the end
+    std::optional<qx::conversion::Offset> outputSize; // when the pass went to the end
     std::optional<std::string> error;     // the error that would end the run
     bool interrupted = false;             // the check was cancelled in the pass
     // An earlier map of the check, another file of the same file name: in
@@ -35,8 +35,8 @@ public:
     // Once mapBit and action are set.
     void mapBitRead(const MapCheck& check);
     // Four bytes left out here.
-    void dropFound(qx::Offset offset);
-    void warningFound(qx::PassWarning kind, qx::Offset offset);
+    void dropFound(qx::conversion::Offset offset);
+    void warningFound(qx::conversion::PassWarning kind, qx::conversion::Offset offset);
     // The size of the converted map, the verdict and a blank line.
     void mapFinished(const MapCheck& check);
 

@@ -92,16 +92,16 @@ constexpr const char* kBareFlag = "true";
 
 std::string validControlWords() {
     std::string words;
-    for (const auto& [word, control] : backupControlNames())
+    for (const auto& [word, control] : conversion::backupControlNames())
         words.append(words.empty() ? "'" : ", '").append(word).append("'");
     return words;
 }
 
 // The control a word names, or the usage error's message; `from` says where
 // the word came from.
-std::optional<BackupControl> controlNamed(const std::string& word, const std::string& from,
+std::optional<conversion::BackupControl> controlNamed(const std::string& word, const std::string& from,
                                           std::string& message) {
-    const BackupControlWord found = backupControlNamed(word);
+    const conversion::BackupControlWord found = conversion::backupControlNamed(word);
     if (found.control)
         return found.control;
     message = std::string(found.ambiguous ? "ambiguous" : "invalid") + " argument '" + word + "' for " + from +
@@ -184,7 +184,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     }
     if (backupFlag->count() > 0 || suffixOption->count() > 0) {
         std::string message;
-        std::optional<BackupControl> control = BackupControl::Existing;
+        std::optional<conversion::BackupControl> control = conversion::BackupControl::Existing;
         if (backupFlag->count() > 0 && backupWord != kBareFlag)
             control = controlNamed(backupWord, "--backup", message);
         else if (const char* word = environment("VERSION_CONTROL"))

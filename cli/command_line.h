@@ -19,7 +19,7 @@ struct Invocation {
     // A map that fails is given up and the run goes on with the next file.
     bool keepGoing = false;
     // What a replaced file is kept as, as cp --backup keeps it.
-    BackupControl backup = BackupControl::None;
+    conversion::BackupControl backup = conversion::BackupControl::None;
     std::string backupSuffix = "~";
 };
 

@@ -59,7 +59,7 @@ void restoreConsoleCodePage() { SetConsoleOutputCP(consoleCodePageAtStart); }
 
 std::vector<std::string> utf8Arguments(int argc, char** argv) {
     int count = 0;
-    const windows::LocalMemory<LPWSTR> wide(CommandLineToArgvW(GetCommandLineW(), &count));
+    const conversion::windows::LocalMemory<LPWSTR> wide(CommandLineToArgvW(GetCommandLineW(), &count));
     if (!wide)
         return {argv, argv + argc};
     std::vector<std::string> arguments;

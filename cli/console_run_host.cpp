@@ -17,7 +17,7 @@ void ConsoleRunHost::appendLog(const std::string& line) {
     writeLine(log_, line);
 }
 
-void ConsoleRunHost::showProgress(const qx::RunProgress& progress) {
+void ConsoleRunHost::showProgress(const qx::conversion::RunProgress& progress) {
     if (!progress_)
         return;
     progress_->setFileCount(progress.runMaximum);
@@ -27,16 +27,16 @@ void ConsoleRunHost::showProgress(const qx::RunProgress& progress) {
     progress_->refresh();
 }
 
-void ConsoleRunHost::dropPlanned(qx::Offset offset) {
-    qx::text::assignDropPosition(dropLine_, offset);
+void ConsoleRunHost::dropPlanned(qx::conversion::Offset offset) {
+    qx::conversion::text::assignDropPosition(dropLine_, offset);
     appendLog(dropLine_);
 }
 
-void ConsoleRunHost::warning(qx::PassWarning kind, qx::Offset offset) {
-    appendLog(qx::text::passWarning(kind, offset));
+void ConsoleRunHost::warning(qx::conversion::PassWarning kind, qx::conversion::Offset offset) {
+    appendLog(qx::conversion::text::passWarning(kind, offset));
 }
 
-void ConsoleRunHost::mapFailed(const std::string& path, const qx::IoError& error) {
+void ConsoleRunHost::mapFailed(const std::string& path, const qx::conversion::IoError& error) {
     if (progress_)
         progress_->clear();
     // Standard output may go to the same file, where it is not line-buffered.

@@ -20,7 +20,7 @@ struct RunTally {
 // Shows a conversion run on the console: the log on a stream, one line per
 // log line, and the optional progress line. The status line and counter have
 // no place there; the progress line carries the same information.
-class ConsoleRunHost : public qx::RunHost {
+class ConsoleRunHost : public qx::conversion::RunHost {
 public:
     // `log` may be null (quiet), `progress` too (standard error is no terminal).
     ConsoleRunHost(std::string destDir, std::FILE* log, ProgressLine* progress);
@@ -28,18 +28,18 @@ public:
     std::string destDir() override { return destDir_; }
     bool keepsLog() const override { return log_ != nullptr; }
     void appendLog(const std::string& line) override;
-    void showProgress(const qx::RunProgress& progress) override;
-    void dropPlanned(qx::Offset offset) override;
-    void warning(qx::PassWarning kind, qx::Offset offset) override;
+    void showProgress(const qx::conversion::RunProgress& progress) override;
+    void dropPlanned(qx::conversion::Offset offset) override;
+    void warning(qx::conversion::PassWarning kind, qx::conversion::Offset offset) override;
 
-    void mapConverted(const qx::ConvertedMap&) override { ++tally_.converted; }
-    void mapRefused(qx::Refusal reason) override {
+    void mapConverted(const qx::conversion::ConvertedMap&) override { ++tally_.converted; }
+    void mapRefused(qx::conversion::Refusal reason) override {
         ++tally_.refused;
-        if (reason == qx::Refusal::OutputClash)
+        if (reason == qx::conversion::Refusal::OutputClash)
             ++tally_.clashed;
     }
     // Prints the map's error on standard error, after the log lines before it.
-    void mapFailed(const std::string& path, const qx::IoError& error) override;
+    void mapFailed(const std::string& path, const qx::conversion::IoError& error) override;
 
     const RunTally& tally() const { return tally_; }
 

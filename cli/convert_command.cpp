@@ -30,32 +30,32 @@ std::string tallyText(const RunTally& tally) {
 
 }  // namespace
 
-int runConvertCommand(const Invocation& invocation, qx::FileSystem& fs) {
+int runConvertCommand(const Invocation& invocation, qx::conversion::FileSystem& fs) {
     std::FILE* log = invocation.quiet ? nullptr : stdout;
 
     std::optional<ProgressLine> progress;
     if (standardErrorIsTerminal())
         progress.emplace(stderr, log);
 
-    ConsoleRunHost host(invocation.outputDirectory + qx::kPathSeparator, log,
+    ConsoleRunHost host(invocation.outputDirectory + qx::conversion::kPathSeparator, log,
                         progress ? &*progress : nullptr);
     // Each map's temporary file is private to this process and lies in the
     // output directory, which is made when the first map is about to be
     // written there.
-    qx::RunOptions options;
+    qx::conversion::RunOptions options;
     options.tempDirectory = invocation.outputDirectory;
-    options.temporary = qx::TemporaryKind::Private;
+    options.temporary = qx::conversion::TemporaryKind::Private;
     if (invocation.keepGoing)
-        options.mapErrors = qx::MapErrors::SkipMap;
+        options.mapErrors = qx::conversion::MapErrors::SkipMap;
     // As cp --backup keeps them: every replaced file, whatever it holds.
-    options.replacedFiles.keep = qx::ReplacedFilePolicy::Keep::EveryFile;
+    options.replacedFiles.keep = qx::conversion::ReplacedFilePolicy::Keep::EveryFile;
     options.replacedFiles.control = invocation.backup;
     options.replacedFiles.suffix = invocation.backupSuffix;
 
-    std::optional<qx::IoError> failure;
+    std::optional<qx::conversion::IoError> failure;
     try {
-        qx::runConversion(invocation.files, host, fs, signalCancelSource(), options);
-    } catch (const qx::IoError& e) {
+        qx::conversion::runConversion(invocation.files, host, fs, signalCancelSource(), options);
+    } catch (const qx::conversion::IoError& e) {
         failure = e;
     }
 

@@ -10,11 +10,11 @@
 namespace qx::cli {
 
 void printError(std::string_view message) {
-    writeLine(stderr, "qx2qx1: " + qx::errorBoxText(message));
+    writeLine(stderr, "qx2qx1: " + qx::conversion::errorBoxText(message));
     std::fflush(stderr);
 }
 
-void printError(const qx::IoError& error) {
+void printError(const qx::conversion::IoError& error) {
     if (error.path().empty()) {
         printError(explainedErrorText(error));
         return;
@@ -22,11 +22,11 @@ void printError(const qx::IoError& error) {
     printError(error.path() + ": " + explainedErrorText(error));
 }
 
-void printMapError(const std::string& mapPath, const qx::IoError& error) {
+void printMapError(const std::string& mapPath, const qx::conversion::IoError& error) {
     // The map itself, or a file named for it (its output, its temporary
     // file), names the map already.
     std::string message = error.path().empty() ? mapPath : error.path();
-    if (qx::fileNameOf(message) != qx::fileNameOf(mapPath))
+    if (qx::conversion::fileNameOf(message) != qx::conversion::fileNameOf(mapPath))
         message.insert(0, mapPath + ": ");
     message.append(": ").append(explainedErrorText(error));
     printError(message);
@@ -43,7 +43,7 @@ std::optional<int> flushFailure(std::FILE* out) {
 }
 
 void printOutputFailure(int errnoValue) {
-    printError("standard output: " + qx::systemErrorText(errnoValue));
+    printError("standard output: " + qx::conversion::systemErrorText(errnoValue));
 }
 
 }  // namespace qx::cli

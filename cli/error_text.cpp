@@ -40,8 +40,8 @@ std::optional<DanglingLink> danglingLinkOn(const fs::path& path) {
 }
 
 // "I/O error N": the window's text gives the number only.
-bool isNumbered(const qx::IoError& error) {
-    return error.kind() == qx::IoError::Kind::System &&
+bool isNumbered(const qx::conversion::IoError& error) {
+    return error.kind() == qx::conversion::IoError::Kind::System &&
            std::string_view(error.what()).starts_with("I/O error ");
 }
 
@@ -53,11 +53,11 @@ std::string trimmedDescription(std::string description) {
 
 }  // namespace
 
-std::string explainedErrorText(const qx::IoError& error) {
-    if (error.kind() == qx::IoError::Kind::GaugeRange)
+std::string explainedErrorText(const qx::conversion::IoError& error) {
+    if (error.kind() == qx::conversion::IoError::Kind::GaugeRange)
         return std::string(kEmptyMap);
     std::string text = error.what();
-    if (error.kind() == qx::IoError::Kind::System && !error.path().empty()) {
+    if (error.kind() == qx::conversion::IoError::Kind::System && !error.path().empty()) {
         const fs::path path = withoutTrailingSeparators(error.path());
         if (const auto dangling = danglingLinkOn(path)) {
             const std::string what = dangling->link == path

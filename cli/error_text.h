@@ -15,6 +15,6 @@ namespace qx::cli {
 //   the directories above it) is named as one, with where it points:
 //   "a dangling symbolic link to gone (I/O error 20)", or
 //   "out is a dangling symbolic link to gone (...)" for a directory above.
-std::string explainedErrorText(const qx::IoError& error);
+std::string explainedErrorText(const qx::conversion::IoError& error);
 
 }  // namespace qx::cli

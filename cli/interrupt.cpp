@@ -61,7 +61,7 @@ extern "C" void onInterrupt(int signal) { noteCancel(signal); }
 
 #endif
 
-class SignalCancelSource final : public qx::CancelSource {
+class SignalCancelSource final : public qx::conversion::CancelSource {
 public:
     void runStarted() override {}
     bool requested() const override { return interruptRequested(); }
@@ -69,7 +69,7 @@ public:
 
 }  // namespace
 
-qx::CancelSource& signalCancelSource() {
+qx::conversion::CancelSource& signalCancelSource() {
     static SignalCancelSource source;
     return source;
 }

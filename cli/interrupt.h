@@ -15,7 +15,7 @@ void installInterruptHandlers();
 bool interruptRequested();
 
 // The run's cancel source: the signals above.
-qx::CancelSource& signalCancelSource();
+qx::conversion::CancelSource& signalCancelSource();
 
 // The exit status for the signal that arrived: 128 plus its number. On
 // Windows each console event counts as the signal it stands for.

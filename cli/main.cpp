@@ -20,7 +20,7 @@
 int main(int argc, char** argv) {
     using namespace qx::cli;
     // Before anything is opened: a closed standard output must not become a map.
-    qx::reserveStandardDescriptors();
+    qx::conversion::reserveStandardDescriptors();
     useUtf8Console();
     std::vector<std::string> arguments = utf8Arguments(argc, argv);
 #ifdef _WIN32

@@ -41,7 +41,7 @@ std::string escapedForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const auto character = qx::firstUtf8Character(text);
+        const auto character = qx::conversion::firstUtf8Character(text);
         if (!character) {
             appendOctal(out, static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);

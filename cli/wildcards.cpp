@@ -46,7 +46,7 @@ constexpr char32_t kStrayByte = 0x110000;
 std::u32string folded(std::string_view text) {
     std::u32string characters;
     while (!text.empty()) {
-        const auto character = qx::firstUtf8Character(text);
+        const auto character = qx::conversion::firstUtf8Character(text);
         if (!character) {
             characters.push_back(kStrayByte + static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);
@@ -122,7 +122,7 @@ std::vector<std::string> listWindowsDirectory(const std::string& directory) {
     WIN32_FIND_DATAW entry{};
     // Every name, matched here against the long names only: Windows' own
     // matching also tries the short 8.3 names ("*.map" finding "a.mapx").
-    const qx::windows::FindHandle search(FindFirstFileW(qx::windows::windowsPath(directory + "*").c_str(), &entry));
+    const qx::conversion::windows::FindHandle search(FindFirstFileW(qx::conversion::windows::windowsPath(directory + "*").c_str(), &entry));
     if (!search)
         return names;
     do {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 // The N of "fileName.~N~", or 0 when `name` is no numbered backup of it.

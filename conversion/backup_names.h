@@ -6,7 +6,7 @@
 #include <vector>
 
 // Backup names as GNU cp and mv make them.
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 enum class BackupControl {
     None,      // no backups, even when asked for one

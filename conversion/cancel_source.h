@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Where a run learns that the user asked to cancel. It asks before each
 // entry, at each checkpoint of a pass and once after the pass.

@@ -12,7 +12,7 @@
 #include "conversion/path_names.h"
 #include "conversion/internal/run_outputs.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 using map_format::kMapBitOffset;
@@ -241,7 +241,7 @@ private:
         progress_.gaugeMaximum = maximum;
         progress_.gaugePosition = static_cast<std::int64_t>(kMapBitOffset);
         showProgress();
-        const unsigned mapBit = qx::readMapBit(source);
+        const unsigned mapBit = qx::conversion::readMapBit(source);
         progress_.gaugePosition = maximum;
         showProgress();
         return mapBit;

@@ -10,7 +10,7 @@
 #include "conversion/replaced_originals.h"
 #include "conversion/stream_pass.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 class IoError;
 

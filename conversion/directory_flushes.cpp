@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 void DirectoryFlushes::owe(const std::string& directory) {
     // A run writes to one or a few directories: a look through them is cheap.

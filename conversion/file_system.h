@@ -12,7 +12,7 @@
 // the window, the command line and the tests share one code path and a test
 // can make any single operation fail. All failures throw qx::IoError, which
 // names the operation and the path.
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 using Offset = std::uint64_t;
 

@@ -7,7 +7,7 @@
 #include "conversion/internal/windows_errors.h"
 #endif
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 IoError::IoError(Kind kind, int code, const std::string& text)
     : std::runtime_error(text), kind_(kind), code_(code) {}

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The one error type that ends a conversion run. It carries the text the
 // user sees (the platform's wording for the common cases), the system's

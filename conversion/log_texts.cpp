@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace qx::inline conversion::text {
+namespace qx::conversion::text {
 
 std::string mapBitChanged(unsigned newBit) {
     return "Map bit changed to QX1 format: " + std::to_string(newBit);

@@ -8,7 +8,7 @@
 
 // The texts of the log and the status line, shared by the pass, the run and
 // the command line's report.
-namespace qx::inline conversion::text {
+namespace qx::conversion::text {
 
 std::string mapBitChanged(unsigned newBit);          // "Map bit changed to QX1 format: 19"
 inline constexpr std::string_view kSearchingForLadders = "Searching for ladders...";

@@ -3,7 +3,7 @@
 #include "conversion/io_error.h"
 #include "conversion/map_format.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 std::int64_t gaugeMaximumOf(const InputFile& source) {
     if (source.size() == 0)

@@ -8,7 +8,7 @@
 // Everything the converter knows of the map format: the map bit and the
 // ladder signature with the four bytes its record loses. Nothing else in a
 // map is looked at.
-namespace qx::inline conversion::map_format {
+namespace qx::conversion::map_format {
 
 // The map bit: the byte at offset 3. Bytes 0 to 2 are not looked at.
 inline constexpr std::uint64_t kMapBitOffset = 3;

@@ -4,7 +4,7 @@
 
 #include "conversion/io_error.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 constexpr std::size_t kCopyChunk = 1024 * 1024;

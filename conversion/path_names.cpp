@@ -1,6 +1,6 @@
 #include "conversion/path_names.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 std::string_view fileNameOf(std::string_view path) {
 #ifdef _WIN32

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The platform's path separator.
 #ifdef _WIN32

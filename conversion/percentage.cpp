@@ -2,7 +2,7 @@
 
 #include <limits>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position, std::int64_t parts) {
     if (parts <= 0 || maximum <= minimum || position <= minimum)

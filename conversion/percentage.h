@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // How far `position` is through the range from `minimum` to `maximum`, in
 // `parts` equal parts, rounded down: 0 at or before the start and for an

@@ -13,7 +13,7 @@
 #include "conversion/io_error.h"
 #include "conversion/internal/unique_descriptor.h"
 
-namespace qx::inline conversion::posix {
+namespace qx::conversion::posix {
 namespace {
 
 namespace op = operation;

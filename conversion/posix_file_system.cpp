@@ -28,7 +28,7 @@
 #include "conversion/internal/private_names.h"
 #include "conversion/internal/unique_descriptor.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 namespace op = operation;

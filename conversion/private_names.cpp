@@ -4,7 +4,7 @@
 #include <mutex>
 #include <set>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 constexpr std::string_view kPrefix = ".tymcz-";

@@ -5,7 +5,7 @@
 #include "conversion/internal/map_bit.h"
 #include "conversion/map_format.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 // Only a map whose map bit says QX1 may go without a trace: whatever else

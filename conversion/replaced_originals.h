@@ -4,7 +4,7 @@
 
 #include "conversion/backup_names.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 class FileSystem;
 

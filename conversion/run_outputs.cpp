@@ -1,6 +1,6 @@
 #include "conversion/internal/run_outputs.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 OutputClash RunOutputs::clashOf(std::size_t index, const std::optional<FileIdentity>& source,
                                 const std::string& outputPath) {

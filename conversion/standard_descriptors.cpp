@@ -9,7 +9,7 @@
 #include "conversion/internal/unique_descriptor.h"
 #endif
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 void reserveStandardDescriptors() {
 #ifndef _WIN32

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Opens the null device on each of standard input, output and error that is
 // closed, so that the first file the program opens cannot become one of them

@@ -8,7 +8,7 @@
 #include "conversion/log_texts.h"
 #include "conversion/map_format.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 using namespace map_format;

@@ -6,7 +6,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The two things the pass does not treat, which it reports instead.
 enum class PassWarning {

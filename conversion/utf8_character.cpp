@@ -1,6 +1,6 @@
 #include "conversion/utf8_character.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // One character of a UTF-8 text and the bytes it takes.
 struct Utf8Character {

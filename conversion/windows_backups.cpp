@@ -15,7 +15,7 @@
 #include "conversion/windows_handle.h"
 #include "conversion/windows_paths.h"
 
-namespace qx::windows {
+namespace qx::conversion::windows {
 namespace {
 
 namespace op = operation;
@@ -111,4 +111,4 @@ void dropBackup(const std::string& path, const std::string& backupPath) noexcept
         DeleteFileW(windowsPath(backupPath).c_str());
 }
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

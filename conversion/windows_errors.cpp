@@ -8,7 +8,7 @@
 #include "unicode/utf16_text.h"
 #include "conversion/windows_handle.h"
 
-namespace qx::windows {
+namespace qx::conversion::windows {
 
 IoError::Reason reasonOfWindowsError(unsigned long code) {
     using Reason = IoError::Reason;
@@ -60,4 +60,4 @@ std::string windowsErrorDescription(unsigned long code) {
     return unicode::narrow(text);
 }
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

@@ -20,7 +20,7 @@
 #include "conversion/windows_handle.h"
 #include "conversion/windows_paths.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 namespace {
 
 using windows::FindHandle;

@@ -10,7 +10,7 @@
 
 #include <utility>
 
-namespace qx::windows {
+namespace qx::conversion::windows {
 
 // One handle and the function that closes it. Windows' functions answer a
 // failure with null or with INVALID_HANDLE_VALUE, each its own; neither is
@@ -112,4 +112,4 @@ private:
     T* memory_ = nullptr;
 };
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

@@ -7,7 +7,7 @@
 #endif
 #include <windows.h>
 
-namespace qx::windows {
+namespace qx::conversion::windows {
 namespace {
 
 // A directory's path must leave room for an 8.3 file name below it.
@@ -56,4 +56,4 @@ std::wstring absoluteWindowsPath(std::string_view utf8) {
     return withLongPrefix(fullPath(path));
 }
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

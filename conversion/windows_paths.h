@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The core's paths, UTF-8, as the wide-character API takes them.
-namespace qx::windows {
+namespace qx::conversion::windows {
 
 // The UTF-16 path for the wide-character API. A path whose full form is too
 // long for the classic limit of MAX_PATH is made absolute and given the
@@ -16,4 +16,4 @@ std::wstring windowsPath(std::string_view utf8);
 // take no relative names (a rename by handle).
 std::wstring absoluteWindowsPath(std::string_view utf8);
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

@@ -4,7 +4,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Counts the bytes a pass writes, passing them on to `target`, or, with no
 // target, keeping nothing of them: a check's output, which takes unchanged

@@ -5,7 +5,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The destination directories a run has renamed files into over older ones,
 // each flushed to disk once, after the run's last rename, rather than after

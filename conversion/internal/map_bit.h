@@ -4,7 +4,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The file gauge's maximum for a map: its size less 1. An empty map has no
 // byte for the gauge to count, which is the error the gauge gives.

@@ -6,7 +6,7 @@
 #include "conversion/file_system.h"
 #include "conversion/replaced_originals.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Puts the finished, closed temporary file into `destDir` (created with its
 // parents when missing) under `fileName`, replacing a file of that name in

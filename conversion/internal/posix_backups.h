@@ -5,7 +5,7 @@
 
 // The POSIX file system's directory listing and backup names
 // (FileSystem::namesIn, keepBackup, dropBackup).
-namespace qx::inline conversion::posix {
+namespace qx::conversion::posix {
 
 std::vector<std::string> namesIn(const std::string& directory);
 void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);

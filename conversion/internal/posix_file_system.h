@@ -4,7 +4,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // The POSIX file system. Without `unnamedTemporaries` private temporary files
 // get locked names of their own from the start, as on file systems that

@@ -13,7 +13,7 @@
 // platform makes and sweeps the same names, so that a run of either kind in
 // a shared folder (qx2qx1.exe under Wine beside qx2qx1, two machines on one
 // network share) knows the other's files for what they are.
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 using FileClock = std::chrono::system_clock;
 

@@ -8,7 +8,7 @@
 
 #include "conversion/file_system.h"
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Why an entry's output may not go where its name takes it.
 enum class OutputClash {

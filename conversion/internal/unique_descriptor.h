@@ -7,7 +7,7 @@
 #include <memory>
 #include <utility>
 
-namespace qx::inline conversion {
+namespace qx::conversion {
 
 // Owns one open POSIX file descriptor: closes it exactly once, when the
 // holder goes or is given another, on every path out of a function.

@@ -5,10 +5,10 @@
 
 // The Windows file system's directory listing and backup names
 // (FileSystem::namesIn, keepBackup, dropBackup).
-namespace qx::windows {
+namespace qx::conversion::windows {
 
 std::vector<std::string> namesIn(const std::string& directory);
 void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
 void dropBackup(const std::string& path, const std::string& backupPath) noexcept;
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

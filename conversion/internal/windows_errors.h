@@ -6,7 +6,7 @@
 #include "conversion/io_error.h"
 
 // Windows' error codes (GetLastError) in the core's words.
-namespace qx::windows {
+namespace qx::conversion::windows {
 
 IoError::Reason reasonOfWindowsError(unsigned long code);
 
@@ -18,4 +18,4 @@ IoError lastError(std::string_view operation, const std::string& path);
 // The system's own description of the code ("Access denied."), in UTF-8.
 std::string windowsErrorDescription(unsigned long code);
 
-}  // namespace qx::windows
+}  // namespace qx::conversion::windows

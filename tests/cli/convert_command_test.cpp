@@ -46,7 +46,7 @@ TEST_P(ConvertCommandFlush, FailsTheRunWhenTheOutputFolderCannotBeFlushed) {
         qx::testing::writeFile(dir / ("out/" + std::string(name)), qx::testing::plainQx2Map());
         invocation.files.push_back(dir / name);
     }
-    FaultyFileSystem fs(qx::systemFileSystem(), c.faults);
+    FaultyFileSystem fs(qx::conversion::systemFileSystem(), c.faults);
 
     EXPECT_EQ(runConvertCommand(invocation, fs), c.status);
 

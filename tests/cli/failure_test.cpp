@@ -23,7 +23,7 @@ namespace {
 #ifdef _WIN32
 // ERROR_DIRECTORY, described as the system at hand words it (Wine's words are not Windows').
 const std::string kNotADirectory = [] {
-    std::string description = qx::windows::windowsErrorDescription(267);
+    std::string description = qx::conversion::windows::windowsErrorDescription(267);
     while (!description.empty() && description.back() == '.')
         description.pop_back();
     return "I/O error 267 (" + description + ")";

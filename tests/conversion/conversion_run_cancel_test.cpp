@@ -39,23 +39,23 @@ protected:
     // The pass over ladderMap with the cancel taken at its second look: the
     // lines of the first sixteen steps, then the look that says yes.
     static Transcript passCancelledAtSecondLook() {
-        Transcript t{"log:" + std::string(text::kMapFormatQx2), "look", "gauge:0"};
+        Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2), "look", "gauge:0"};
         for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
         t.push_back("look");
         return t;
     }
     static Transcript convertedWithLooks(const std::string& name, const std::string& saved) {
-        Transcript t{"log:" + std::string(text::kMapFormatQx2)};
+        Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2)};
         t.insert(t.end(), {"look", "gauge:0"});
         for (const auto& line : ladderExamplePassLines())
             t.push_back("log:" + line);
-        for (Offset at : {16, 32, 48})
+        for (conversion::Offset at : {16, 32, 48})
             t.insert(t.end(), {"look", "gauge:" + std::to_string(at)});
         // The look after the pass, which a cancel given at its end meets.
         t.insert(t.end(), {"gauge:" + std::to_string(kLadderExampleLastStep), "look",
-                           "log:" + std::string(text::kConvertedOk),
-                           "log:" + text::savedTo(saved), "log:", "status:" + text::processingFinished(name),
+                           "log:" + std::string(conversion::text::kConvertedOk),
+                           "log:" + conversion::text::savedTo(saved), "log:", "status:" + conversion::text::processingFinished(name),
                            "placed"});
         return t;
     }
@@ -139,7 +139,7 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
     run({a});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
-                           {"log:" + std::string(text::kMapFormatQx2), "look"}, notConverted("a.map"),
+                           {"log:" + std::string(conversion::text::kMapFormatQx2), "look"}, notConverted("a.map"),
                            closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_FALSE(temporaryFileLeft());
@@ -153,7 +153,7 @@ TEST_F(ConversionRunCancelTest, AtTheLookAfterThePassTheMapIsNotPlaced) {
     run({a});
 
     Transcript converted = convertedWithLooks("a.map", (out / "a.map").string());
-    converted.erase(std::find(converted.begin(), converted.end(), "log:" + std::string(text::kConvertedOk)),
+    converted.erase(std::find(converted.begin(), converted.end(), "log:" + std::string(conversion::text::kConvertedOk)),
                     converted.end());
     expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20), converted, notConverted("a.map"),
                            closing()}));

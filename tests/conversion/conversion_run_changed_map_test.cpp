@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMapSize = 4096;
-constexpr Offset kChangeAt = 2048;
+constexpr conversion::Offset kChangeAt = 2048;
 
 // Each writes to the map as another program could; false when the system
 // would not let it (Windows keeps a map that is open for the run from being
@@ -103,9 +103,9 @@ TEST_P(ConversionRunChangedMap, IsNeverPlaced) {
     std::string error;
     try {
         run({map});
-    } catch (const IoError& e) {
+    } catch (const conversion::IoError& e) {
         error = e.what();
-        EXPECT_EQ(e.kind(), IoError::Kind::MapChanged);
+        EXPECT_EQ(e.kind(), conversion::IoError::Kind::MapChanged);
         EXPECT_EQ(e.path(), map);
     }
 
@@ -120,7 +120,7 @@ TEST_P(ConversionRunChangedMap, IsNeverPlaced) {
         EXPECT_EQ(error, "The map " + map + " changed while it was converted; it was not saved.");
         EXPECT_TRUE(namesIn(out).empty());
         for (const auto& line : host.logLines())
-            EXPECT_NE(line, text::kConvertedOk);
+            EXPECT_NE(line, conversion::text::kConvertedOk);
     } else {
         EXPECT_EQ(error, "");
         EXPECT_EQ(toHex(readFile(out / "level.map")), toHex(expectedConversion(original)));
@@ -143,7 +143,7 @@ TEST_F(ConversionRunTest, AChangedMapIsSkippedWhenMapsAreSkipped) {
 #ifdef _WIN32
     GTEST_SKIP() << "an open map cannot be written to on Windows";
 #endif
-    options.mapErrors = MapErrors::SkipMap;
+    options.mapErrors = conversion::MapErrors::SkipMap;
     const auto changed = addMap("changed.map", qx2Map(kMapSize));
     fs::last_write_time(changed, fs::file_time_type::clock::now() - std::chrono::hours(48));
     const auto next = addMap("next.map", markedLadderExample());

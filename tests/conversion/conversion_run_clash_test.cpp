@@ -93,19 +93,19 @@ TEST_P(ConversionRunClash, PlacesOneOutputPerName) {
     ASSERT_EQ(entries.size(), c.outcomes.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE("entry " + std::to_string(i + 1));
-        const std::string name(fileNameOf(queue[i]));
+        const std::string name(conversion::fileNameOf(queue[i]));
         const std::string output = destDir + name;
         const auto& calls = entries[i];
         EXPECT_EQ(contains(calls, "placed"), c.outcomes[i] == Outcome::Converted);
         EXPECT_EQ(contains(calls, "refused"), c.outcomes[i] == Outcome::RefusedQx1);
-        EXPECT_EQ(contains(calls, "log:" + text::outputHoldsOtherConversion(name, output)),
+        EXPECT_EQ(contains(calls, "log:" + conversion::text::outputHoldsOtherConversion(name, output)),
                   c.outcomes[i] == Outcome::HoldsOtherConversion);
-        EXPECT_EQ(contains(calls, "log:" + text::outputIsLaterMap(name, output)),
+        EXPECT_EQ(contains(calls, "log:" + conversion::text::outputIsLaterMap(name, output)),
                   c.outcomes[i] == Outcome::IsLaterMap);
         const bool clash = c.outcomes[i] == Outcome::HoldsOtherConversion || c.outcomes[i] == Outcome::IsLaterMap;
         EXPECT_EQ(contains(calls, "refused:clash"), clash);
         // Refused before its pass.
-        EXPECT_EQ(contains(calls, "log:" + text::mapBitChanged(19)), c.outcomes[i] == Outcome::Converted);
+        EXPECT_EQ(contains(calls, "log:" + conversion::text::mapBitChanged(19)), c.outcomes[i] == Outcome::Converted);
     }
     for (const auto& [file, holds] : c.files) {
         SCOPED_TRACE(file);
@@ -173,7 +173,7 @@ TEST_F(ConversionRunTest, AClashIsRefusedBeforeThePassWithItsOwnBlock) {
     run({other, mine});
 
     expectTranscript(join({opening(2), entryStart(1, 2, "x.map", 56, 20),
-                           clashRefusal("x.map", text::outputIsLaterMap("x.map", mine)),
+                           clashRefusal("x.map", conversion::text::outputIsLaterMap("x.map", mine)),
                            sameSizeEntryStart(2, 2, "x.map", 56, 20),
                            conversion("x.map", ladderExamplePassLines(), kLadderExampleLastStep, mine),
                            closing()}));
@@ -189,7 +189,7 @@ TEST_F(ConversionRunTest, AClashMetAtTheMoveIsRefusedThere) {
     host.onCall = [&](const std::string& call) {
         if (call == "placed") {
             host.destination = asDestDir(other);
-        } else if (call == "log:" + text::dropPosition(48) && host.destination == asDestDir(other)) {
+        } else if (call == "log:" + conversion::text::dropPosition(48) && host.destination == asDestDir(other)) {
             host.destination = asDestDir(out);
             moved = true;
         }
@@ -199,10 +199,10 @@ TEST_F(ConversionRunTest, AClashMetAtTheMoveIsRefusedThere) {
     ASSERT_TRUE(moved);
     const std::string output = asDestDir(out) + "a.map";
     const auto lines = host.logLines();
-    const auto reason = std::find(lines.begin(), lines.end(), text::outputHoldsOtherConversion("a.map", output));
+    const auto reason = std::find(lines.begin(), lines.end(), conversion::text::outputHoldsOtherConversion("a.map", output));
     ASSERT_NE(reason, lines.end());
-    EXPECT_EQ(*(reason - 1), text::dropPosition(48));
-    EXPECT_EQ(*(reason + 1), text::kNothingWritten);
+    EXPECT_EQ(*(reason - 1), conversion::text::dropPosition(48));
+    EXPECT_EQ(*(reason + 1), conversion::text::kNothingWritten);
     EXPECT_EQ(readFile(out / "a.map"), markedLadderExampleConverted());
     EXPECT_FALSE(pathExists(other));
     EXPECT_FALSE(temporaryFileLeft());

@@ -38,7 +38,7 @@ TEST_F(ConversionRunTest, EmptyMapIsRefusedByTheGauge) {
     const auto map = addMap("empty.map", {});
     const std::string text = runExpectingError({map});
     EXPECT_EQ(text, "Value must be between 1 and 2147483647");
-    EXPECT_EQ(errorBoxText(text), "Value must be between 1 and 2147483647.");
+    EXPECT_EQ(conversion::errorBoxText(text), "Value must be between 1 and 2147483647.");
     expectTranscript(join({opening(1), entryOpened(1, 1, "empty.map")}));
 }
 
@@ -69,8 +69,8 @@ TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile)
                            conversion("good.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (out / "good.map").string()),
                            entryStart(2, 3, "broken.map", 5, 20),
-                           {"log:" + std::string(text::kMapFormatQx2), "gauge:0",
-                            "log:" + text::mapBitChanged(19), "log:" + std::string(text::kSearchingForLadders)}}));
+                           {"log:" + std::string(conversion::text::kMapFormatQx2), "gauge:0",
+                            "log:" + conversion::text::mapBitChanged(19), "log:" + std::string(conversion::text::kSearchingForLadders)}}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"good.map"});
     EXPECT_EQ(readFile(broken), cut);
     EXPECT_FALSE(temporaryFileLeft());
@@ -87,7 +87,7 @@ TEST_F(ConversionRunTest, UnplaceableOutputEndsTheRunAndRemovesTheTemporaryFile)
     EXPECT_FALSE(temporaryFileLeft());
     EXPECT_EQ(readFile(map), markedLadderExample());
     for (const auto& call : host.calls())
-        EXPECT_NE(call, "log:" + std::string(text::kConvertedOk));
+        EXPECT_NE(call, "log:" + std::string(conversion::text::kConvertedOk));
 }
 
 }  // namespace

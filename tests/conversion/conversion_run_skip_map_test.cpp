@@ -20,7 +20,7 @@ using namespace expect;
 
 class ConversionRunSkipMapTest : public ConversionRunTest {
 protected:
-    ConversionRunSkipMapTest() { options.mapErrors = MapErrors::SkipMap; }
+    ConversionRunSkipMapTest() { options.mapErrors = conversion::MapErrors::SkipMap; }
 
     // The calls that tell the host of a failed map.
     std::vector<std::string> failures() const {
@@ -61,13 +61,13 @@ TEST_P(ConversionRunSkipsABadMap, AndConvertsTheMapsOnEitherSide) {
     if (c.content)
         addMap("bad.map", *c.content);
     const auto last = addMap("last.map", markedLadderExample());
-    FaultyFileSystem faulty(systemFileSystem(), c.faults);
+    FaultyFileSystem faulty(conversion::systemFileSystem(), c.faults);
     fileSystem = &faulty;
 
     run({first, bad, last});
 
     const std::string named = c.named == Named::Map         ? bad
-                              : c.named == Named::Temporary ? (work / kTempFileName).string()
+                              : c.named == Named::Temporary ? (work / conversion::kTempFileName).string()
                                                             : (out / "bad.map").string();
     EXPECT_EQ(failures(), std::vector<std::string>{failure(bad, named, c.text)});
     EXPECT_EQ(faulty.firedCount(), static_cast<int>(c.faults.size()));
@@ -114,7 +114,7 @@ TEST_F(ConversionRunSkipMapTest, TheFailedEntryEndsItsBlockOfTheLog) {
 TEST_F(ConversionRunSkipMapTest, ADestinationThatCouldNotBeMadeIsTriedAgainForTheNextMap) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    FaultyFileSystem faulty(systemFileSystem(), {{Operation::CreateDirectories, EACCES, 1}});
+    FaultyFileSystem faulty(conversion::systemFileSystem(), {{Operation::CreateDirectories, EACCES, 1}});
     fileSystem = &faulty;
 
     run({a, b});

@@ -22,13 +22,13 @@ using namespace expect;
 class RefusingDirectoryFileSystem final : public PassThroughFileSystem {
 public:
     RefusingDirectoryFileSystem(fs::path refused, int errnoValue)
-        : PassThroughFileSystem(systemFileSystem()), refused_(std::move(refused)), errno_(errnoValue) {}
+        : PassThroughFileSystem(conversion::systemFileSystem()), refused_(std::move(refused)), errno_(errnoValue) {}
 
-    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const InputFile& source) override {
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const conversion::InputFile& source) override {
         asked.push_back(path);
         if (fs::path(path).parent_path() == refused_)
-            throw IoError::system(errno_, operation::kCreateTemporary, path);
+            throw conversion::IoError::system(errno_, conversion::operation::kCreateTemporary, path);
         return PassThroughFileSystem::openSharedTemporary(path, source);
     }
 
@@ -58,7 +58,7 @@ TEST_P(TemporaryInDestinationTest, RefusedWorkingDirectory) {
     const auto map = addMap("level.map", markedLadderExample());
 
     if (!row.madeInDestination) {
-        EXPECT_EQ(runExpectingError({map}), systemErrorText(row.errnoValue));
+        EXPECT_EQ(runExpectingError({map}), conversion::systemErrorText(row.errnoValue));
         EXPECT_EQ(refusing.asked.size(), 1u);
         EXPECT_FALSE(pathExists(out / "level.map"));
         return;
@@ -66,7 +66,7 @@ TEST_P(TemporaryInDestinationTest, RefusedWorkingDirectory) {
     run({map});
     // The destination did not exist yet: the run made it for the temporary file.
     ASSERT_EQ(refusing.asked.size(), 2u);
-    EXPECT_EQ(fs::path(refusing.asked[1]), out / kTempFileName);
+    EXPECT_EQ(fs::path(refusing.asked[1]), out / conversion::kTempFileName);
     expectTranscript(withoutLooks(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
                                          conversion("level.map", ladderExamplePassLines(),
                                                     kLadderExampleLastStep, (out / "level.map").string()),
@@ -98,7 +98,7 @@ TEST_F(ConversionRunTest, RefusedWorkingDirectoryThatIsTheDestinationEndsTheRun)
     options.temporaryInDestinationWhenRefused = true;
     host.destination = asDestDir(work);
     const auto map = addMap("level.map", markedLadderExample());
-    EXPECT_EQ(runExpectingError({map}), systemErrorText(EROFS));
+    EXPECT_EQ(runExpectingError({map}), conversion::systemErrorText(EROFS));
     EXPECT_EQ(refusing.asked.size(), 1u);
 }
 

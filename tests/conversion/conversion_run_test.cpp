@@ -88,7 +88,7 @@ TEST_F(ConversionRunTest, MapBitZeroIsConvertedWithTheBitUnchanged) {
     run({map});
 
     expectTranscript(join({opening(1), entryStart(1, 1, "odd.map", 56, 0),
-                           conversion("odd.map", {text::dropPosition(48)}, kLadderExampleLastStep,
+                           conversion("odd.map", {conversion::text::dropPosition(48)}, kLadderExampleLastStep,
                                       (out / "odd.map").string()),
                            closing()}));
     EXPECT_EQ(toHex(readFile(out / "odd.map")), toHex(markedLadderExampleConverted(0)));
@@ -118,7 +118,7 @@ TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
     const auto a = addMap("a.map", markedLadderExample());
     const fs::path other = scratch / "other";
     host.onCall = [&](const std::string& call) {
-        if (call == "log:" + text::dropPosition(48))
+        if (call == "log:" + conversion::text::dropPosition(48))
             host.destination = asDestDir(other);
     };
     run({a});
@@ -135,7 +135,7 @@ TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
 TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    writeFile(work / kTempFileName, Bytes(500, 0xEE));
+    writeFile(work / conversion::kTempFileName, Bytes(500, 0xEE));
     const fs::path victim = scratch / "victim.txt";
     writeFile(victim, hex("01 02 03"));
     bool planted = false;
@@ -143,12 +143,12 @@ TEST_F(ConversionRunTest, TemporaryFileIsCreatedAfresh) {
         if (call == "placed" && !planted) {  // plant the link for the second entry
             planted = true;
             std::error_code ignored;
-            fs::remove(work / kTempFileName, ignored);
+            fs::remove(work / conversion::kTempFileName, ignored);
 #ifdef _WIN32
             // Making a link takes a privilege there: another stale file instead.
-            writeFile(work / kTempFileName, Bytes(700, 0xDD));
+            writeFile(work / conversion::kTempFileName, Bytes(700, 0xDD));
 #else
-            fs::create_symlink(victim, work / kTempFileName);
+            fs::create_symlink(victim, work / conversion::kTempFileName);
 #endif
         }
     };

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Journal = std::vector<std::string>;
-using Keep = ReplacedFilePolicy::Keep;
+using Keep = conversion::ReplacedFilePolicy::Keep;
 
 class DirectoryFlushTest : public ConversionRunTest {
 protected:
@@ -28,7 +28,7 @@ protected:
         useFaults({});
         // What had been moved and flushed when the run said it was done.
         host.onCall = [this](const std::string& call) {
-            if (call == "log:" + text::doneRule())
+            if (call == "log:" + conversion::text::doneRule())
                 journalAtEnd = faulty->movesAndFlushes();
             if (call == "placed")
                 afterPlacement();
@@ -36,7 +36,7 @@ protected:
     }
 
     void useFaults(std::vector<Fault> faults) {
-        faulty = std::make_unique<FaultyFileSystem>(systemFileSystem(), std::move(faults));
+        faulty = std::make_unique<FaultyFileSystem>(conversion::systemFileSystem(), std::move(faults));
         fileSystem = faulty.get();
     }
 
@@ -64,7 +64,7 @@ protected:
 
 struct OneFolder {
     const char* label;
-    TemporaryKind temporary;
+    conversion::TemporaryKind temporary;
     std::vector<std::string> older;
     Keep backups;
 };
@@ -76,7 +76,7 @@ class ARunIntoOneFolder : public DirectoryFlushTest, public ::testing::WithParam
 TEST_P(ARunIntoOneFolder, FlushesItOnceAfterItsLastMoveWhenAnythingWasReplaced) {
     const OneFolder& c = GetParam();
     options.temporary = c.temporary;
-    options.replacedFiles = {c.backups, BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {c.backups, conversion::BackupControl::Numbered, "~", nullptr};
 
     run(threeMaps(out, c.older));
 
@@ -90,11 +90,11 @@ TEST_P(ARunIntoOneFolder, FlushesItOnceAfterItsLastMoveWhenAnythingWasReplaced) 
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ARunIntoOneFolder,
-    ::testing::Values(OneFolder{"EveryMapReplacesOne", TemporaryKind::Private, {"a", "b", "c"}, Keep::Nothing},
-                      OneFolder{"OnlyTheFirstReplacesOne", TemporaryKind::Shared, {"a"}, Keep::Nothing},
-                      OneFolder{"TheReplacedMapsKeptAsBackups", TemporaryKind::Private, {"b", "c"},
+    ::testing::Values(OneFolder{"EveryMapReplacesOne", conversion::TemporaryKind::Private, {"a", "b", "c"}, Keep::Nothing},
+                      OneFolder{"OnlyTheFirstReplacesOne", conversion::TemporaryKind::Shared, {"a"}, Keep::Nothing},
+                      OneFolder{"TheReplacedMapsKeptAsBackups", conversion::TemporaryKind::Private, {"b", "c"},
                                 Keep::EveryFile},
-                      OneFolder{"NothingReplaced", TemporaryKind::Shared, {}, Keep::Nothing}),
+                      OneFolder{"NothingReplaced", conversion::TemporaryKind::Shared, {}, Keep::Nothing}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DirectoryFlushTest, EachFolderOfARunWhoseDestinationChangesIsFlushedOnce) {
@@ -116,7 +116,7 @@ TEST_F(DirectoryFlushTest, EachFolderOfARunWhoseDestinationChangesIsFlushedOnce)
 // A run cut short still flushes what it replaced before it ends.
 struct ShortRun {
     const char* label;
-    MapErrors mapErrors;
+    conversion::MapErrors mapErrors;
     std::vector<Fault> faults;
     bool cancelAfterSecond;
     std::vector<std::string> moved;
@@ -157,20 +157,20 @@ TEST_P(ARunCutShort, StillFlushesTheFolderItReplacedMapsIn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ARunCutShort,
     ::testing::Values(
-        ShortRun{"ByAnErrorOnTheThirdMap", MapErrors::EndRun, {{Operation::OpenRead, EACCES, 3}}, false,
+        ShortRun{"ByAnErrorOnTheThirdMap", conversion::MapErrors::EndRun, {{Operation::OpenRead, EACCES, 3}}, false,
                  {"a", "b"}, true},
         // The failed move owes the flush too: it may have left a backup name or the rename.
-        ShortRun{"ByAFailedMoveOfTheSecondMap", MapErrors::EndRun, {{Operation::Rename, EIO, 2}}, false, {"a"},
+        ShortRun{"ByAFailedMoveOfTheSecondMap", conversion::MapErrors::EndRun, {{Operation::Rename, EIO, 2}}, false, {"a"},
                  true},
-        ShortRun{"ByACancel", MapErrors::EndRun, {}, true, {"a", "b"}, false},
-        ShortRun{"ByKeepGoingPastAFailedMap", MapErrors::SkipMap, {{Operation::OpenRead, EACCES, 2}}, false,
+        ShortRun{"ByACancel", conversion::MapErrors::EndRun, {}, true, {"a", "b"}, false},
+        ShortRun{"ByKeepGoingPastAFailedMap", conversion::MapErrors::SkipMap, {{Operation::OpenRead, EACCES, 2}}, false,
                  {"a", "c"}, false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A flush that fails is the run's error in either mode: it belongs to no one
 // map. The maps are in place, the other folder is flushed all the same, and
 // the run does not say it is done.
-class AFailedFlush : public DirectoryFlushTest, public ::testing::WithParamInterface<MapErrors> {};
+class AFailedFlush : public DirectoryFlushTest, public ::testing::WithParamInterface<conversion::MapErrors> {};
 
 TEST_P(AFailedFlush, EndsTheRunWithItsErrorOnceEveryFolderWasTried) {
     options.mapErrors = GetParam();
@@ -185,10 +185,10 @@ TEST_P(AFailedFlush, EndsTheRunWithItsErrorOnceEveryFolderWasTried) {
             host.destination = asDestDir(other);
     };
 
-    std::optional<IoError> error;
+    std::optional<conversion::IoError> error;
     try {
         run(queue);
-    } catch (const IoError& e) {
+    } catch (const conversion::IoError& e) {
         error = e;
     }
 
@@ -202,9 +202,9 @@ TEST_P(AFailedFlush, EndsTheRunWithItsErrorOnceEveryFolderWasTried) {
         EXPECT_FALSE(call.starts_with("failed:")) << call;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AFailedFlush, ::testing::Values(MapErrors::EndRun, MapErrors::SkipMap),
+INSTANTIATE_TEST_SUITE_P(Modes, AFailedFlush, ::testing::Values(conversion::MapErrors::EndRun, conversion::MapErrors::SkipMap),
                          [](const auto& info) {
-                             return std::string(info.param == MapErrors::EndRun ? "EndingTheRun" : "KeepingGoing");
+                             return std::string(info.param == conversion::MapErrors::EndRun ? "EndingTheRun" : "KeepingGoing");
                          });
 
 }  // namespace

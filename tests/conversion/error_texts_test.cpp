@@ -27,11 +27,11 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
         {"a-", "a-"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorBoxText(c.text), c.box) << "text: \"" << c.text << "\"";
+        EXPECT_EQ(conversion::errorBoxText(c.text), c.box) << "text: \"" << c.text << "\"";
 }
 
 TEST(SystemErrorText, NamesTheCommonErrorsAndNumbersTheRest) {
-    using Reason = IoError::Reason;
+    using Reason = conversion::IoError::Reason;
     const struct {
         int errnoValue;
         Reason reason;
@@ -49,37 +49,37 @@ TEST(SystemErrorText, NamesTheCommonErrorsAndNumbersTheRest) {
         {EROFS, Reason::ReadOnly, "I/O error " + std::to_string(EROFS)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(systemErrorText(c.errnoValue), c.text) << "errno " << c.errnoValue;
-        const IoError error = IoError::fromErrno(c.errnoValue);
+        EXPECT_EQ(conversion::systemErrorText(c.errnoValue), c.text) << "errno " << c.errnoValue;
+        const conversion::IoError error = conversion::IoError::fromErrno(c.errnoValue);
         EXPECT_EQ(std::string(error.what()), c.text);
         EXPECT_EQ(error.code(), c.errnoValue);
         EXPECT_EQ(error.reason(), c.reason) << "errno " << c.errnoValue;
         EXPECT_EQ(error.crossDevice(), c.reason == Reason::CrossDevice);
-        EXPECT_EQ(error.kind(), IoError::Kind::System);
+        EXPECT_EQ(error.kind(), conversion::IoError::Kind::System);
     }
 }
 
 // The text comes from the reason; the number shown is the system's own,
 // whatever system it is (a Windows code is not an errno value).
 TEST(SystemErrorText, ShowsTheSystemsOwnNumberForOtherReasons) {
-    using Reason = IoError::Reason;
-    EXPECT_EQ(IoError::system(Reason::AccessDenied, 5, "x", "p").what(), std::string("File access denied"));
-    EXPECT_EQ(IoError::system(Reason::Other, 13, "x", "p").what(), std::string("I/O error 13"));
-    EXPECT_EQ(IoError::system(Reason::CrossDevice, 17, "x", "p").what(), std::string("I/O error 17"));
-    EXPECT_TRUE(IoError::system(Reason::CrossDevice, 17, "x", "p").crossDevice());
-    EXPECT_FALSE(IoError::system(Reason::Other, EXDEV, "x", "p").crossDevice());
+    using Reason = conversion::IoError::Reason;
+    EXPECT_EQ(conversion::IoError::system(Reason::AccessDenied, 5, "x", "p").what(), std::string("File access denied"));
+    EXPECT_EQ(conversion::IoError::system(Reason::Other, 13, "x", "p").what(), std::string("I/O error 13"));
+    EXPECT_EQ(conversion::IoError::system(Reason::CrossDevice, 17, "x", "p").what(), std::string("I/O error 17"));
+    EXPECT_TRUE(conversion::IoError::system(Reason::CrossDevice, 17, "x", "p").crossDevice());
+    EXPECT_FALSE(conversion::IoError::system(Reason::Other, EXDEV, "x", "p").crossDevice());
 }
 
 // Where an error happened is said once: the first who knows says it.
 TEST(IoErrorLocation, KeepsTheFirstPlaceItWasLocated) {
-    IoError error = IoError::readBeyondEnd();
+    conversion::IoError error = conversion::IoError::readBeyondEnd();
     EXPECT_EQ(error.path(), "");
     error.locate("reading the map", "/maps/a.map");
     error.locate("converting", "/elsewhere");
     EXPECT_EQ(error.path(), "/maps/a.map");
     EXPECT_EQ(error.operation(), "reading the map");
     EXPECT_EQ(error.systemDescription(), "") << "not a system call's error";
-    EXPECT_NE(IoError::system(EACCES, "opening the map", "a.map").systemDescription(), "");
+    EXPECT_NE(conversion::IoError::system(EACCES, "opening the map", "a.map").systemDescription(), "");
 }
 
 TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
@@ -102,7 +102,7 @@ TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
 #endif
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fileNameOf(c.path), c.name) << "path: " << c.path;
+        EXPECT_EQ(conversion::fileNameOf(c.path), c.name) << "path: " << c.path;
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ Bytes signature(const char* identifier) { return concat({hex(identifier), hex("F
 
 // The source with the map bit set to 19 (when asked) and four bytes left out
 // at each drop, the drops given in ascending order.
-Bytes expectedOutput(Bytes source, bool mapBitTo19, std::vector<Offset> drops) {
+Bytes expectedOutput(Bytes source, bool mapBitTo19, std::vector<conversion::Offset> drops) {
     if (mapBitTo19)
         source[3] = 19;
     for (auto it = drops.rbegin(); it != drops.rend(); ++it)
@@ -29,19 +29,19 @@ Bytes expectedOutput(Bytes source, bool mapBitTo19, std::vector<Offset> drops) {
     return source;
 }
 
-std::string bitChanged() { return text::mapBitChanged(19); }
-std::string searching() { return std::string(text::kSearchingForLadders); }
-std::string position(Offset offset) { return text::dropPosition(offset); }
+std::string bitChanged() { return conversion::text::mapBitChanged(19); }
+std::string searching() { return std::string(conversion::text::kSearchingForLadders); }
+std::string position(conversion::Offset offset) { return conversion::text::dropPosition(offset); }
 
 PassCase complete(std::string name, Bytes source, std::vector<std::string> log,
-                  std::vector<Offset> drops, bool mapBitTo19, Offset finalGauge) {
+                  std::vector<conversion::Offset> drops, bool mapBitTo19, conversion::Offset finalGauge) {
     Bytes output = expectedOutput(source, mapBitTo19, drops);
     return {std::move(name), std::move(source), std::move(output), std::move(log),
             std::move(drops), "", finalGauge};
 }
 
 PassCase failing(std::string name, Bytes source, std::vector<std::string> log,
-                 std::vector<Offset> drops = {}) {
+                 std::vector<conversion::Offset> drops = {}) {
     return {std::move(name), std::move(source), {}, std::move(log), std::move(drops),
             kReadBeyondEnd, std::nullopt};
 }
@@ -161,16 +161,16 @@ std::vector<PassCase> passCases() {
     // A signature whose first byte a failed attempt read is missed, with a warning.
     cases.push_back(complete("MissedAfter02",
                              concat({qx2Header, hex("02"), sig8B, ramp(44)}),
-                             {bitChanged(), searching(), text::missedSignatureWarning(5)}, {}, true,
+                             {bitChanged(), searching(), conversion::text::missedSignatureWarning(5)}, {}, true,
                              56));
     cases.push_back(complete("MissedAtC2",
                              concat({qx2Header, hex("02 00"), sig8B, ramp(44)}),
-                             {bitChanged(), searching(), text::missedSignatureWarning(6)}, {}, true,
+                             {bitChanged(), searching(), conversion::text::missedSignatureWarning(6)}, {}, true,
                              57));
     cases.push_back(complete("MissedAtLastFF",
                              concat({qx2Header, hex("02 00 00 8B FF FF FF"), signature("02 00 00 8C"),
                                      ramp(44)}),
-                             {bitChanged(), searching(), text::missedSignatureWarning(11)}, {}, true,
+                             {bitChanged(), searching(), conversion::text::missedSignatureWarning(11)}, {}, true,
                              62));
     // Cut by the end of the source it is no signature: no warning.
     cases.push_back(complete("MissedCandidateCutByEnd",
@@ -180,18 +180,18 @@ std::vector<PassCase> passCases() {
     // A pending drop passed inside an attempt stays pending, with a warning.
     cases.push_back(complete("DropPassedInsideAttempt",
                              concat({qx2Header, sig8B, ramp(34), hex("02 00 00 00"), ramp(10)}),
-                             {bitChanged(), searching(), position(48), text::passedDropWarning(48)},
+                             {bitChanged(), searching(), position(48), conversion::text::passedDropWarning(48)},
                              {}, true, 59));
     cases.push_back(complete("DropPassedBySignature",
                              concat({qx2Header, sig8B, ramp(32), sig8B, ramp(48)}),
-                             {bitChanged(), searching(), position(48), text::passedDropWarning(48),
+                             {bitChanged(), searching(), position(48), conversion::text::passedDropWarning(48),
                               position(88)},
                              {88}, true, 99));
     // A passed drop lies behind the read position: later attempts say nothing of it.
     cases.push_back(complete("PassedDropWarnedOnce",
                              concat({qx2Header, sig8B, ramp(34), hex("02 00 00 00"), hex("02 00 01"),
                                      ramp(10)}),
-                             {bitChanged(), searching(), position(48), text::passedDropWarning(48)},
+                             {bitChanged(), searching(), position(48), conversion::text::passedDropWarning(48)},
                              {}, true, 62));
     return cases;
 }

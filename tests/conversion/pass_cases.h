@@ -15,9 +15,9 @@ struct PassCase {
     Bytes source;
     Bytes output;  // only when the pass completes
     std::vector<std::string> log;
-    std::vector<Offset> drops;
+    std::vector<conversion::Offset> drops;
     std::string error;
-    std::optional<Offset> finalGauge;  // only when the pass completes
+    std::optional<conversion::Offset> finalGauge;  // only when the pass completes
 };
 
 // gtest prints a case by its name.

@@ -45,15 +45,15 @@ inline std::string toHex(const Bytes& bytes) {
 
 struct NamedTuning {
     std::string name;
-    PassTuning tuning;
+    conversion::PassTuning tuning;
 };
 
 // Tunings that put window, checkpoint and buffer boundaries close together,
 // so that every boundary of the fast pass falls on interesting bytes.
 inline std::vector<NamedTuning> passTunings() {
     constexpr auto huge = std::numeric_limits<std::size_t>::max();
-    constexpr Offset never = std::numeric_limits<Offset>::max() / 2;
-    const PassTuning defaults{};
+    constexpr conversion::Offset never = std::numeric_limits<conversion::Offset>::max() / 2;
+    const conversion::PassTuning defaults{};
     return {
         {"defaults", defaults},
         {"w16_cp1_dc1_wb1", {16, 1, 1, 1}},

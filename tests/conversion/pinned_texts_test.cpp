@@ -15,13 +15,13 @@ TEST(PinnedTexts, AreThoseTheUserKnows) {
         std::string actual;
         std::string expected;
     } cases[] = {
-        {kTempFileName, "tymcz.$$$"},
-        {std::string(text::kNoFileSelected), "No file selected to conversion."},
-        {text::processingInterrupted("level 7.map"), "Processing file: \"level 7.map\" - interrupted by user"},
-        {text::missedSignatureWarning(5),
+        {conversion::kTempFileName, "tymcz.$$$"},
+        {std::string(conversion::text::kNoFileSelected), "No file selected to conversion."},
+        {conversion::text::processingInterrupted("level 7.map"), "Processing file: \"level 7.map\" - interrupted by user"},
+        {conversion::text::missedSignatureWarning(5),
          "Warning: a ladder signature at offset 5 was not recognised (its first byte was read by the check "
          "before it); the map may need checking."},
-        {text::passedDropWarning(48),
+        {conversion::text::passedDropWarning(48),
          "Warning: the four bytes at offset 48 were not left out (they fell inside a ladder check); the map "
          "may need checking."},
     };

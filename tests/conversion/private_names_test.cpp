@@ -24,7 +24,7 @@ class HostPart : public ::testing::TestWithParam<HostRow> {};
 // Windows and Wine give the host name in capitals where Linux gives it in
 // small letters: both must come to the same part.
 TEST_P(HostPart, IsTheHostNameInSmallLettersWithNothingThatBreaksAName) {
-    EXPECT_EQ(hostPartOf(GetParam().hostName), GetParam().part);
+    EXPECT_EQ(conversion::hostPartOf(GetParam().hostName), GetParam().part);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, HostPart,
@@ -37,13 +37,13 @@ INSTANTIATE_TEST_SUITE_P(Names, HostPart,
 
 struct ParseRow {
     std::string fileName;
-    std::optional<PrivateName> parts;
+    std::optional<conversion::PrivateName> parts;
 };
 
 class ParsedName : public ::testing::TestWithParam<ParseRow> {};
 
 TEST_P(ParsedName, GivesTheHostAndProcessOfOurNamesOnly) {
-    const auto parsed = parsePrivateName(GetParam().fileName);
+    const auto parsed = conversion::parsePrivateName(GetParam().fileName);
     ASSERT_EQ(parsed.has_value(), GetParam().parts.has_value()) << GetParam().fileName;
     if (parsed) {
         EXPECT_EQ(parsed->host, GetParam().parts->host);
@@ -53,9 +53,9 @@ TEST_P(ParsedName, GivesTheHostAndProcessOfOurNamesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ParsedName,
-    ::testing::Values(ParseRow{privateName("mybox", 4242, 7), PrivateName{"mybox", 4242}},
-                      ParseRow{privateName("build-7.lan", 12, 0), PrivateName{"build-7.lan", 12}},  // "-" in the host
-                      ParseRow{".tymcz-311-2.tmp", PrivateName{"", 311}},  // an older version's name
+    ::testing::Values(ParseRow{conversion::privateName("mybox", 4242, 7), conversion::PrivateName{"mybox", 4242}},
+                      ParseRow{conversion::privateName("build-7.lan", 12, 0), conversion::PrivateName{"build-7.lan", 12}},  // "-" in the host
+                      ParseRow{".tymcz-311-2.tmp", conversion::PrivateName{"", 311}},  // an older version's name
                       ParseRow{".tymcz-box-x-2.tmp", std::nullopt}, ParseRow{".tymcz-box-1-.tmp", std::nullopt},
                       ParseRow{".tymcz--1-2.tmp", std::nullopt}, ParseRow{".tymcz-.tmp", std::nullopt},
                       ParseRow{".tymcz-box-1-2.tmp.bak", std::nullopt}, ParseRow{"tymcz-box-1-2.tmp", std::nullopt},
@@ -65,7 +65,7 @@ struct StaleRow {
     const char* description;
     std::string host;
     bool processRunning;
-    FileClock::duration unchangedFor;
+    conversion::FileClock::duration unchangedFor;
     bool stale;
 };
 
@@ -73,9 +73,9 @@ class StaleName : public ::testing::TestWithParam<StaleRow> {};
 
 TEST_P(StaleName, OnlyWhenNoRunCanStillOwnTheFile) {
     const StaleRow& row = GetParam();
-    const PrivateName name{row.host, 77};
+    const conversion::PrivateName name{row.host, 77};
     bool asked = false;
-    const bool stale = isStalePrivateName(name, "mybox", row.unchangedFor, [&](std::uint64_t process) {
+    const bool stale = conversion::isStalePrivateName(name, "mybox", row.unchangedFor, [&](std::uint64_t process) {
         asked = true;
         EXPECT_EQ(process, 77u);
         return row.processRunning;
@@ -89,14 +89,14 @@ TEST_P(StaleName, OnlyWhenNoRunCanStillOwnTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, StaleName,
     ::testing::Values(
-        StaleRow{"this host, process gone, still for long", "mybox", false, kStaleAfter, true},
-        StaleRow{"this host, process gone, changed lately (a Wine run writing)", "mybox", false, kStaleAfter - 1s, false},
+        StaleRow{"this host, process gone, still for long", "mybox", false, conversion::kStaleAfter, true},
+        StaleRow{"this host, process gone, changed lately (a Wine run writing)", "mybox", false, conversion::kStaleAfter - 1s, false},
         StaleRow{"this host, process running, still for long (a stopped run)", "mybox", true, 48h, false},
         StaleRow{"this host, changed in the future (a clock set back)", "mybox", false, -1h, false},
         StaleRow{"another host, still for a while", "otherbox", false, 23h, false},
-        StaleRow{"another host, still for a day", "otherbox", false, kForeignStaleAfter, true},
+        StaleRow{"another host, still for a day", "otherbox", false, conversion::kForeignStaleAfter, true},
         StaleRow{"an older version's name, still for a while", "", false, 1h, false},
-        StaleRow{"an older version's name, still for a day", "", false, kForeignStaleAfter, true}),
+        StaleRow{"an older version's name, still for a day", "", false, conversion::kForeignStaleAfter, true}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

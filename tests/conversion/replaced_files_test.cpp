@@ -18,10 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace expect;
-using Keep = ReplacedFilePolicy::Keep;
+using Keep = conversion::ReplacedFilePolicy::Keep;
 
 // A wastebasket that takes files into a folder of its own, or takes none.
-class FolderWastebasket final : public Wastebasket {
+class FolderWastebasket final : public conversion::Wastebasket {
 public:
     FolderWastebasket(fs::path folder, bool takes) : folder_(std::move(folder)), takes_(takes) {}
 
@@ -56,7 +56,7 @@ struct ReplacedCase {
     const char* label;
     Files before;  // out/ before the run
     Keep keep;
-    BackupControl control;
+    conversion::BackupControl control;
     const char* suffix;
     Basket basket;
     Files after;                       // out/ after it, but for the new level.map
@@ -106,51 +106,51 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ReplacedFiles,
     ::testing::Values(
         // The windows' policy: QX2 maps to the wastebasket, beside the output where it refuses.
-        ReplacedCase{"NothingReplaced", {}, Keep::Qx2Maps, BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+        ReplacedCase{"NothingReplaced", {}, Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
         ReplacedCase{"Qx2MapGoesToTheWastebasket", {{"level.map", originalQx2Map()}}, Keep::Qx2Maps,
-                     BackupControl::Numbered, "~", Basket::Takes, {}, {"level.map.~1~"},
+                     conversion::BackupControl::Numbered, "~", Basket::Takes, {}, {"level.map.~1~"},
                      {{"level.map.~1~", originalQx2Map()}}},
         ReplacedCase{"Qx2MapStaysBesideWhenTheWastebasketRefuses", {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps, BackupControl::Numbered, "~", Basket::Refuses,
+                     Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", Basket::Refuses,
                      {{"level.map.~1~", originalQx2Map()}}, {"level.map.~1~"}, {}},
         ReplacedCase{"Qx2MapStaysBesideWithNoWastebasket", {{"level.map", originalQx2Map()}}, Keep::Qx2Maps,
-                     BackupControl::Numbered, "~", Basket::None, {{"level.map.~1~", originalQx2Map()}}, {}, {}},
+                     conversion::BackupControl::Numbered, "~", Basket::None, {{"level.map.~1~", originalQx2Map()}}, {}, {}},
         ReplacedCase{"KeptBesideNextToAnEarlierOne",
                      {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()}}, Keep::Qx2Maps,
-                     BackupControl::Numbered, "~", Basket::Refuses,
+                     conversion::BackupControl::Numbered, "~", Basket::Refuses,
                      {{"level.map.~1~", olderBackup()}, {"level.map.~2~", originalQx2Map()}}, {"level.map.~2~"}, {}},
         ReplacedCase{"Qx1MapIsReplacedOutright", {{"level.map", olderConversion()}}, Keep::Qx2Maps,
-                     BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+                     conversion::BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
         ReplacedCase{"FileTooShortToSayIsKept", {{"level.map", Bytes{0, 0}}}, Keep::Qx2Maps,
-                     BackupControl::Numbered, "~", Basket::Refuses, {{"level.map.~1~", Bytes{0, 0}}},
+                     conversion::BackupControl::Numbered, "~", Basket::Refuses, {{"level.map.~1~", Bytes{0, 0}}},
                      {"level.map.~1~"}, {}},
-        ReplacedCase{"MapBitZeroIsAQx2Map", {{"level.map", blankMap(0)}}, Keep::Qx2Maps, BackupControl::Numbered,
+        ReplacedCase{"MapBitZeroIsAQx2Map", {{"level.map", blankMap(0)}}, Keep::Qx2Maps, conversion::BackupControl::Numbered,
                      "~", Basket::Takes, {}, {"level.map.~1~"}, {{"level.map.~1~", blankMap(0)}}},
         ReplacedCase{"NothingKeptReplacesAsBefore", {{"level.map", originalQx2Map()}}, Keep::Nothing,
-                     BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
+                     conversion::BackupControl::Numbered, "~", Basket::Takes, {}, {}, {}},
         // The command line's: every replaced file, named as cp --backup names it.
         ReplacedCase{"SimpleBackupOfAQx1Map", {{"level.map", olderConversion()}}, Keep::EveryFile,
-                     BackupControl::Simple, "~", Basket::None, {{"level.map~", olderConversion()}}, {}, {}},
+                     conversion::BackupControl::Simple, "~", Basket::None, {{"level.map~", olderConversion()}}, {}, {}},
         ReplacedCase{"SimpleBackupReplacesTheOlderOne",
                      {{"level.map", originalQx2Map()}, {"level.map~", olderBackup()}}, Keep::EveryFile,
-                     BackupControl::Simple, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
+                     conversion::BackupControl::Simple, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
         ReplacedCase{"SimpleBackupWithASuffixOfItsOwn", {{"level.map", originalQx2Map()}}, Keep::EveryFile,
-                     BackupControl::Simple, ".orig", Basket::None, {{"level.map.orig", originalQx2Map()}}, {}, {}},
+                     conversion::BackupControl::Simple, ".orig", Basket::None, {{"level.map.orig", originalQx2Map()}}, {}, {}},
         ReplacedCase{"NumberedBackupFollowsTheHighest",
                      {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()},
                       {"level.map.~3~", olderBackup()}, {"other.map.~9~", olderBackup()}},
-                     Keep::EveryFile, BackupControl::Numbered, "~", Basket::None,
+                     Keep::EveryFile, conversion::BackupControl::Numbered, "~", Basket::None,
                      {{"level.map.~1~", olderBackup()}, {"level.map.~3~", olderBackup()},
                       {"other.map.~9~", olderBackup()}, {"level.map.~4~", originalQx2Map()}},
                      {}, {}},
         ReplacedCase{"ExistingIsSimpleWithoutNumberedBackups",
                      {{"level.map", originalQx2Map()}, {"level.map~", olderBackup()}}, Keep::EveryFile,
-                     BackupControl::Existing, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
+                     conversion::BackupControl::Existing, "~", Basket::None, {{"level.map~", originalQx2Map()}}, {}, {}},
         ReplacedCase{"ExistingIsNumberedWithNumberedBackups",
                      {{"level.map", originalQx2Map()}, {"level.map.~2~", olderBackup()}}, Keep::EveryFile,
-                     BackupControl::Existing, "~", Basket::None,
+                     conversion::BackupControl::Existing, "~", Basket::None,
                      {{"level.map.~2~", olderBackup()}, {"level.map.~3~", originalQx2Map()}}, {}, {}},
-        ReplacedCase{"NoneMakesNoBackup", {{"level.map", originalQx2Map()}}, Keep::EveryFile, BackupControl::None,
+        ReplacedCase{"NoneMakesNoBackup", {{"level.map", originalQx2Map()}}, Keep::EveryFile, conversion::BackupControl::None,
                      "~", Basket::None, {}, {}, {}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -160,7 +160,7 @@ TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
     FolderWastebasket basket(basketFolder, true);
-    options.replacedFiles = {Keep::Qx2Maps, BackupControl::Numbered, "~", &basket};
+    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", &basket};
 
     // Queued twice: the second pass finds the conversion, refuses it and keeps nothing more.
     run({map, map});
@@ -174,7 +174,7 @@ TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
 // A backup that cannot be made fails its map before anything is replaced.
 struct BackupFailure {
     const char* label;
-    MapErrors mapErrors;
+    conversion::MapErrors mapErrors;
 };
 
 void PrintTo(const BackupFailure& c, std::ostream* os) { *os << c.label; }
@@ -185,12 +185,12 @@ TEST_P(ABackupThatCannotBeMade, LeavesTheReplacedFileAsItWas) {
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
     writeFile(out / "level.map", originalQx2Map());
-    FaultyFileSystem faulty(systemFileSystem(), {{Operation::KeepBackup, EACCES}});
+    FaultyFileSystem faulty(conversion::systemFileSystem(), {{Operation::KeepBackup, EACCES}});
     fileSystem = &faulty;
     options.mapErrors = GetParam().mapErrors;
-    options.replacedFiles = {Keep::EveryFile, BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {Keep::EveryFile, conversion::BackupControl::Numbered, "~", nullptr};
 
-    if (GetParam().mapErrors == MapErrors::EndRun) {
+    if (GetParam().mapErrors == conversion::MapErrors::EndRun) {
         EXPECT_EQ(runExpectingError({map}), "File access denied");
     } else {
         run({map});
@@ -205,8 +205,8 @@ TEST_P(ABackupThatCannotBeMade, LeavesTheReplacedFileAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ABackupThatCannotBeMade,
-                         ::testing::Values(BackupFailure{"EndingTheRun", MapErrors::EndRun},
-                                           BackupFailure{"SkippingTheMap", MapErrors::SkipMap}),
+                         ::testing::Values(BackupFailure{"EndingTheRun", conversion::MapErrors::EndRun},
+                                           BackupFailure{"SkippingTheMap", conversion::MapErrors::SkipMap}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A move into place that fails takes the backup name back while the old file
@@ -225,10 +225,10 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
     writeFile(out / "level.map", originalQx2Map());
-    FaultyFileSystem faulty(systemFileSystem(), {{GetParam().operation, EIO}});
+    FaultyFileSystem faulty(conversion::systemFileSystem(), {{GetParam().operation, EIO}});
     fileSystem = &faulty;
-    options.temporary = TemporaryKind::Private;
-    options.replacedFiles = {Keep::Qx2Maps, BackupControl::Numbered, "~", nullptr};
+    options.temporary = conversion::TemporaryKind::Private;
+    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", nullptr};
 
     EXPECT_EQ(runExpectingError({map}), "I/O error 5");
 

@@ -14,70 +14,70 @@ namespace expect {
 
 Transcript opening(int entries) {
     return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
-            "log:" + std::string(text::kStarting), "log:", "runMax:" + std::to_string(entries)};
+            "log:" + std::string(conversion::text::kStarting), "log:", "runMax:" + std::to_string(entries)};
 }
 
 Transcript emptyQueue() {
     return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
-            "log:" + std::string(text::kNoFileSelected)};
+            "log:" + std::string(conversion::text::kNoFileSelected)};
 }
 
 Transcript entryOpened(int i, int n, const std::string& name) {
-    return {"runPos:" + std::to_string(i), "look", "counter:" + text::fileCounter(i, n),
-            "log:" + text::fileOpened(name), "status:" + text::processing(name)};
+    return {"runPos:" + std::to_string(i), "look", "counter:" + conversion::text::fileCounter(i, n),
+            "log:" + conversion::text::fileOpened(name), "status:" + conversion::text::processing(name)};
 }
 
-Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit) {
+Transcript entryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit) {
     const std::string maximum = std::to_string(static_cast<std::int64_t>(size) - 1);
     return join({entryOpened(i, n, name),
-                 {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum, "log:" + text::mapBitBefore(mapBit)}});
+                 {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum, "log:" + conversion::text::mapBitBefore(mapBit)}});
 }
 
-Transcript sameSizeEntryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit) {
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit) {
     Transcript t = entryStart(i, n, name, size, mapBit);
     t.erase(std::find(t.begin(), t.end(), "gaugeMax:" + std::to_string(static_cast<std::int64_t>(size) - 1)));
     return t;
 }
 
 Transcript refusal(const std::string& name) {
-    return {"log:" + std::string(text::kMapFormatQx1), "log:" + text::alreadyQx1(name),
-            "log:" + std::string(text::kChooseAnother), "log:", "gauge:0",
-            "status:" + text::processingFinished(name), "refused"};
+    return {"log:" + std::string(conversion::text::kMapFormatQx1), "log:" + conversion::text::alreadyQx1(name),
+            "log:" + std::string(conversion::text::kChooseAnother), "log:", "gauge:0",
+            "status:" + conversion::text::processingFinished(name), "refused"};
 }
 
 Transcript clashRefusal(const std::string& name, const std::string& reason) {
-    return {"log:" + std::string(text::kMapFormatQx2), "log:" + reason,
-            "log:" + std::string(text::kNothingWritten), "log:", "gauge:0",
-            "status:" + text::processingFinished(name), "refused:clash"};
+    return {"log:" + std::string(conversion::text::kMapFormatQx2), "log:" + reason,
+            "log:" + std::string(conversion::text::kNothingWritten), "log:", "gauge:0",
+            "status:" + conversion::text::processingFinished(name), "refused:clash"};
 }
 
-Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, conversion::Offset lastStep,
                       const std::string& savedPath) {
-    Transcript t{"log:" + std::string(text::kMapFormatQx2), "look", "gauge:0"};
+    Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2), "look", "gauge:0"};
     for (const auto& line : passLines)
         t.push_back("log:" + line);
     t.push_back("gauge:" + std::to_string(lastStep));
     t.push_back("look");
-    t.push_back("log:" + std::string(text::kConvertedOk));
-    t.push_back("log:" + text::savedTo(savedPath));
+    t.push_back("log:" + std::string(conversion::text::kConvertedOk));
+    t.push_back("log:" + conversion::text::savedTo(savedPath));
     t.push_back("log:");
-    t.push_back("status:" + text::processingFinished(name));
+    t.push_back("status:" + conversion::text::processingFinished(name));
     t.push_back("placed");
     return t;
 }
 
 Transcript notConverted(const std::string& name) {
-    return {"log:", "log:" + text::hyphenRule(), "log:" + text::notConverted(name),
-            "log:" + text::hyphenRule(), "status:" + text::processingInterrupted(name)};
+    return {"log:", "log:" + conversion::text::hyphenRule(), "log:" + conversion::text::notConverted(name),
+            "log:" + conversion::text::hyphenRule(), "status:" + conversion::text::processingInterrupted(name)};
 }
 
 Transcript cancelledAtEntry(int i) {
-    return {"runPos:" + std::to_string(i), "look", "log:" + std::string(text::kCancelledByUser),
-            "log:" + std::string(text::kSingleSpace)};
+    return {"runPos:" + std::to_string(i), "look", "log:" + std::string(conversion::text::kCancelledByUser),
+            "log:" + std::string(conversion::text::kSingleSpace)};
 }
 
 Transcript closing() {
-    return {"log:", "log:" + text::doneRule(), "status:" + std::string(text::kAllFinished)};
+    return {"log:", "log:" + conversion::text::doneRule(), "status:" + std::string(conversion::text::kAllFinished)};
 }
 
 Transcript join(std::initializer_list<Transcript> parts) {
@@ -120,7 +120,7 @@ void ConversionRunTest::run(const std::vector<std::string>& queue) {
 std::string ConversionRunTest::runExpectingError(const std::vector<std::string>& queue) {
     try {
         run(queue);
-    } catch (const IoError& e) {
+    } catch (const conversion::IoError& e) {
         return e.what();
     }
     ADD_FAILURE() << "the run ended without an error";
@@ -145,9 +145,9 @@ void ConversionRunTest::expectTranscript(const Transcript& wanted) const {
 }
 
 std::string ConversionRunTest::asDestDir(const fs::path& directory) {
-    return directory.string() + kPathSeparator;
+    return directory.string() + conversion::kPathSeparator;
 }
 
-bool ConversionRunTest::temporaryFileLeft() const { return pathExists(work / kTempFileName); }
+bool ConversionRunTest::temporaryFileLeft() const { return pathExists(work / conversion::kTempFileName); }
 
 }  // namespace qx::testing

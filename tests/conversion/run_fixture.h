@@ -24,9 +24,9 @@ using Transcript = std::vector<std::string>;
 namespace expect {
 Transcript opening(int entries);
 Transcript emptyQueue();
-Transcript entryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
+Transcript entryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit);
 // The same after an entry of the same size: the gauge's range shows no change.
-Transcript sameSizeEntryStart(int i, int n, const std::string& name, Offset size, unsigned mapBit);
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit);
 // The calls of an entry up to its status line: what comes before the map is opened.
 Transcript entryOpened(int i, int n, const std::string& name);
 Transcript refusal(const std::string& name);
@@ -35,7 +35,7 @@ Transcript refusal(const std::string& name);
 Transcript clashRefusal(const std::string& name, const std::string& reason);
 // The conversion of a map smaller than one checkpoint interval: one look at
 // the first step, the pass's lines, the gauge at the last step.
-Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, Offset lastStep,
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, conversion::Offset lastStep,
                       const std::string& savedPath);
 Transcript notConverted(const std::string& name);
 Transcript cancelledAtEntry(int i);
@@ -72,8 +72,8 @@ protected:
     const std::filesystem::path work;
     RecordingRunHost host;
     std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    FileSystem* fileSystem = &systemFileSystem();
+    conversion::RunOptions options;
+    conversion::FileSystem* fileSystem = &conversion::systemFileSystem();
 };
 
 }  // namespace qx::testing

@@ -96,21 +96,21 @@ TEST(StreamPassCancel, AtAnyLookEndsThePassWithAStartOfTheFullOutput) {
 TEST(StreamPassCancel, EachStepAsksBeforeSettingTheGauge) {
     const Bytes map = concat({hex("00 00 00 14 02 00 00 8B FF FF FF FF"), zeros(44)});
     std::vector<std::string> expected;
-    auto step = [&](Offset at) {
+    auto step = [&](conversion::Offset at) {
         expected.push_back("look");
         expected.push_back("gauge:" + std::to_string(at));
     };
-    for (Offset at = 0; at <= 3; ++at)
+    for (conversion::Offset at = 0; at <= 3; ++at)
         step(at);
-    expected.push_back("log:" + text::mapBitChanged(19));
-    expected.push_back("log:" + std::string(text::kSearchingForLadders));
+    expected.push_back("log:" + conversion::text::mapBitChanged(19));
+    expected.push_back("log:" + std::string(conversion::text::kSearchingForLadders));
     step(4);
-    expected.push_back("log:" + text::dropPosition(48));
-    for (Offset at = 12; at <= 48; ++at)
+    expected.push_back("log:" + conversion::text::dropPosition(48));
+    for (conversion::Offset at = 12; at <= 48; ++at)
         step(at);
     // The step at 48 leaves out 48..51 and copies 52; the next starts at 53.
     expected.push_back("drop:48");
-    for (Offset at = 53; at <= 55; ++at)
+    for (conversion::Offset at = 53; at <= 55; ++at)
         step(at);
 
     for (const auto& tuning : tuningsLookingAtEveryStep()) {

@@ -68,7 +68,7 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
     const std::string sourcePath = dir / "source.map";
     const std::string outputPath = dir / "output.map";
     writeFile(sourcePath, c.source);
-    FileSystem& fs = systemFileSystem();
+    conversion::FileSystem& fs = conversion::systemFileSystem();
 
     for (const auto& tuning : passTunings()) {
         SCOPED_TRACE(tuning.name);
@@ -78,8 +78,8 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
             auto source = fs.openRead(sourcePath);
             auto output = fs.createPrivateTemporary(dir.path(), outputPath);
             try {
-                EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning), PassResult::Complete);
-            } catch (const IoError& e) {
+                EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning), conversion::PassResult::Complete);
+            } catch (const conversion::IoError& e) {
                 actual.error = e.what();
             }
             // What was written up to an error is looked at too.
@@ -106,9 +106,9 @@ TEST(StreamPassDirectCopy, LongUnchangedSpansGoToCopyFrom) {
         MemoryInputFile source(map, true);
         MemoryOutputFile output;
         RecordingPassHost host;
-        PassTuning tuning;
+        conversion::PassTuning tuning;
         tuning.directCopyThreshold = threshold;
-        ASSERT_EQ(convertStream(source, output, host, tuning), PassResult::Complete);
+        ASSERT_EQ(convertStream(source, output, host, tuning), conversion::PassResult::Complete);
         EXPECT_EQ(output.bytes().size(), map.size() - 4);
         if (threshold == 16)
             EXPECT_GT(output.directCopies(), 0);
@@ -123,7 +123,7 @@ public:
     explicit FillingOutput(std::size_t room) : room_(room) {}
     void write(std::span<const std::uint8_t> bytes) override {
         if (bytes.size() > room_)
-            throw IoError::fromErrno(ENOSPC);
+            throw conversion::IoError::fromErrno(ENOSPC);
         room_ -= bytes.size();
         MemoryOutputFile::write(bytes);
     }
@@ -142,7 +142,7 @@ TEST(StreamPassWriteFailure, EndsThePassWithTheWritersError) {
         try {
             static_cast<void>(convertStream(source, output, host, tuning.tuning));
             ADD_FAILURE() << "the pass ended without an error";
-        } catch (const IoError& e) {
+        } catch (const conversion::IoError& e) {
             EXPECT_EQ(std::string(e.what()), "Disk full");
             EXPECT_EQ(e.code(), ENOSPC);
         }

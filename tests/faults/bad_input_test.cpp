@@ -133,16 +133,16 @@ std::string deepFolder(const std::string& base) {
 
 // --- the map over 4 GiB -------------------------------------------------
 
-constexpr Offset kHugeSize = (Offset{1} << 32) + 256 * 1024;
-constexpr Offset kHugeLadder = (Offset{1} << 32) + 100'000;
-constexpr Offset kWitnessLength = 64;
+constexpr conversion::Offset kHugeSize = (conversion::Offset{1} << 32) + 256 * 1024;
+constexpr conversion::Offset kHugeLadder = (conversion::Offset{1} << 32) + 100'000;
+constexpr conversion::Offset kWitnessLength = 64;
 
-void writeAt(int fd, const std::uint8_t* bytes, std::size_t length, Offset offset) {
+void writeAt(int fd, const std::uint8_t* bytes, std::size_t length, conversion::Offset offset) {
     ASSERT_EQ(::pwrite(fd, bytes, length, static_cast<off_t>(offset)),
               static_cast<ssize_t>(length));
 }
 
-Bytes readAt(const std::string& path, Offset offset, std::size_t length) {
+Bytes readAt(const std::string& path, conversion::Offset offset, std::size_t length) {
     Bytes bytes(length);
     const int fd = ::open(path.c_str(), O_RDONLY);
     const ssize_t got = fd < 0 ? -1 : ::pread(fd, bytes.data(), length, static_cast<off_t>(offset));
@@ -157,7 +157,7 @@ Bytes readAt(const std::string& path, Offset offset, std::size_t length) {
 Entry hugeSparseMap(Scene& scene) {
     struct statvfs space {};
     if (::statvfs(scene.root.path().c_str(), &space) != 0 ||
-        Offset{space.f_bavail} * space.f_frsize < kHugeSize + (Offset{2} << 30))
+        conversion::Offset{space.f_bavail} * space.f_frsize < kHugeSize + (conversion::Offset{2} << 30))
         return {};  // not enough room for the output: the test skips
     const std::string path = scene.maps + "/huge.map";
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -176,13 +176,13 @@ Entry hugeSparseMap(Scene& scene) {
     struct stat st {};
     ::fstat(fd, &st);
     ::close(fd);
-    if (Offset(st.st_blocks) * 512 > (Offset{64} << 20))
+    if (conversion::Offset(st.st_blocks) * 512 > (conversion::Offset{64} << 20))
         return {};  // no sparse files here: the test skips
     return {path, {}, "huge.map"};
 }
 
 void checkHugeOutput(const Scene& scene, const Entry& entry, const RecordingRunHost& host) {
-    const Offset drop = kHugeLadder + kDropAfterSignature;
+    const conversion::Offset drop = kHugeLadder + kDropAfterSignature;
     const auto log = host.logLines();
     EXPECT_NE(std::find(log.begin(), log.end(), "position = " + std::to_string(drop)), log.end())
         << "no \"position = " << drop << "\" in the log";
@@ -194,7 +194,7 @@ void checkHugeOutput(const Scene& scene, const Entry& entry, const RecordingRunH
     const std::string output = scene.out + "/" + entry.outputName;
     struct stat st {};
     ASSERT_EQ(::stat(output.c_str(), &st), 0);
-    EXPECT_EQ(Offset(st.st_size), kHugeSize - 4);
+    EXPECT_EQ(conversion::Offset(st.st_size), kHugeSize - 4);
     EXPECT_EQ(readAt(output, 0, 4), (Bytes{'Q', 'X', 'M', 19}));
     // Up to the drop field the output is the source; after it, the source
     // four bytes further on.
@@ -282,28 +282,28 @@ const BadInputRow kRows[] = {
     {"MapOver4GiB", hugeSparseMap, nullptr, nullptr, false, checkHugeOutput},
     {"TemporaryIsAFile",
      [](Scene& s) {
-         writeFile(s.tempDir + "/" + kTempFileName, {'s', 't', 'a', 'l', 'e'});
+         writeFile(s.tempDir + "/" + conversion::kTempFileName, {'s', 't', 'a', 'l', 'e'});
          return mapNamed(s, "fresh.map");
      },
      nullptr, nullptr, true, {}, true},
     {"TemporaryIsADirectory",
      [](Scene& s) {
-         makeDirectories(s.tempDir + "/" + kTempFileName);
-         s.keep(s.tempDir + "/" + kTempFileName + "/inside.map", {1, 2, 3, 20});
+         makeDirectories(s.tempDir + "/" + conversion::kTempFileName);
+         s.keep(s.tempDir + "/" + conversion::kTempFileName + "/inside.map", {1, 2, 3, 20});
          return mapNamed(s, "blocked.map");
      },
      "I/O error 21", "I/O error 21.", true, {}, true},
     {"TemporaryIsALinkToAVictim",
      [](Scene& s) {
          s.keep(s.maps + "/victim.map", {'v', 'i', 'c', 't', 'i', 'm'});
-         makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + kTempFileName);
+         makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + conversion::kTempFileName);
          return mapNamed(s, "through.map");
      },
      nullptr, nullptr, true, {}, true},
     {"TemporaryIsASecondNameOfAMap",
      [](Scene& s) {
          s.keep(s.maps + "/linked.map", {'l', 'i', 'n', 'k', 'e', 'd'});
-         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + kTempFileName).c_str()), 0);
+         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + conversion::kTempFileName).c_str()), 0);
          return mapNamed(s, "beside.map");
      },
      nullptr, nullptr, true, {}, true},
@@ -316,15 +316,15 @@ protected:
 
     // Runs the conversion run on a thread, so that a run stuck on an entry
     // fails the test instead of hanging it.
-    std::optional<IoError> runConversionOf(Scene& scene, const Entry& entry,
+    std::optional<conversion::IoError> runConversionOf(Scene& scene, const Entry& entry,
                                            RecordingRunHost& host) {
-        auto run = std::async(std::launch::async, [&]() -> std::optional<IoError> {
+        auto run = std::async(std::launch::async, [&]() -> std::optional<conversion::IoError> {
             std::atomic<std::uint8_t> cancelFlag{0};
-            RunOptions options;
+            conversion::RunOptions options;
             options.tempDirectory = scene.work;
             try {
-                runConversion({entry.queued}, host, systemFileSystem(), cancelFlag, options);
-            } catch (const IoError& e) {
+                runConversion({entry.queued}, host, conversion::systemFileSystem(), cancelFlag, options);
+            } catch (const conversion::IoError& e) {
                 return e;
             }
             return std::nullopt;
@@ -344,7 +344,7 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     if (entry.queued.empty())
         GTEST_SKIP() << "the file system here cannot hold this entry";
 
-    std::optional<IoError> error;
+    std::optional<conversion::IoError> error;
     RecordingRunHost host(scene.out + "/");
     ProcessResult process;
     if (front() == Front::Run) {
@@ -357,18 +357,18 @@ TEST_P(BadInputTable, EndsClearlyAndLosesNothing) {
     }
 
     std::vector<std::string> expectedInOut = scene.remainInOut;
-    const std::string temporary = scene.tempDir + "/" + kTempFileName;
+    const std::string temporary = scene.tempDir + "/" + conversion::kTempFileName;
     const bool plantedStays = row().plantsTemporary && front() == Front::Qx2qx1;
     if (plantedStays) {
         scene.temporaryMustStay = true;
-        expectedInOut.push_back(kTempFileName);
+        expectedInOut.push_back(conversion::kTempFileName);
     }
     if (row().text && !plantedStays) {
         const std::string named = row().plantsTemporary ? temporary : entry.queued;
         if (front() == Front::Run) {
             ASSERT_TRUE(error) << "the run did not fail";
             EXPECT_EQ(std::string(error->what()), row().text);
-            EXPECT_EQ(errorBoxText(error->what()), row().boxText);
+            EXPECT_EQ(conversion::errorBoxText(error->what()), row().boxText);
             EXPECT_EQ(error->path(), named) << "the error names the wrong file";
         } else {
             EXPECT_EQ(process.status, 1);

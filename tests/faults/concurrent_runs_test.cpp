@@ -99,9 +99,9 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     writeFile(dir / "a.map", map);
     writeFile(dir / "out/a.map", {'o', 'l', 'd'});
 
-    const std::string temporary = dir / "work/" + kTempFileName;
+    const std::string temporary = dir / "work/" + conversion::kTempFileName;
     MemoryInputFile otherSource(Bytes(10, 1));
-    const auto held = systemFileSystem().openSharedTemporary(temporary, otherSource);
+    const auto held = conversion::systemFileSystem().openSharedTemporary(temporary, otherSource);
     const Bytes othersBytes = {'o', 't', 'h', 'e', 'r', 's'};
     held->write(othersBytes);
 
@@ -109,7 +109,7 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     ASSERT_TRUE(error) << "the run went on through a temporary file another run holds";
     EXPECT_EQ(std::string(error->what()),
               "The temporary file " + temporary + " is in use by another conversion.");
-    EXPECT_EQ(errorBoxText(error->what()), error->what()) << "the text ends in a full stop already";
+    EXPECT_EQ(conversion::errorBoxText(error->what()), error->what()) << "the text ends in a full stop already";
     EXPECT_EQ(error->path(), temporary);
     EXPECT_EQ(readFile(temporary), othersBytes) << "the other run's file was emptied or written";
     EXPECT_EQ(readFile(dir / "a.map"), map);
@@ -126,7 +126,7 @@ TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
     ScratchDirectory dir;
     makeDirectories(dir / "work");
     const Bytes map = qx2Map(3000, {100});
-    const std::string path = dir / "work/" + kTempFileName;
+    const std::string path = dir / "work/" + conversion::kTempFileName;
     writeFile(path, map);
 
     const auto error = runWindowStyle({path}, dir / "work", dir / "out");
@@ -141,9 +141,9 @@ TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
 // while this run converts: the run places nothing and leaves that file be.
 TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
     ScratchDirectory dir;
-    const std::string temporary = dir / kTempFileName;
+    const std::string temporary = dir / conversion::kTempFileName;
     MemoryInputFile source(Bytes(10, 1));
-    const auto file = systemFileSystem().openSharedTemporary(temporary, source);
+    const auto file = conversion::systemFileSystem().openSharedTemporary(temporary, source);
     file->write({{'m', 'i', 'n', 'e'}});
     file->close();
     writeFile(dir / "intruder", {'t', 'h', 'e', 'i', 'r', 's'});
@@ -152,7 +152,7 @@ TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
     try {
         file->moveTo(dir / "out.map", false);
         FAIL() << "a file that is not the run's was moved into place";
-    } catch (const IoError& e) {
+    } catch (const conversion::IoError& e) {
         EXPECT_EQ(std::string(e.what()),
                   "The temporary file " + temporary + " was replaced by another program; the map was not saved.");
     }
@@ -186,7 +186,7 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
             const std::string out = dir / numbered("out", p, "");
             for (int run = 0; run < kRuns && status == 0; ++run) {
                 const auto error = runWindowStyle({dir / name}, dir / "work", out);
-                if (error && error->kind() != IoError::Kind::TemporaryFile)
+                if (error && error->kind() != conversion::IoError::Kind::TemporaryFile)
                     status = 2;
                 else if (!error && readFile(out + "/" + name) != expectedConversion(maps[static_cast<std::size_t>(p)]))
                     status = 1;

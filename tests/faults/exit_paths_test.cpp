@@ -73,7 +73,7 @@ TEST(StandardDescriptors, AFullStandardOutputIsReportedAfterTheMapsAreSaved) {
 // file is a map like any other.
 TEST(MapNamedLikeTheTemporaryFile, IsNeitherDeletedNorLostByQx2qx1) {
     ScratchDirectory dir;
-    const std::string named = dir / "out/" + kTempFileName;
+    const std::string named = dir / "out/" + conversion::kTempFileName;
     const Bytes cut = {0x00, 0x00, 0x00, 0x14, 0x02, 0x00, 0x00};  // ends inside a signature attempt
     makeDirectories(dir / "out");
     writeFile(named, cut);
@@ -82,14 +82,14 @@ TEST(MapNamedLikeTheTemporaryFile, IsNeitherDeletedNorLostByQx2qx1) {
     EXPECT_EQ(failed.status, 1);
     EXPECT_EQ(failed.err, "qx2qx1: " + named + ": Read beyond end of file.\n");
     EXPECT_EQ(readFile(named), cut) << "the map was removed or changed";
-    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{kTempFileName});
+    EXPECT_EQ(namesIn(dir / "out"), std::vector<std::string>{conversion::kTempFileName});
 
     const Bytes map = qx2Map(4000, {200});
     writeFile(named, map);
     writeFile(dir / "next.map", map);
     const ProcessResult done = runQx2qx1({"-q", "-o", dir / "out2", named, dir / "next.map"});
     EXPECT_EQ(done.status, 0) << done.err;
-    EXPECT_EQ(readFile(dir / "out2/" + kTempFileName), expectedConversion(map));
+    EXPECT_EQ(readFile(dir / "out2/" + conversion::kTempFileName), expectedConversion(map));
     EXPECT_EQ(readFile(dir / "out2/next.map"), expectedConversion(map));
     EXPECT_EQ(readFile(named), map);
 }

@@ -145,7 +145,7 @@ struct Scene {
         switch (row.where) {
         case Where::Nowhere: return {};
         case Where::Source: return sourcePath;
-        case Where::Temporary: return front == Front::Run ? workDir + "/" + kTempFileName : output();
+        case Where::Temporary: return front == Front::Run ? workDir + "/" + conversion::kTempFileName : output();
         case Where::Output: return output();
         case Where::Destination:
             // The run names DestDir, with its separator; qx2qx1 its directory
@@ -182,7 +182,7 @@ struct Scene {
             EXPECT_EQ(namesIn(destination), std::vector<std::string>{})
                 << "a partial map or a staging file was left in the destination";
         }
-        EXPECT_FALSE(pathExists(tempDir + "/" + kTempFileName)) << "the temporary file was left";
+        EXPECT_FALSE(pathExists(tempDir + "/" + conversion::kTempFileName)) << "the temporary file was left";
     }
 
     // The destination holds the complete new map and nothing else.
@@ -195,7 +195,7 @@ struct Scene {
 };
 
 // Runs the queue of the scene's one map; returns the error, if any.
-std::optional<IoError> runOnce(Scene& scene, FileSystem& fs) {
+std::optional<conversion::IoError> runOnce(Scene& scene, conversion::FileSystem& fs) {
     return runWindowStyle({scene.sourcePath}, scene.workDir, scene.destination, fs);
 }
 
@@ -206,7 +206,7 @@ class FaultTable : public ::testing::TestWithParam<FaultRow> {};
 TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     const FaultRow& row = GetParam();
     Scene scene(row);
-    FaultyFileSystem fs(systemFileSystem(), row.faults);
+    FaultyFileSystem fs(conversion::systemFileSystem(), row.faults);
 
     const auto openBefore = openDescriptors();
     const auto error = runOnce(scene, fs);
@@ -218,7 +218,7 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     if (row.text) {
         ASSERT_TRUE(error) << "the run did not fail";
         EXPECT_EQ(std::string(error->what()), row.text);
-        EXPECT_EQ(errorBoxText(error->what()), row.boxText);
+        EXPECT_EQ(conversion::errorBoxText(error->what()), row.boxText);
         EXPECT_EQ(error->path(), scene.named(Front::Run)) << "the error names the wrong file";
         EXPECT_FALSE(error->operation().empty()) << "the error does not say what failed";
     } else {
@@ -227,7 +227,7 @@ TEST_P(FaultTable, RunSaysWhyLosesNothingAndWorksAgain) {
     scene.expectNothingLost(scene.workDir);
 
     scene.removeFault();
-    const auto again = runOnce(scene, systemFileSystem());
+    const auto again = runOnce(scene, conversion::systemFileSystem());
     EXPECT_FALSE(again) << "the run after the fault failed: " << again->what();
     scene.expectConverted();
     EXPECT_EQ(namesIn(scene.workDir), std::vector<std::string>{});
@@ -254,7 +254,7 @@ ProcessResult runQx2qx1Over(Scene& scene, FaultyFileSystem& fs) {
 TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     const FaultRow& row = GetParam();
     Scene scene(row);
-    FaultyFileSystem fs(systemFileSystem(), row.faults);
+    FaultyFileSystem fs(conversion::systemFileSystem(), row.faults);
 
     const auto failed = runQx2qx1Over(scene, fs);
     EXPECT_EQ(fs.firedCount(), static_cast<int>(row.faults.size())) << "a fault did not go off";
@@ -275,7 +275,7 @@ TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     scene.expectConverted();
 }
 
-constexpr Offset kKiB = 1024;
+constexpr conversion::Offset kKiB = 1024;
 
 const FaultRow kRows[] = {
     {"WriteEnospcInLargeMapBufferedPart", MapSize::Large, Destination::WithOldOutput,
@@ -344,8 +344,8 @@ TEST(FaultTableExtra, LeftoverTemporaryFromAKilledRunDoesNotStopTheNextRun) {
     static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr,
                               nullptr};
     Scene scene(row);
-    writeFile(scene.workDir + "/" + kTempFileName, Bytes(5000, 0xEE));
-    FaultyFileSystem fs(systemFileSystem(), {{Operation::Rename, EXDEV, 1}});
+    writeFile(scene.workDir + "/" + conversion::kTempFileName, Bytes(5000, 0xEE));
+    FaultyFileSystem fs(conversion::systemFileSystem(), {{Operation::Rename, EXDEV, 1}});
     const auto error = runOnce(scene, fs);
     EXPECT_FALSE(error) << error->what();
     EXPECT_EQ(fs.firedCount(), 1);

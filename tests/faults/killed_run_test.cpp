@@ -62,7 +62,7 @@ public:
     }
 
     const std::string& path() const { return path_; }
-    Offset size() const { return Offset{kBlockSize} * kBlocks; }
+    conversion::Offset size() const { return conversion::Offset{kBlockSize} * kBlocks; }
 
     // True when `file` holds the blocks as `first` and then `rest` repeated.
     static ::testing::AssertionResult holdsBlocks(const std::string& file, const Bytes& first,
@@ -70,13 +70,13 @@ public:
         struct stat st {};
         if (::stat(file.c_str(), &st) != 0)
             return ::testing::AssertionFailure() << file << " is missing";
-        const Offset expected = first.size() + rest.size() * (kBlocks - 1);
-        if (Offset(st.st_size) != expected)
+        const conversion::Offset expected = first.size() + rest.size() * (kBlocks - 1);
+        if (conversion::Offset(st.st_size) != expected)
             return ::testing::AssertionFailure()
                    << file << " has " << st.st_size << " bytes, not " << expected;
         const int fd = ::open(file.c_str(), O_RDONLY);
         Bytes buffer(std::max(first.size(), rest.size()));
-        Offset offset = 0;
+        conversion::Offset offset = 0;
         for (std::size_t i = 0; i < kBlocks; ++i) {
             const Bytes& want = i == 0 ? first : rest;
             const ssize_t got = ::pread(fd, buffer.data(), want.size(), static_cast<off_t>(offset));
@@ -104,12 +104,12 @@ private:
 
 // The size of the file that process `pid` has open in `directory` without
 // a name (an unnamed temporary file shows as "DIR/#INODE (deleted)").
-Offset unnamedFileSize(pid_t pid, const std::string& directory) {
+conversion::Offset unnamedFileSize(pid_t pid, const std::string& directory) {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
     DIR* dir = ::opendir(fds.c_str());
     if (!dir)
         return 0;
-    Offset size = 0;
+    conversion::Offset size = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string fd = fds + "/" + entry->d_name;
         char target[4096];
@@ -119,7 +119,7 @@ Offset unnamedFileSize(pid_t pid, const std::string& directory) {
         const std::string name(target, static_cast<std::size_t>(n));
         struct stat st {};
         if (name.starts_with(directory + "/") && name.ends_with(" (deleted)") && ::stat(fd.c_str(), &st) == 0)
-            size = std::max(size, Offset(st.st_size));
+            size = std::max(size, conversion::Offset(st.st_size));
     }
     ::closedir(dir);
     return size;

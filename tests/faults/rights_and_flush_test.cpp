@@ -56,7 +56,7 @@ enum class Place { NewFile, OverAnOlderOutput, InPlace };
 struct RightsRow {
     const char* name;
     Place place;
-    TemporaryKind temporary;
+    conversion::TemporaryKind temporary;
     mode_t sourceMode;
     mode_t olderMode;      // of the file replaced (the source itself in place)
     bool otherOwner;       // the replaced file belongs to nobody (needs root)
@@ -90,10 +90,10 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
 
     RecordingRunHost host(destination + "/");
     std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
-    options.tempDirectory = row.temporary == TemporaryKind::Private ? destination : dir / "work";
+    conversion::RunOptions options;
+    options.tempDirectory = row.temporary == conversion::TemporaryKind::Private ? destination : dir / "work";
     options.temporary = row.temporary;
-    runConversion({source}, host, systemFileSystem(), cancelFlag, options);
+    runConversion({source}, host, conversion::systemFileSystem(), cancelFlag, options);
 
     const Rights after = rightsOf(destination + "/a.map");
     EXPECT_EQ(readFile(destination + "/a.map"), expectedConversion(map));
@@ -108,12 +108,12 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
 }
 
 const RightsRow kRightsRows[] = {
-    {"NewFileTakesTheSourcesBits", Place::NewFile, TemporaryKind::Shared, 0640, 0, false},
-    {"NewFileGetsTheUmaskApplied", Place::NewFile, TemporaryKind::Private, 0666, 0, false},
-    {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, TemporaryKind::Private, 0644, 0604, false},
-    {"ReplacedOutputKeepsItsOwner", Place::OverAnOlderOutput, TemporaryKind::Shared, 0644, 0600, true},
-    {"InPlaceKeepsThePrivateMapPrivate", Place::InPlace, TemporaryKind::Shared, 0, 0600, true},
-    {"InPlaceThroughAPrivateFile", Place::InPlace, TemporaryKind::Private, 0, 0640, true},
+    {"NewFileTakesTheSourcesBits", Place::NewFile, conversion::TemporaryKind::Shared, 0640, 0, false},
+    {"NewFileGetsTheUmaskApplied", Place::NewFile, conversion::TemporaryKind::Private, 0666, 0, false},
+    {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, conversion::TemporaryKind::Private, 0644, 0604, false},
+    {"ReplacedOutputKeepsItsOwner", Place::OverAnOlderOutput, conversion::TemporaryKind::Shared, 0644, 0600, true},
+    {"InPlaceKeepsThePrivateMapPrivate", Place::InPlace, conversion::TemporaryKind::Shared, 0, 0600, true},
+    {"InPlaceThroughAPrivateFile", Place::InPlace, conversion::TemporaryKind::Private, 0, 0640, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rights, OutputRights, ::testing::ValuesIn(kRightsRows),
@@ -140,8 +140,8 @@ TEST_P(DurableReplacement, FlushesOnlyWhatReplacesAnotherMap) {
     if (row.replacing)
         writeFile(dir / "out/a.map", old);
 
-    FaultyFileSystem fs(systemFileSystem(), {{row.flush, EIO, 1}});
-    const std::optional<IoError> error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out", fs);
+    FaultyFileSystem fs(conversion::systemFileSystem(), {{row.flush, EIO, 1}});
+    const std::optional<conversion::IoError> error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out", fs);
 
     EXPECT_EQ(fs.firedCount(), row.replacing ? 1 : 0) << "flushed when it need not, or not when it must";
     EXPECT_EQ(error.has_value(), row.replacing);

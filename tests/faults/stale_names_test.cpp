@@ -50,7 +50,7 @@ TEST_P(Sweep, RemovesOnlyWhatNoRunCanStillOwn) {
         }
     }
 
-    removeStalePrivateNames(dir.path(), FileClock::now() + row.clockAhead);
+    conversion::removeStalePrivateNames(dir.path(), conversion::FileClock::now() + row.clockAhead);
     if (lock >= 0)
         ::close(lock);
 
@@ -64,10 +64,10 @@ INSTANTIATE_TEST_SUITE_P(Names, Sweep, ::testing::ValuesIn(staleNameCases(kNoSuc
 TEST(SweepOfALink, NeverFollowsIt) {
     ScratchDirectory dir;
     writeFile(dir / "target", {4});
-    const std::string link = dir / privateName(thisHostPart(), kNoSuchProcess, 1);
+    const std::string link = dir / conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1);
     ASSERT_EQ(::symlink("target", link.c_str()), 0);
 
-    removeStalePrivateNames(dir.path(), FileClock::now() + 2 * kForeignStaleAfter);
+    conversion::removeStalePrivateNames(dir.path(), conversion::FileClock::now() + 2 * conversion::kForeignStaleAfter);
 
     EXPECT_TRUE(pathExists(link));
     EXPECT_EQ(readFile(dir / "target"), Bytes{4});
@@ -111,7 +111,7 @@ private:
 TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
     ScratchDirectory dir;
     makeDirectories(dir / "out");
-    const std::string wine = dir / ("out/" + privateName(thisHostPart(), kNoSuchProcess, 1));
+    const std::string wine = dir / ("out/" + conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1));
     const std::string older = dir / "out/.tymcz-2-2.tmp";  // an older version's run, holding its flock
     writeFile(older, Bytes(1000, 8));
     const int lock = ::open(older.c_str(), O_RDONLY | O_CLOEXEC);
@@ -123,7 +123,7 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
     std::size_t written = 0;
     {
         WrittenMeanwhile live(wine);
-        const auto fs = makePosixFileSystem(false);
+        const auto fs = conversion::makePosixFileSystem(false);
         cli::Invocation invocation;
         invocation.outputDirectory = dir / "out";
         invocation.files = {dir / "a.map"};
@@ -137,7 +137,7 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
 
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
     std::vector<std::string> left = {".not-ours.tmp", ".tymcz-2-2.tmp",
-                                     privateName(thisHostPart(), kNoSuchProcess, 1), "a.map"};
+                                     conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1), "a.map"};
     std::sort(left.begin(), left.end());
     EXPECT_EQ(namesIn(dir / "out"), left);
     ASSERT_TRUE(pathExists(wine));

@@ -31,7 +31,7 @@ TEST_P(TemporaryMove, PutsTheFileUnderItsNameAndLeavesNoOther) {
     const std::string target = dir / "out.map";
     if (row.somethingThere)
         writeFile(target, {'o', 'l', 'd'});
-    const auto fs = makePosixFileSystem(row.unnamedFiles);
+    const auto fs = conversion::makePosixFileSystem(row.unnamedFiles);
     const auto file = fs->createPrivateTemporary(dir.path(), target);
     file->write(Bytes{'n', 'e', 'w', 19});
     file->close();
@@ -77,13 +77,13 @@ TEST_P(TemporaryEnds, LeaveNoDescriptorOpen) {
     constexpr std::size_t kSpan = 1024 * 1024;
     const std::string map = dir.write("map.map", Bytes(5 * kSpan, 0x55));
     const std::string target = dir / "out.map";
-    const auto fs = makePosixFileSystem(row.unnamedFiles);
+    const auto fs = conversion::makePosixFileSystem(row.unnamedFiles);
     const auto source = fs->openRead(map);
     const auto openBefore = openDescriptors();
     {
         const auto file = fs->createPrivateTemporary(dir.path(), target);
         ASSERT_TRUE(file->canCopyFrom(*source));
-        for (Offset offset = 0; offset < source->size(); offset += kSpan)
+        for (conversion::Offset offset = 0; offset < source->size(); offset += kSpan)
             ASSERT_TRUE(file->copyFrom(*source, offset, kSpan));
         if (row.end == TemporaryEnd::DiscardedWithCopiesQueued)
             file->discard();

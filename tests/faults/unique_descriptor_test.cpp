@@ -24,12 +24,12 @@ TEST(DescriptorHolder, ClosesWhatItOwnsAndNothingElse) {
         bool firstOpenAfter;
         bool secondOpenAfter;
     } cases[] = {
-        {"held until it goes", [](int first, int) { const UniqueDescriptor held(first); }, false, true},
+        {"held until it goes", [](int first, int) { const conversion::UniqueDescriptor held(first); }, false, true},
         {"moved to a holder that outlives the first",
          [](int first, int) {
-             UniqueDescriptor to;
+             conversion::UniqueDescriptor to;
              {
-                 UniqueDescriptor from(first);
+                 conversion::UniqueDescriptor from(first);
                  to = std::move(from);
              }
              EXPECT_TRUE(isOpen(first)) << "the holder it was moved from closed it";
@@ -37,28 +37,28 @@ TEST(DescriptorHolder, ClosesWhatItOwnsAndNothingElse) {
          false, true},
         {"reset to another",
          [](int first, int second) {
-             UniqueDescriptor held(first);
+             conversion::UniqueDescriptor held(first);
              held.reset(second);
              EXPECT_FALSE(isOpen(first)) << "the one replaced stayed open";
          },
          false, false},
         {"another moved over it",
          [](int first, int second) {
-             UniqueDescriptor held(first);
-             held = UniqueDescriptor(second);
+             conversion::UniqueDescriptor held(first);
+             held = conversion::UniqueDescriptor(second);
              EXPECT_FALSE(isOpen(first)) << "the one replaced stayed open";
              EXPECT_TRUE(isOpen(second));
          },
          false, false},
         {"moved onto itself",
          [](int first, int) {
-             UniqueDescriptor held(first);
+             conversion::UniqueDescriptor held(first);
              auto& same = held;
              held = std::move(same);
              EXPECT_TRUE(isOpen(first));
          },
          false, true},
-        {"given up", [](int first, int) { EXPECT_EQ(UniqueDescriptor(first).release(), first); }, true, true},
+        {"given up", [](int first, int) { EXPECT_EQ(conversion::UniqueDescriptor(first).release(), first); }, true, true},
     };
     for (const auto& c : cases) {
         int ends[2];
@@ -75,14 +75,14 @@ TEST(DescriptorHolder, ClosesWhatItOwnsAndNothingElse) {
 TEST(DescriptorHolder, CloseReportsTheOutcomeAndLeavesTheHolderEmpty) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
-    UniqueDescriptor held(ends[0]);
+    conversion::UniqueDescriptor held(ends[0]);
     EXPECT_EQ(held.close(), 0);
     EXPECT_FALSE(held);
     EXPECT_FALSE(isOpen(ends[0]));
     EXPECT_EQ(held.close(), 0) << "an empty holder has nothing to close";
 
     // Closed behind the holder's back: the holder says so.
-    UniqueDescriptor stale(ends[1]);
+    conversion::UniqueDescriptor stale(ends[1]);
     ::close(ends[1]);
     EXPECT_EQ(stale.close(), EBADF);
 }

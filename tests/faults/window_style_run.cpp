@@ -8,15 +8,15 @@
 
 namespace qx::testing {
 
-std::optional<IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
-                                      const std::string& destination, FileSystem& fs) {
+std::optional<conversion::IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
+                                      const std::string& destination, conversion::FileSystem& fs) {
     RecordingRunHost host(destination + "/");
     std::atomic<std::uint8_t> cancelFlag{0};
-    RunOptions options;
+    conversion::RunOptions options;
     options.tempDirectory = work;
     try {
         runConversion(queue, host, fs, cancelFlag, options);
-    } catch (const IoError& e) {
+    } catch (const conversion::IoError& e) {
         return e;
     }
     return std::nullopt;

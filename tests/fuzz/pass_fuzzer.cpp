@@ -18,8 +18,8 @@
 
 namespace {
 
-qx::PassTuning tuningFrom(std::uint8_t choice) {
-    qx::PassTuning tuning;
+qx::conversion::PassTuning tuningFrom(std::uint8_t choice) {
+    qx::conversion::PassTuning tuning;
     if (choice & 0x80)
         return tuning;  // the sizes of real runs
     tuning.windowSize = 1 + (choice & 0x1F);
@@ -39,7 +39,7 @@ qx::PassTuning tuningFrom(std::uint8_t choice) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0)
         return 0;
-    const qx::PassTuning tuning = tuningFrom(data[0]);
+    const qx::conversion::PassTuning tuning = tuningFrom(data[0]);
     const bool directCopy = (data[0] & 0x10) != 0;
     const std::vector<std::uint8_t> map(data + 1, data + size);
 
@@ -51,9 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     try {
         // The host never asks to cancel: a pass that says it was cancelled is wrong.
-        if (qx::convertStream(source, output, host, tuning) != qx::PassResult::Complete)
+        if (qx::conversion::convertStream(source, output, host, tuning) != qx::conversion::PassResult::Complete)
             __builtin_trap();
-    } catch (const qx::IoError& e) {
+    } catch (const qx::conversion::IoError& e) {
         error = e.what();
     }
 

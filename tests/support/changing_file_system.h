@@ -16,18 +16,18 @@ namespace qx::testing {
 // byte goes through view() and meets the trigger.
 class ChangingFileSystem : public PassThroughFileSystem {
 public:
-    ChangingFileSystem(std::string path, Offset atOffset, std::function<void()> change);
+    ChangingFileSystem(std::string path, conversion::Offset atOffset, std::function<void()> change);
 
-    std::unique_ptr<InputFile> openRead(const std::string& path) override;
+    std::unique_ptr<conversion::InputFile> openRead(const std::string& path) override;
 
     bool changed() const { return changed_; }
 
 private:
     friend class ChangingInput;
-    void reached(Offset offset);
+    void reached(conversion::Offset offset);
 
     std::string path_;
-    Offset atOffset_;
+    conversion::Offset atOffset_;
     std::function<void()> change_;
     bool changed_ = false;
 };

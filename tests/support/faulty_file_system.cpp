@@ -42,7 +42,7 @@ struct FaultyFileSystem::State {
         for (auto& armed : faults) {
             if (!armed.fired && armed.fault.operation == operation && armed.fault.atCall == n) {
                 armed.fired = true;
-                throw IoError::system(armed.fault.errnoValue, what, path);
+                throw conversion::IoError::system(armed.fault.errnoValue, what, path);
             }
         }
     }
@@ -61,40 +61,40 @@ namespace {
 
 using State = FaultyFileSystem::State;
 
-class FaultyInputFile final : public InputFile {
+class FaultyInputFile final : public conversion::InputFile {
 public:
-    explicit FaultyInputFile(std::unique_ptr<InputFile> real) : real_(std::move(real)) {}
+    explicit FaultyInputFile(std::unique_ptr<conversion::InputFile> real) : real_(std::move(real)) {}
 
-    Offset size() const override { return real_->size(); }
-    std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
+    conversion::Offset size() const override { return real_->size(); }
+    std::span<const std::uint8_t> view(conversion::Offset offset, std::size_t length) override {
         return real_->view(offset, length);
     }
     int nativeHandle() const override { return real_->nativeHandle(); }
-    FileRights rights() const override { return real_->rights(); }
-    std::optional<FileIdentity> identity() const override { return real_->identity(); }
+    conversion::FileRights rights() const override { return real_->rights(); }
+    std::optional<conversion::FileIdentity> identity() const override { return real_->identity(); }
 
-    InputFile& real() { return *real_; }
-    const InputFile& real() const { return *real_; }
+    conversion::InputFile& real() { return *real_; }
+    const conversion::InputFile& real() const { return *real_; }
 
 private:
-    std::unique_ptr<InputFile> real_;
+    std::unique_ptr<conversion::InputFile> real_;
 };
 
 // The real file behind a source handed back to us.
-InputFile& unwrap(InputFile& source) {
+conversion::InputFile& unwrap(conversion::InputFile& source) {
     if (auto* faulty = dynamic_cast<FaultyInputFile*>(&source))
         return faulty->real();
     return source;
 }
-const InputFile& unwrap(const InputFile& source) {
+const conversion::InputFile& unwrap(const conversion::InputFile& source) {
     if (const auto* faulty = dynamic_cast<const FaultyInputFile*>(&source))
         return faulty->real();
     return source;
 }
 
-class FaultyTemporaryFile final : public TemporaryFile {
+class FaultyTemporaryFile final : public conversion::TemporaryFile {
 public:
-    FaultyTemporaryFile(std::unique_ptr<TemporaryFile> real, std::shared_ptr<State> state,
+    FaultyTemporaryFile(std::unique_ptr<conversion::TemporaryFile> real, std::shared_ptr<State> state,
                         State::Armed* writeFault)
         : real_(std::move(real)), state_(std::move(state)), writeFault_(writeFault) {}
 
@@ -110,10 +110,10 @@ public:
         written_ += bytes.size();
     }
 
-    bool canCopyFrom(const InputFile& source) const override { return real_->canCopyFrom(unwrap(source)); }
+    bool canCopyFrom(const conversion::InputFile& source) const override { return real_->canCopyFrom(unwrap(source)); }
 
-    bool copyFrom(InputFile& source, Offset offset, Offset length) override {
-        InputFile& realSource = unwrap(source);
+    bool copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) override {
+        conversion::InputFile& realSource = unwrap(source);
         if (const auto cut = faultInside(length)) {
             if (*cut > 0) {
                 if (!real_->copyFrom(realSource, offset, *cut))
@@ -131,26 +131,26 @@ public:
     }
 
     void close() override {
-        state_->call(Operation::Close, operation::kWriteTemporary, path());
+        state_->call(Operation::Close, conversion::operation::kWriteTemporary, path());
         real_->close();
     }
 
-    std::unique_ptr<InputFile> openContents() override {
+    std::unique_ptr<conversion::InputFile> openContents() override {
         return std::make_unique<FaultyInputFile>(real_->openContents());
     }
 
-    void applyRights(const FileRights& rights, RightsUse use) override {
-        state_->call(Operation::SetRights, operation::kSetRights, path());
+    void applyRights(const conversion::FileRights& rights, conversion::RightsUse use) override {
+        state_->call(Operation::SetRights, conversion::operation::kSetRights, path());
         real_->applyRights(rights, use);
     }
 
     void moveTo(const std::string& target, bool flushFirst) override {
-        state_->call(Operation::Rename, operation::kPlace, target);
+        state_->call(Operation::Rename, conversion::operation::kPlace, target);
         if (flushFirst)
-            state_->call(Operation::Sync, operation::kFlush, target);
+            state_->call(Operation::Sync, conversion::operation::kFlush, target);
         real_->moveTo(target, flushFirst);
         state_->movesAndFlushes.push_back("move:" + target);
-        state_->call(Operation::AfterRename, operation::kPlace, target);
+        state_->call(Operation::AfterRename, conversion::operation::kPlace, target);
     }
 
     void discard() noexcept override { real_->discard(); }
@@ -158,10 +158,10 @@ public:
 private:
     // How many of the next `length` bytes go out before the fault byte, when
     // the fault byte lies among them.
-    std::optional<Offset> faultInside(Offset length) const {
+    std::optional<conversion::Offset> faultInside(conversion::Offset length) const {
         if (!writeFault_ || writeFault_->fired)
             return std::nullopt;
-        const Offset at = writeFault_->fault.atByte;
+        const conversion::Offset at = writeFault_->fault.atByte;
         if (at < written_ || at >= written_ + length)
             return std::nullopt;
         return at - written_;
@@ -170,13 +170,13 @@ private:
     [[noreturn]] void fire(WritePath path) {
         writeFault_->fired = true;
         state_->writePath = path;
-        throw IoError::system(writeFault_->fault.errnoValue, operation::kWriteTemporary, this->path());
+        throw conversion::IoError::system(writeFault_->fault.errnoValue, conversion::operation::kWriteTemporary, this->path());
     }
 
-    std::unique_ptr<TemporaryFile> real_;
+    std::unique_ptr<conversion::TemporaryFile> real_;
     std::shared_ptr<State> state_;
     State::Armed* writeFault_;
-    Offset written_ = 0;
+    conversion::Offset written_ = 0;
 };
 
 }  // namespace
@@ -200,36 +200,36 @@ WritePath FaultyFileSystem::writeFaultPath() const { return state_->writePath; }
 
 const std::vector<std::string>& FaultyFileSystem::movesAndFlushes() const { return state_->movesAndFlushes; }
 
-std::unique_ptr<InputFile> FaultyFileSystem::openRead(const std::string& path) {
-    state_->call(Operation::OpenRead, operation::kOpenMap, path);
+std::unique_ptr<conversion::InputFile> FaultyFileSystem::openRead(const std::string& path) {
+    state_->call(Operation::OpenRead, conversion::operation::kOpenMap, path);
     return std::make_unique<FaultyInputFile>(real().openRead(path));
 }
 
-std::unique_ptr<TemporaryFile> FaultyFileSystem::wrap(std::unique_ptr<TemporaryFile> real) {
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::wrap(std::unique_ptr<conversion::TemporaryFile> real) {
     State::Armed* writeFault = state_->outputCreated();
     return std::make_unique<FaultyTemporaryFile>(std::move(real), state_, writeFault);
 }
 
-std::unique_ptr<TemporaryFile> FaultyFileSystem::createPrivateTemporary(const std::string& directory,
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::createPrivateTemporary(const std::string& directory,
                                                                         const std::string& forPath) {
-    state_->call(Operation::CreateTemporary, operation::kCreateTemporary, forPath);
+    state_->call(Operation::CreateTemporary, conversion::operation::kCreateTemporary, forPath);
     return wrap(real().createPrivateTemporary(directory, forPath));
 }
 
-std::unique_ptr<TemporaryFile> FaultyFileSystem::openSharedTemporary(const std::string& path,
-                                                                     const InputFile& source) {
-    state_->call(Operation::CreateTemporary, operation::kCreateTemporary, path);
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::openSharedTemporary(const std::string& path,
+                                                                     const conversion::InputFile& source) {
+    state_->call(Operation::CreateTemporary, conversion::operation::kCreateTemporary, path);
     return wrap(real().openSharedTemporary(path, source));
 }
 
 void FaultyFileSystem::createDirectories(const std::string& path) {
-    state_->call(Operation::CreateDirectories, operation::kCreateDirectory, path);
+    state_->call(Operation::CreateDirectories, conversion::operation::kCreateDirectory, path);
     real().createDirectories(path);
 }
 
 void FaultyFileSystem::syncDirectory(const std::string& path) {
     state_->movesAndFlushes.push_back("syncDirectory:" + path);
-    state_->call(Operation::SyncDirectory, operation::kSyncDirectory, path);
+    state_->call(Operation::SyncDirectory, conversion::operation::kSyncDirectory, path);
     real().syncDirectory(path);
 }
 
@@ -238,7 +238,7 @@ void FaultyFileSystem::syncDirectory(const std::string& path) {
 namespace qx::testing {
 
 void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
-    state_->call(Operation::KeepBackup, operation::kKeepBackup, backupPath);
+    state_->call(Operation::KeepBackup, conversion::operation::kKeepBackup, backupPath);
     real().keepBackup(path, backupPath, replaceExisting);
 }
 

@@ -38,7 +38,7 @@ struct Fault {
     // For Write: the offset in that output of the first byte that does not
     // get written. The bytes before it are written (copied part-way when it
     // falls inside a copyFrom span), then the call throws.
-    Offset atByte = 0;
+    conversion::Offset atByte = 0;
 };
 
 // Where a Write fault went off.
@@ -57,11 +57,11 @@ public:
     // "syncDirectory:<path>" for each directory flush tried.
     const std::vector<std::string>& movesAndFlushes() const;
 
-    std::unique_ptr<InputFile> openRead(const std::string& path) override;
-    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+    std::unique_ptr<conversion::InputFile> openRead(const std::string& path) override;
+    std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                           const std::string& forPath) override;
-    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const InputFile& source) override;
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const conversion::InputFile& source) override;
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
     void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override;
@@ -71,7 +71,7 @@ public:
     struct State;
 
 private:
-    std::unique_ptr<TemporaryFile> wrap(std::unique_ptr<TemporaryFile> real);
+    std::unique_ptr<conversion::TemporaryFile> wrap(std::unique_ptr<conversion::TemporaryFile> real);
 
     std::shared_ptr<State> state_;
 };

@@ -7,36 +7,36 @@ namespace {
 
 // Reads through the real file; hands no system handle out, so that every
 // byte of the pass goes through view() and meets the gate.
-class GatedInput final : public qx::InputFile {
+class GatedInput final : public qx::conversion::InputFile {
 public:
-    GatedInput(std::unique_ptr<qx::InputFile> inner, HoldingFileSystem& gate)
+    GatedInput(std::unique_ptr<qx::conversion::InputFile> inner, HoldingFileSystem& gate)
         : inner_(std::move(inner)), gate_(gate) {}
 
-    qx::Offset size() const override { return inner_->size(); }
-    qx::FileRights rights() const override { return inner_->rights(); }
-    std::optional<qx::FileIdentity> identity() const override { return inner_->identity(); }
-    std::span<const std::uint8_t> view(qx::Offset offset, std::size_t length) override {
+    qx::conversion::Offset size() const override { return inner_->size(); }
+    qx::conversion::FileRights rights() const override { return inner_->rights(); }
+    std::optional<qx::conversion::FileIdentity> identity() const override { return inner_->identity(); }
+    std::span<const std::uint8_t> view(qx::conversion::Offset offset, std::size_t length) override {
         if (offset >= gate_.gateOffset())
             gate_.waitAtGate();
         return inner_->view(offset, length);
     }
 
 private:
-    std::unique_ptr<qx::InputFile> inner_;
+    std::unique_ptr<qx::conversion::InputFile> inner_;
     HoldingFileSystem& gate_;
 };
 
 }  // namespace
 
 HoldingFileSystem::HoldingFileSystem(const std::atomic<std::uint8_t>& cancelFlag)
-    : PassThroughFileSystem(qx::systemFileSystem()), cancelFlag_(cancelFlag) {}
+    : PassThroughFileSystem(qx::conversion::systemFileSystem()), cancelFlag_(cancelFlag) {}
 
 void HoldingFileSystem::holdAtOpen(const std::string& path) {
     path_ = path;
     atOpen_ = true;
 }
 
-void HoldingFileSystem::holdAtRead(const std::string& path, qx::Offset offset) {
+void HoldingFileSystem::holdAtRead(const std::string& path, qx::conversion::Offset offset) {
     path_ = path;
     atOpen_ = false;
     offset_ = offset;
@@ -60,7 +60,7 @@ void HoldingFileSystem::waitAtGate() {
         released_.wait_for(lock, std::chrono::milliseconds(10));
 }
 
-std::unique_ptr<qx::InputFile> HoldingFileSystem::openRead(const std::string& path) {
+std::unique_ptr<qx::conversion::InputFile> HoldingFileSystem::openRead(const std::string& path) {
     if (!gateIsOn(path))
         return real().openRead(path);
     if (atOpen_) {

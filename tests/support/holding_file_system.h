@@ -22,16 +22,16 @@ public:
 
     // Paths as the file system spells them.
     void holdAtOpen(const std::string& path);
-    void holdAtRead(const std::string& path, qx::Offset offset);
+    void holdAtRead(const std::string& path, qx::conversion::Offset offset);
     void release();
     // Whether the worker has reached the gate (any thread).
     bool hasHeld() const { return held_.load(); }
 
-    std::unique_ptr<qx::InputFile> openRead(const std::string& path) override;
+    std::unique_ptr<qx::conversion::InputFile> openRead(const std::string& path) override;
 
     // Worker thread: waits at the gate, once.
     void waitAtGate();
-    qx::Offset gateOffset() const { return offset_; }
+    qx::conversion::Offset gateOffset() const { return offset_; }
 
 protected:
     // Worker thread, as it reaches the gate and before it waits there.
@@ -43,7 +43,7 @@ private:
     const std::atomic<std::uint8_t>& cancelFlag_;
     std::string path_;
     bool atOpen_ = false;
-    qx::Offset offset_ = 0;
+    qx::conversion::Offset offset_ = 0;
     std::mutex mutex_;
     std::condition_variable released_;
     bool open_ = false;

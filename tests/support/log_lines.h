@@ -11,7 +11,7 @@
 namespace qx::testing {
 
 // What qx2qx1 puts between the output directory and a map's name.
-inline const std::string kOutputSeparator(1, kPathSeparator);
+inline const std::string kOutputSeparator(1, conversion::kPathSeparator);
 
 std::string hyphens(std::size_t count);
 // The run's last line: 86 hyphens, "   DONE   ", 86 hyphens.

@@ -4,7 +4,7 @@
 
 namespace qx::testing {
 
-std::span<const std::uint8_t> MemoryInputFile::view(Offset offset, std::size_t length) {
+std::span<const std::uint8_t> MemoryInputFile::view(conversion::Offset offset, std::size_t length) {
     if (offset >= bytes_.size())
         return {};
     const auto available = static_cast<std::size_t>(bytes_.size() - offset);
@@ -18,12 +18,12 @@ void MemoryOutputFile::write(std::span<const std::uint8_t> bytes) {
     bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
 }
 
-bool MemoryOutputFile::canCopyFrom(const InputFile& source) const {
+bool MemoryOutputFile::canCopyFrom(const conversion::InputFile& source) const {
     const auto* memory = dynamic_cast<const MemoryInputFile*>(&source);
     return memory != nullptr && memory->nativeHandle() >= 0;
 }
 
-bool MemoryOutputFile::copyFrom(InputFile& source, Offset offset, Offset length) {
+bool MemoryOutputFile::copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) {
     if (!canCopyFrom(source))
         return false;
     const auto* memory = dynamic_cast<const MemoryInputFile*>(&source);

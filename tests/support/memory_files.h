@@ -13,13 +13,13 @@ namespace qx::testing {
 // direct copies it reports a (fake) native handle, so that the pass hands
 // long unchanged spans to OutputFile::copyFrom, which MemoryOutputFile then
 // serves from these bytes.
-class MemoryInputFile : public InputFile {
+class MemoryInputFile : public conversion::InputFile {
 public:
     explicit MemoryInputFile(std::vector<std::uint8_t> bytes, bool offerDirectCopy = false)
         : bytes_(std::move(bytes)), offerDirectCopy_(offerDirectCopy) {}
 
-    Offset size() const override { return bytes_.size(); }
-    std::span<const std::uint8_t> view(Offset offset, std::size_t length) override;
+    conversion::Offset size() const override { return bytes_.size(); }
+    std::span<const std::uint8_t> view(conversion::Offset offset, std::size_t length) override;
     int nativeHandle() const override { return offerDirectCopy_ ? kFakeHandle : -1; }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }
@@ -33,12 +33,12 @@ private:
 };
 
 // An output that appends everything to a byte vector.
-class MemoryOutputFile : public OutputFile {
+class MemoryOutputFile : public conversion::OutputFile {
 public:
     void write(std::span<const std::uint8_t> bytes) override;
     // Copies from a MemoryInputFile that offers direct copies; refuses others.
-    bool copyFrom(InputFile& source, Offset offset, Offset length) override;
-    bool canCopyFrom(const InputFile& source) const override;
+    bool copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) override;
+    bool canCopyFrom(const conversion::InputFile& source) const override;
     void close() override { closed_ = true; }
 
     const std::vector<std::uint8_t>& bytes() const { return bytes_; }

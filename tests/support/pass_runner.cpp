@@ -6,14 +6,14 @@
 
 namespace qx::testing {
 
-ScanOutcome runConvertStream(std::span<const std::uint8_t> source, const PassTuning& tuning,
+ScanOutcome runConvertStream(std::span<const std::uint8_t> source, const conversion::PassTuning& tuning,
                              RecordingPassHost& host, bool offerDirectCopy) {
     MemoryInputFile input(std::vector<std::uint8_t>(source.begin(), source.end()), offerDirectCopy);
     MemoryOutputFile output;
     ScanOutcome outcome;
     try {
-        outcome.cancelled = convertStream(input, output, host, tuning) == PassResult::Cancelled;
-    } catch (const IoError& e) {
+        outcome.cancelled = convertStream(input, output, host, tuning) == conversion::PassResult::Cancelled;
+    } catch (const conversion::IoError& e) {
         outcome.error = e.what();
     }
     if (output.misused())

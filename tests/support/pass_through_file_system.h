@@ -6,25 +6,25 @@ namespace qx::testing {
 
 // A file system that hands every call to a real one. Test file systems
 // derive from it and override only the calls they change.
-class PassThroughFileSystem : public FileSystem {
+class PassThroughFileSystem : public conversion::FileSystem {
 public:
     explicit PassThroughFileSystem(FileSystem& real) : real_(real) {}
 
-    std::unique_ptr<InputFile> openRead(const std::string& path) override {
+    std::unique_ptr<conversion::InputFile> openRead(const std::string& path) override {
         return real_.openRead(path);
     }
-    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+    std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                           const std::string& forPath) override {
         return real_.createPrivateTemporary(directory, forPath);
     }
-    std::unique_ptr<TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const InputFile& source) override {
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
+                                                       const conversion::InputFile& source) override {
         return real_.openSharedTemporary(path, source);
     }
-    std::optional<FileRights> rightsOf(const std::string& path) override {
+    std::optional<conversion::FileRights> rightsOf(const std::string& path) override {
         return real_.rightsOf(path);
     }
-    std::optional<FileIdentity> identityAt(const std::string& path) override {
+    std::optional<conversion::FileIdentity> identityAt(const std::string& path) override {
         return real_.identityAt(path);
     }
     bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
@@ -41,10 +41,10 @@ public:
     }
 
 protected:
-    FileSystem& real() { return real_; }
+    conversion::FileSystem& real() { return real_; }
 
 private:
-    FileSystem& real_;
+    conversion::FileSystem& real_;
 };
 
 }  // namespace qx::testing

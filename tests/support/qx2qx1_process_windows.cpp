@@ -71,10 +71,10 @@ std::string withoutCarriageReturns(std::string text) {
 
 }  // namespace
 
-using windows::UniqueHandle;
+using conversion::windows::UniqueHandle;
 
 struct Qx2qx1Process::Child {
-    UniqueHandle process;
+    conversion::windows::UniqueHandle process;
     Clock::time_point deadline = Clock::now() + kTimeLimit;
     std::mutex mutex;
     std::condition_variable changed;
@@ -85,7 +85,7 @@ struct Qx2qx1Process::Child {
     std::thread errReader;
     bool waited = false;
 
-    void read(UniqueHandle pipe, std::string& sink) {
+    void read(conversion::windows::UniqueHandle pipe, std::string& sink) {
         char buffer[65536];
         DWORD n = 0;
         while (ReadFile(pipe.get(), buffer, sizeof buffer, &n, nullptr) && n > 0) {
@@ -112,7 +112,7 @@ Qx2qx1Process::Qx2qx1Process(const std::vector<std::string>& arguments, const Pr
     if (!options.launcher.empty() || options.stderrOnTerminal)
         throw std::invalid_argument("a launcher and a terminal for standard error are POSIX only");
     SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    UniqueHandle outRead, outWrite, errRead, errWrite;
+    conversion::windows::UniqueHandle outRead, outWrite, errRead, errWrite;
     if (!CreatePipe(outRead.put(), outWrite.put(), &inherited, 0) ||
         !CreatePipe(errRead.put(), errWrite.put(), &inherited, 0))
         fail("CreatePipe");

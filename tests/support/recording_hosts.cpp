@@ -12,7 +12,7 @@ void RecordingPassHost::log(const std::string& line) {
     logLines_.push_back(line);
 }
 
-void RecordingPassHost::setGaugePosition(Offset position) {
+void RecordingPassHost::setGaugePosition(conversion::Offset position) {
     calls_.push_back("gauge:" + std::to_string(position));
     gauges_.push_back(position);
 }
@@ -23,13 +23,13 @@ bool RecordingPassHost::cancelRequested() {
     return cancelAtLook_ != 0 && looks_ >= cancelAtLook_;
 }
 
-void RecordingPassHost::dropMade(Offset offset) {
+void RecordingPassHost::dropMade(conversion::Offset offset) {
     calls_.push_back("drop:" + std::to_string(offset));
     drops_.push_back(offset);
 }
 
-void RecordingPassHost::dropPlanned(Offset offset) { log(text::dropPosition(offset)); }
-void RecordingPassHost::warning(PassWarning kind, Offset offset) { log(text::passWarning(kind, offset)); }
+void RecordingPassHost::dropPlanned(conversion::Offset offset) { log(conversion::text::dropPosition(offset)); }
+void RecordingPassHost::warning(conversion::PassWarning kind, conversion::Offset offset) { log(conversion::text::passWarning(kind, offset)); }
 
 void RecordingRunHost::record(std::string call) {
     if (call != "look" || recordLooks)
@@ -39,28 +39,28 @@ void RecordingRunHost::record(std::string call) {
 }
 
 void RecordingRunHost::appendLog(const std::string& line) { record("log:" + line); }
-void RecordingRunHost::dropPlanned(Offset offset) { appendLog(text::dropPosition(offset)); }
-void RecordingRunHost::warning(PassWarning kind, Offset offset) { appendLog(text::passWarning(kind, offset)); }
+void RecordingRunHost::dropPlanned(conversion::Offset offset) { appendLog(conversion::text::dropPosition(offset)); }
+void RecordingRunHost::warning(conversion::PassWarning kind, conversion::Offset offset) { appendLog(conversion::text::passWarning(kind, offset)); }
 
-void RecordingRunHost::showProgress(const RunProgress& progress) {
+void RecordingRunHost::showProgress(const conversion::RunProgress& progress) {
     // Kept first: a record's onCall may run anything.
-    const std::optional<RunProgress> previous = std::exchange(shown_, progress);
-    const RunProgress* const before = previous ? &*previous : nullptr;
-    const auto number = [&](const char* name, std::int64_t RunProgress::*field) {
+    const std::optional<conversion::RunProgress> previous = std::exchange(shown_, progress);
+    const conversion::RunProgress* const before = previous ? &*previous : nullptr;
+    const auto number = [&](const char* name, std::int64_t conversion::RunProgress::*field) {
         if (!before || before->*field != progress.*field)
             record(name + std::to_string(progress.*field));
     };
-    const auto text = [&](const char* name, std::string RunProgress::*field) {
+    const auto text = [&](const char* name, std::string conversion::RunProgress::*field) {
         if ((before ? before->*field : std::string()) != progress.*field)
             record(name + progress.*field);
     };
-    number("runPos:", &RunProgress::runPosition);
-    number("runMax:", &RunProgress::runMaximum);
-    number("gaugeMin:", &RunProgress::gaugeMinimum);
-    number("gaugeMax:", &RunProgress::gaugeMaximum);
-    number("gauge:", &RunProgress::gaugePosition);
-    text("counter:", &RunProgress::counter);
-    text("status:", &RunProgress::status);
+    number("runPos:", &conversion::RunProgress::runPosition);
+    number("runMax:", &conversion::RunProgress::runMaximum);
+    number("gaugeMin:", &conversion::RunProgress::gaugeMinimum);
+    number("gaugeMax:", &conversion::RunProgress::gaugeMaximum);
+    number("gauge:", &conversion::RunProgress::gaugePosition);
+    text("counter:", &conversion::RunProgress::counter);
+    text("status:", &conversion::RunProgress::status);
 }
 
 void RecordingRunHost::look() {
@@ -68,16 +68,16 @@ void RecordingRunHost::look() {
     record("look");
 }
 
-void RecordingRunHost::mapConverted(const ConvertedMap& map) {
+void RecordingRunHost::mapConverted(const conversion::ConvertedMap& map) {
     converted_.push_back(map);
     record("placed");
 }
 
-void RecordingRunHost::mapRefused(Refusal reason) {
-    record(reason == Refusal::AlreadyQx1 ? "refused" : "refused:clash");
+void RecordingRunHost::mapRefused(conversion::Refusal reason) {
+    record(reason == conversion::Refusal::AlreadyQx1 ? "refused" : "refused:clash");
 }
 
-void RecordingRunHost::mapFailed(const std::string& path, const IoError& error) {
+void RecordingRunHost::mapFailed(const std::string& path, const conversion::IoError& error) {
     std::string call = "failed:";
     call.append(path).append(" (").append(error.path()).append("): ").append(error.what());
     record(std::move(call));

@@ -16,22 +16,22 @@ namespace qx::testing {
 // A pass host that writes down every call in order: "log:<line>",
 // "gauge:<offset>", "look", "drop:<offset>". Its `cancelAtLook`-th look
 // (1-based; 0 = never) asks to cancel, and so does every look after it.
-class RecordingPassHost : public PassHost {
+class RecordingPassHost : public conversion::PassHost {
 public:
     explicit RecordingPassHost(std::uint64_t cancelAtLook = 0) : cancelAtLook_(cancelAtLook) {}
 
     void log(const std::string& line) override;
-    void setGaugePosition(Offset position) override;
+    void setGaugePosition(conversion::Offset position) override;
     bool cancelRequested() override;
-    void dropMade(Offset offset) override;
+    void dropMade(conversion::Offset offset) override;
     // Both written down as log lines, worded as the run's hosts word them.
-    void dropPlanned(Offset offset) override;
-    void warning(PassWarning kind, Offset offset) override;
+    void dropPlanned(conversion::Offset offset) override;
+    void warning(conversion::PassWarning kind, conversion::Offset offset) override;
 
     const std::vector<std::string>& calls() const { return calls_; }
     const std::vector<std::string>& logLines() const { return logLines_; }
-    const std::vector<Offset>& drops() const { return drops_; }
-    const std::vector<Offset>& gaugePositions() const { return gauges_; }
+    const std::vector<conversion::Offset>& drops() const { return drops_; }
+    const std::vector<conversion::Offset>& gaugePositions() const { return gauges_; }
     std::uint64_t looks() const { return looks_; }
 
 private:
@@ -39,8 +39,8 @@ private:
     std::uint64_t looks_ = 0;
     std::vector<std::string> calls_;
     std::vector<std::string> logLines_;
-    std::vector<Offset> drops_;
-    std::vector<Offset> gauges_;
+    std::vector<conversion::Offset> drops_;
+    std::vector<conversion::Offset> gauges_;
 };
 
 // A run host that writes down what the run shows, in order: "log:<line>"
@@ -54,18 +54,18 @@ private:
 // With a RecordingCancelSource, "look" marks each look at the cancel request
 // (unless `recordLooks` is off). `destDir()` answers `destination` and is not
 // recorded.
-class RecordingRunHost : public RunHost {
+class RecordingRunHost : public conversion::RunHost {
 public:
     explicit RecordingRunHost(std::string destination) : destination(std::move(destination)) {}
 
     std::string destDir() override { return destination; }
     void appendLog(const std::string& line) override;
-    void showProgress(const RunProgress& progress) override;
-    void dropPlanned(Offset offset) override;
-    void warning(PassWarning kind, Offset offset) override;
-    void mapConverted(const ConvertedMap& map) override;
-    void mapRefused(Refusal reason) override;
-    void mapFailed(const std::string& path, const IoError& error) override;
+    void showProgress(const conversion::RunProgress& progress) override;
+    void dropPlanned(conversion::Offset offset) override;
+    void warning(conversion::PassWarning kind, conversion::Offset offset) override;
+    void mapConverted(const conversion::ConvertedMap& map) override;
+    void mapRefused(conversion::Refusal reason) override;
+    void mapFailed(const std::string& path, const conversion::IoError& error) override;
     // The run looked at the cancel request.
     void look();
 
@@ -74,7 +74,7 @@ public:
     std::vector<std::string> logLines() const;
     int looks() const { return looks_; }
     // Each map placed, with the size the run gave.
-    const std::vector<ConvertedMap>& converted() const { return converted_; }
+    const std::vector<conversion::ConvertedMap>& converted() const { return converted_; }
 
     std::string destination;
     bool recordLooks = true;
@@ -87,14 +87,14 @@ private:
     void record(std::string call);
 
     std::vector<std::string> calls_;
-    std::optional<RunProgress> shown_;
-    std::vector<ConvertedMap> converted_;
+    std::optional<conversion::RunProgress> shown_;
+    std::vector<conversion::ConvertedMap> converted_;
     int looks_ = 0;
 };
 
 // The window's cancel flag, cleared when the run starts, whose every look
 // the host writes down.
-class RecordingCancelSource final : public CancelSource {
+class RecordingCancelSource final : public conversion::CancelSource {
 public:
     RecordingCancelSource(RecordingRunHost& host, std::atomic<std::uint8_t>& flag) : host_(host), flag_(flag) {}
     void runStarted() override { flag_.store(0); }

@@ -33,8 +33,8 @@ std::uint8_t copyByte(ByteReader& in, ScanOutcome& result) {
     std::uint8_t b = in.read();
     if (at == 3 && b == 20) {
         b = 19;
-        result.log.push_back(text::mapBitChanged(19));
-        result.log.emplace_back(text::kSearchingForLadders);
+        result.log.push_back(conversion::text::mapBitChanged(19));
+        result.log.emplace_back(conversion::text::kSearchingForLadders);
     }
     result.output.push_back(b);
     return b;
@@ -106,14 +106,14 @@ ScanOutcome referenceScan(std::span<const std::uint8_t> source, std::uint64_t ca
             const bool found = restOfSignature(in, result);
             const std::uint64_t q = in.position() - 1;  // the last byte the attempt read
             if (pending != 0 && p < pending && pending <= q)
-                result.log.push_back(text::passedDropWarning(pending));
+                result.log.push_back(conversion::text::passedDropWarning(pending));
             if (found) {
                 pending = q + 1 + 36;
-                result.log.push_back(text::dropPosition(pending));
+                result.log.push_back(conversion::text::dropPosition(pending));
             } else {
                 for (std::uint64_t r = p + 1; r <= q; ++r)
                     if (isLadderSignatureAt(source, r))
-                        result.log.push_back(text::missedSignatureWarning(r));
+                        result.log.push_back(conversion::text::missedSignatureWarning(r));
             }
         }
     } catch (const ReadPastEnd&) {

@@ -13,10 +13,10 @@ constexpr std::size_t kExampleSize = 56;
 constexpr std::size_t kSignatureAt = 4;
 
 Bytes converted(Bytes map) {
-    if (map[map_format::kMapBitOffset] == map_format::kQx2MapBit)
-        map[map_format::kMapBitOffset] = map_format::kQx1MapBit;
+    if (map[conversion::map_format::kMapBitOffset] == conversion::map_format::kQx2MapBit)
+        map[conversion::map_format::kMapBitOffset] = conversion::map_format::kQx1MapBit;
     const auto drop = map.begin() + static_cast<std::ptrdiff_t>(kLadderExampleDrop);
-    map.erase(drop, drop + static_cast<std::ptrdiff_t>(map_format::kDropLength));
+    map.erase(drop, drop + static_cast<std::ptrdiff_t>(conversion::map_format::kDropLength));
     return map;
 }
 
@@ -43,11 +43,11 @@ Bytes markedLadderExampleConverted(std::uint8_t mapBit) {
 }
 
 std::vector<std::string> ladderExamplePassLines() {
-    return {text::mapBitChanged(map_format::kQx1MapBit), std::string(text::kSearchingForLadders),
-            text::dropPosition(kLadderExampleDrop)};
+    return {conversion::text::mapBitChanged(conversion::map_format::kQx1MapBit), std::string(conversion::text::kSearchingForLadders),
+            conversion::text::dropPosition(kLadderExampleDrop)};
 }
 
-Bytes qx1Map() { return ladderExample(map_format::kQx1MapBit); }
+Bytes qx1Map() { return ladderExample(conversion::map_format::kQx1MapBit); }
 
 Bytes plainQx2Map() { return {0x51, 0x58, 0x32, 0x14, 0x00, 0x8B, 0xFF, 0x47, 0x10, 0x20}; }
 
@@ -60,7 +60,7 @@ Bytes blankMap(std::uint8_t mapBit, std::size_t filler) {
 }
 
 Bytes denseLadderMap(std::size_t signatures) {
-    Bytes map = blankMap(map_format::kQx2MapBit, 0);
+    Bytes map = blankMap(conversion::map_format::kQx2MapBit, 0);
     map.reserve(map.size() + signatures * kLadderSignature.size());
     for (std::size_t i = 0; i < signatures; ++i)
         map.insert(map.end(), kLadderSignature.begin(), kLadderSignature.end());
@@ -88,7 +88,7 @@ Bytes qx2Map(std::size_t size, const std::vector<std::size_t>& ladders) {
     Bytes bytes(size);
     fillWithoutSignatures(bytes, static_cast<std::uint32_t>(size));
     if (size > 3)
-        bytes[map_format::kMapBitOffset] = map_format::kQx2MapBit;
+        bytes[conversion::map_format::kMapBitOffset] = conversion::map_format::kQx2MapBit;
     for (const auto at : ladders)
         plantLadder(bytes, at);
     return bytes;

@@ -40,7 +40,7 @@ ScratchDirectory::~ScratchDirectory() { removeTree(path_); }
 
 std::string ScratchDirectory::operator/(std::string_view relative) const {
     std::string path = path_;
-    path += kPathSeparator;
+    path += conversion::kPathSeparator;
     path += relative;
     return path;
 }

@@ -5,24 +5,24 @@ namespace qx::testing {
 using namespace std::chrono_literals;
 
 std::vector<StaleNameCase> staleNameCases(std::uint64_t noSuchProcess, std::uint64_t running) {
-    const std::string here = thisHostPart();
+    const std::string here = conversion::thisHostPart();
     const auto gone = noSuchProcess;
-    const auto day = kForeignStaleAfter;
+    const auto day = conversion::kForeignStaleAfter;
     return {
-        {"this host, process gone, still for long", privateName(here, gone, 1), SweptEntry::File, kStaleAfter + 1min,
+        {"this host, process gone, still for long", conversion::privateName(here, gone, 1), SweptEntry::File, conversion::kStaleAfter + 1min,
          true},
-        {"this host, process gone, just written: a live run of another kind", privateName(here, gone, 2),
+        {"this host, process gone, just written: a live run of another kind", conversion::privateName(here, gone, 2),
          SweptEntry::File, 0s, false},
-        {"this host, process gone, changed a little less than long ago", privateName(here, gone, 3), SweptEntry::File,
-         kStaleAfter - 1min, false},
-        {"this host, process running, still for long", privateName(here, running, 4), SweptEntry::File, 2 * day, false},
-        {"held by its run", privateName(here, gone, 5), SweptEntry::HeldByItsRun, 2 * day, false},
-        {"another host, still for long", privateName("otherbox", gone, 6), SweptEntry::File, kStaleAfter + 1min, false},
-        {"another host, still for a day", privateName("otherbox", gone, 7), SweptEntry::File, day + 1min, true},
-        {"an older version's name, still for long", ".tymcz-1-8.tmp", SweptEntry::File, kStaleAfter + 1min, false},
+        {"this host, process gone, changed a little less than long ago", conversion::privateName(here, gone, 3), SweptEntry::File,
+         conversion::kStaleAfter - 1min, false},
+        {"this host, process running, still for long", conversion::privateName(here, running, 4), SweptEntry::File, 2 * day, false},
+        {"held by its run", conversion::privateName(here, gone, 5), SweptEntry::HeldByItsRun, 2 * day, false},
+        {"another host, still for long", conversion::privateName("otherbox", gone, 6), SweptEntry::File, conversion::kStaleAfter + 1min, false},
+        {"another host, still for a day", conversion::privateName("otherbox", gone, 7), SweptEntry::File, day + 1min, true},
+        {"an older version's name, still for long", ".tymcz-1-8.tmp", SweptEntry::File, conversion::kStaleAfter + 1min, false},
         {"an older version's name, still for a day", ".tymcz-1-9.tmp", SweptEntry::File, day + 1min, true},
         {"not one of our names", ".tymcz-10.tmp", SweptEntry::File, 2 * day, false},
-        {"a directory", privateName(here, gone, 11), SweptEntry::Directory, 2 * day, false},
+        {"a directory", conversion::privateName(here, gone, 11), SweptEntry::Directory, 2 * day, false},
     };
 }
 

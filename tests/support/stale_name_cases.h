@@ -21,7 +21,7 @@ struct StaleNameCase {
     std::string description;
     std::string name;
     SweptEntry entry;
-    FileClock::duration clockAhead;
+    conversion::FileClock::duration clockAhead;
     bool removed;
 };
 

@@ -16,7 +16,7 @@ namespace qx::testing {
 namespace {
 
 using unicode::narrow;
-using windows::windowsPath;
+using conversion::windows::windowsPath;
 
 [[noreturn]] void fail(const char* what, const std::string& path) {
     const DWORD code = GetLastError();
@@ -28,7 +28,7 @@ using windows::windowsPath;
     throw std::runtime_error(message);
 }
 
-DWORD attributesOf(const std::string& path) { return GetFileAttributesW(windowsPath(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(conversion::windows::windowsPath(path).c_str()); }
 
 bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
@@ -36,7 +36,7 @@ bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POIN
 template <class Visit>
 void forEachName(const std::string& directory, Visit visit) {
     WIN32_FIND_DATAW found{};
-    const windows::FindHandle search(FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found));
+    const conversion::windows::FindHandle search(FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found));
     if (!search)
         return;
     do {
@@ -53,7 +53,7 @@ PathText::PathText(const std::filesystem::path& path) : utf8_(narrow(path.wstrin
 std::string nameThatIsNotText() { return "bad\xED\xA0\x80 name"; }
 
 void writeFile(const PathText& path, const Bytes& bytes) {
-    const windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr,
+    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr,
                                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         fail("cannot create", path.utf8());
@@ -65,7 +65,7 @@ void writeFile(const PathText& path, const Bytes& bytes) {
 }
 
 Bytes readFile(const PathText& path) {
-    const windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ, FILE_SHARE_READ,
+    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ, FILE_SHARE_READ,
                                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         fail("cannot open", path.utf8());
@@ -100,8 +100,8 @@ void makeDirectories(const PathText& path) {
     const std::string& text = path.utf8();
     for (std::size_t end = text.find_first_of("\\/", 1); end != std::string::npos;
          end = text.find_first_of("\\/", end + 1))
-        CreateDirectoryW(windowsPath(text.substr(0, end)).c_str(), nullptr);
-    CreateDirectoryW(windowsPath(text).c_str(), nullptr);
+        CreateDirectoryW(conversion::windows::windowsPath(text.substr(0, end)).c_str(), nullptr);
+    CreateDirectoryW(conversion::windows::windowsPath(text).c_str(), nullptr);
     if (!isDirectory(text))
         fail("cannot make the directory", text);
 }
@@ -115,10 +115,10 @@ void removeTree(const PathText& path) {
         // A link to a directory goes by itself, without what it points to.
         if (!isLink(attributes))
             forEachName(target, [&](const std::string& name) { removeTree(target + "\\" + name); });
-        RemoveDirectoryW(windowsPath(target).c_str());
+        RemoveDirectoryW(conversion::windows::windowsPath(target).c_str());
     } else {
         // A read-only file cannot be deleted as it is.
-        SetFileAttributesW(windowsPath(target).c_str(), FILE_ATTRIBUTE_NORMAL);
+        SetFileAttributesW(conversion::windows::windowsPath(target).c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(windowsPath(target).c_str());
     }
 }

@@ -90,23 +90,23 @@ void HandOverHost::appendLog(const std::string& line) {
     pushLine(line);
 }
 
-void HandOverHost::dropPlanned(Offset offset) {
+void HandOverHost::dropPlanned(conversion::Offset offset) {
     if (logBound_.takeFinding())
-        pushLine(text::dropPosition(offset));
+        pushLine(conversion::text::dropPosition(offset));
 }
 
-void HandOverHost::warning(PassWarning kind, Offset offset) {
+void HandOverHost::warning(conversion::PassWarning kind, conversion::Offset offset) {
     if (logBound_.takeFinding())
-        pushLine(text::passWarning(kind, offset));
+        pushLine(conversion::text::passWarning(kind, offset));
 }
 
-void HandOverHost::showProgress(const RunProgress& progress) {
+void HandOverHost::showProgress(const conversion::RunProgress& progress) {
     RunReport made = report(Kind::Progress);
     made.progress = progress;
     push(std::move(made));
 }
 
-void HandOverHost::mapConverted(const ConvertedMap&) { push(report(Kind::Placed)); }
+void HandOverHost::mapConverted(const conversion::ConvertedMap&) { push(report(Kind::Placed)); }
 
 void HandOverHost::end(std::exception_ptr error) {
     if (std::optional<std::string> omitted = logBound_.finish())

@@ -26,7 +26,7 @@ struct RunReport {
     };
     Kind kind;
     std::string line;
-    RunProgress progress;
+    conversion::RunProgress progress;
     std::exception_ptr error;
 };
 
@@ -37,7 +37,7 @@ struct RunReport {
 // unless the run is being cancelled, which wakes it at once. The pass's
 // findings go through a LogBound on their way into the log, and progress
 // reports that follow one another collapse into the last.
-class HandOverHost final : public qx::RunHost {
+class HandOverHost final : public qx::conversion::RunHost {
 public:
     static constexpr std::size_t kDefaultLinesAhead = 4096;
 
@@ -60,10 +60,10 @@ public:
 
     std::string destDir() override;
     void appendLog(const std::string& line) override;
-    void showProgress(const RunProgress& progress) override;
-    void dropPlanned(Offset offset) override;
-    void warning(PassWarning kind, Offset offset) override;
-    void mapConverted(const ConvertedMap& map) override;
+    void showProgress(const conversion::RunProgress& progress) override;
+    void dropPlanned(conversion::Offset offset) override;
+    void warning(conversion::PassWarning kind, conversion::Offset offset) override;
+    void mapConverted(const conversion::ConvertedMap& map) override;
 
 private:
     void push(RunReport report);

@@ -24,7 +24,7 @@ namespace {
 void appendAsAddAll(std::vector<std::string>& paths, const std::string& directory,
                     const std::vector<std::string>& names) {
     std::string prefix = directory;
-    prefix += kPathSeparator;
+    prefix += conversion::kPathSeparator;
     for (const std::string& name : names)
         paths.push_back(prefix + name);
 }
@@ -33,7 +33,7 @@ void appendAsAddAll(std::vector<std::string>& paths, const std::string& director
 
 MainForm::MainForm(FormView& view, WakeWindow wake)
     : view_(view),
-      fileSystem_(&systemFileSystem()),
+      fileSystem_(&conversion::systemFileSystem()),
       run_(static_cast<RunDisplay&>(*this), std::move(wake), CancelFlag) {}
 
 MainForm::~MainForm() = default;
@@ -63,7 +63,7 @@ void MainForm::add(const std::string& directory, const std::optional<std::string
     if (!queueTakesChanges())
         return;
     if (selectedName)
-        enqueue({joinPath(directory, *selectedName)});
+        enqueue({conversion::joinPath(directory, *selectedName)});
     resetDisplays();
 }
 
@@ -90,7 +90,7 @@ void MainForm::drop(const std::vector<DroppedItem>& items) {
                 continue;
             }
             if (isMapFile(entry)) {
-                paths.push_back(joinPath(bytesOf(item.path->parent_path()),
+                paths.push_back(conversion::joinPath(bytesOf(item.path->parent_path()),
                                          bytesOf(item.path->filename())));
                 continue;
             }
@@ -145,14 +145,14 @@ void MainForm::setDestination(const std::string& directory) {
     // gives no destination: a run's maps then fail to be placed rather than
     // land in the root.
     if (!DestDir.empty())
-        DestDir += kPathSeparator;
+        DestDir += conversion::kPathSeparator;
     run_.setDestDir(DestDir);
 }
 
 void MainForm::convert() {
     if (runGoing())
         return;
-    RunOptions options;
+    conversion::RunOptions options;
     // The working directory as the run starts, named in full: the views move
     // the working directory while the run goes on, and each temporary file
     // must be moved from where it was made.
@@ -162,7 +162,7 @@ void MainForm::convert() {
     options.tuning = tuning_;
     // A conversion cannot be undone: a QX2 map it replaces (a conversion in
     // place, the window's first state) is kept, never deleted.
-    options.replacedFiles = {ReplacedFilePolicy::Keep::Qx2Maps, BackupControl::Numbered, "~", wastebasket_};
+    options.replacedFiles = {conversion::ReplacedFilePolicy::Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", wastebasket_};
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);
 }

@@ -85,12 +85,12 @@ public:
     void endRunNow();
 
     // Seams: where runs read and write, and how they are tuned.
-    void setRunFileSystem(FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
-    void setPassTuning(const PassTuning& tuning) { tuning_ = tuning; }
+    void setRunFileSystem(conversion::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
+    void setPassTuning(const conversion::PassTuning& tuning) { tuning_ = tuning; }
     // Where a QX2 map that a converted map replaces goes (the desktop's
     // Trash); none, or one that refuses it: it stays beside the new map as
     // NAME.~N~.
-    void setWastebasket(Wastebasket* wastebasket) { wastebasket_ = wastebasket; }
+    void setWastebasket(conversion::Wastebasket* wastebasket) { wastebasket_ = wastebasket; }
 
 private:
     // RunDisplay: the run's reports, passed on to the view.
@@ -108,9 +108,9 @@ private:
 
     FormView& view_;
     std::vector<std::string> queue_;
-    FileSystem* fileSystem_;
-    PassTuning tuning_;
-    Wastebasket* wastebasket_ = nullptr;
+    conversion::FileSystem* fileSystem_;
+    conversion::PassTuning tuning_;
+    conversion::Wastebasket* wastebasket_ = nullptr;
     WindowRun run_;
 
     std::int64_t runMaximum_ = 0;

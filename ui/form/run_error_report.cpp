@@ -14,7 +14,7 @@ void addLine(std::string& lines, std::string_view label, std::string_view value)
     lines.append(value);
 }
 
-std::string detailsOf(const qx::IoError& error) {
+std::string detailsOf(const qx::conversion::IoError& error) {
     std::string lines;
     if (!error.path().empty())
         addLine(lines, "File: ", shownName(error.path()));
@@ -34,12 +34,12 @@ std::string detailsOf(const qx::IoError& error) {
 RunErrorReport describeRunError(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
-    } catch (const qx::IoError& e) {
-        return {shownName(qx::errorBoxText(e.what())), detailsOf(e)};
+    } catch (const qx::conversion::IoError& e) {
+        return {shownName(qx::conversion::errorBoxText(e.what())), detailsOf(e)};
     } catch (const std::exception& e) {
-        return {shownName(qx::errorBoxText(e.what())), {}};
+        return {shownName(qx::conversion::errorBoxText(e.what())), {}};
     } catch (...) {
-        return {qx::errorBoxText("Unknown error"), {}};
+        return {qx::conversion::errorBoxText("Unknown error"), {}};
     }
 }
 

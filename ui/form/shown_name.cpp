@@ -26,13 +26,13 @@ std::string shownName(std::string_view bytes) {
     std::string shown;
     shown.reserve(bytes.size());
     while (!bytes.empty()) {
-        const auto character = firstUtf8Character(bytes);
+        const auto character = conversion::firstUtf8Character(bytes);
         if (!character) {
-            appendUtf8(shown, kReplacement);
+            conversion::appendUtf8(shown, kReplacement);
             bytes.remove_prefix(1);
             continue;
         }
-        appendUtf8(shown, shownCharacter(character->code));
+        conversion::appendUtf8(shown, shownCharacter(character->code));
         bytes.remove_prefix(character->length);
     }
     return shown;

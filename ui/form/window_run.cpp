@@ -39,7 +39,7 @@ struct WindowRun::Run {
 
     // What the displays show of the run, none before its first report: a
     // slice shows only what changed.
-    std::optional<RunProgress> shown;
+    std::optional<conversion::RunProgress> shown;
     bool relistOwed = false;
     Clock::time_point nextRelist{};
     // The run's last report has been shown; the turn after relists and ends it.
@@ -53,7 +53,7 @@ WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint
 
 WindowRun::~WindowRun() { abandon(); }
 
-void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, RunOptions options,
+void WindowRun::start(std::vector<std::string> queue, conversion::FileSystem& fileSystem, conversion::RunOptions options,
                       std::string destDir) {
     if (current_)
         return;
@@ -68,8 +68,8 @@ void WindowRun::start(std::vector<std::string> queue, FileSystem& fileSystem, Ru
     raw->worker = std::thread([raw, queue = std::move(queue), &fileSystem, options, this] {
         std::exception_ptr error;
         try {
-            FlagCancelSource cancel(cancelFlag_, FlagCancelSource::AtRunStart::Keep);
-            runConversion(queue, raw->host, fileSystem, cancel, options);
+            conversion::FlagCancelSource cancel(cancelFlag_, conversion::FlagCancelSource::AtRunStart::Keep);
+            conversion::runConversion(queue, raw->host, fileSystem, cancel, options);
         } catch (...) {
             error = std::current_exception();
         }
@@ -119,7 +119,7 @@ void WindowRun::serveReports() {
     std::vector<RunReport> slice;
     std::vector<std::string> lines;
     // Only the last progress of a slice is worth showing.
-    std::optional<RunProgress> progress;
+    std::optional<conversion::RunProgress> progress;
     bool drained = false;
     while (!run->ended && lines.size() < kTurnLines) {
         slice.clear();
@@ -156,8 +156,8 @@ void WindowRun::serveReports() {
         wake_();
 }
 
-void WindowRun::show(Run& run, RunProgress now) {
-    const RunProgress* const before = run.shown ? &*run.shown : nullptr;
+void WindowRun::show(Run& run, conversion::RunProgress now) {
+    const conversion::RunProgress* const before = run.shown ? &*run.shown : nullptr;
     // A text the run has not named yet leaves the window's as it is.
     if (!now.status.empty() && (!before || before->status != now.status))
         display_.setStatus(now.status);

@@ -37,7 +37,7 @@ public:
     // Starts a run over the queue (paths as the file system takes them);
     // ignored while one goes. The display's log is emptied; the run's
     // reports arrive on it, the last being runEnded.
-    void start(std::vector<std::string> queue, FileSystem& fileSystem, RunOptions options,
+    void start(std::vector<std::string> queue, conversion::FileSystem& fileSystem, conversion::RunOptions options,
                std::string destDir);
     bool going() const { return current_ != nullptr; }
 
@@ -56,7 +56,7 @@ public:
 private:
     struct Run;
     // Shows on the display what changed since the run's last progress.
-    void show(Run& run, RunProgress now);
+    void show(Run& run, conversion::RunProgress now);
     void relist(Run& run);
     void finish(std::exception_ptr error);
 

@@ -51,8 +51,8 @@ public:
 
     // Seams for tests: where runs read and write, how they are tuned, who
     // shows the error box, and paths queued as they are.
-    void setRunFileSystem(qx::FileSystem* fileSystem) { form_.setRunFileSystem(*fileSystem); }
-    void setPassTuning(const qx::PassTuning& tuning) { form_.setPassTuning(tuning); }
+    void setRunFileSystem(qx::conversion::FileSystem* fileSystem) { form_.setRunFileSystem(*fileSystem); }
+    void setPassTuning(const qx::conversion::PassTuning& tuning) { form_.setPassTuning(tuning); }
     void setErrorPresenter(ErrorPresenter presenter) { presentError_ = std::move(presenter); }
     void enqueue(const QStringList& paths);
 

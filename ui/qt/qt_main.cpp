@@ -17,7 +17,7 @@ namespace qx::qt {
 
 int runWindowProgram(int argc, char* argv[]) {
     // Before anything is opened: a closed standard output must not become a map.
-    qx::reserveStandardDescriptors();
+    qx::conversion::reserveStandardDescriptors();
     qx::qt::exitUnlessADisplayCanBeOpened();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qx::form::kApplicationTitle));

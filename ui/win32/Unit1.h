@@ -49,8 +49,8 @@ public:
     const std::vector<std::string>& queue() const { return form_.queue(); }
 
     // Seams for tests: where runs read and write, and how they are tuned.
-    void setRunFileSystem(qx::FileSystem& fileSystem) { form_.setRunFileSystem(fileSystem); }
-    void setPassTuning(const qx::PassTuning& tuning) { form_.setPassTuning(tuning); }
+    void setRunFileSystem(qx::conversion::FileSystem& fileSystem) { form_.setRunFileSystem(fileSystem); }
+    void setPassTuning(const qx::conversion::PassTuning& tuning) { form_.setPassTuning(tuning); }
 
     void FormCreate();
     void FormActivate();

@@ -90,7 +90,7 @@ private:
     HWND control_;
     std::filesystem::path directory_;
     std::vector<std::string> names_;
-    qx::windows::ChangeNotificationHandle change_;
+    qx::conversion::windows::ChangeNotificationHandle change_;
 };
 
 // A path as the form logic spells it (UTF-8, Windows' separators).

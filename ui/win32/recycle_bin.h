@@ -8,7 +8,7 @@ namespace qx::win32 {
 // drive is sent there; and since the shell deletes for good what its bin
 // cannot take (too large, or a drive without one) as if it were binned, a
 // second name of the file is held until the bin shows one item more.
-class RecycleBin final : public Wastebasket {
+class RecycleBin final : public conversion::Wastebasket {
 public:
     bool sendToWastebasket(const std::string& path) override;
 };

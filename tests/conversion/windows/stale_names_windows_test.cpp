@@ -29,19 +29,19 @@ TEST_P(WindowsSweep, RemovesOnlyWhatNoRunCanStillOwn) {
     const StaleNameCase& row = GetParam();
     ScratchDirectory dir;
     const std::string path = dir / row.name;
-    windows::UniqueHandle held;
+    conversion::windows::UniqueHandle held;
     if (row.entry == SweptEntry::Directory) {
         makeDirectories(path);
     } else {
         writeFile(path, {1, 2, 3});
         if (row.entry == SweptEntry::HeldByItsRun) {
-            held.reset(CreateFileW(windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+            held.reset(CreateFileW(conversion::windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held);
         }
     }
 
-    removeStalePrivateNames(dir.path(), FileClock::now() + row.clockAhead);
+    conversion::removeStalePrivateNames(dir.path(), conversion::FileClock::now() + row.clockAhead);
     held.reset();
 
     EXPECT_EQ(pathExists(path), !row.removed) << row.description;
@@ -55,12 +55,12 @@ INSTANTIATE_TEST_SUITE_P(Names, WindowsSweep,
 // names this host and this process.
 TEST(WindowsPrivateName, NamesThisHostAndProcess) {
     ScratchDirectory dir;
-    const auto temporary = systemFileSystem().createPrivateTemporary(dir.path(), dir / "a.map");
+    const auto temporary = conversion::systemFileSystem().createPrivateTemporary(dir.path(), dir / "a.map");
     const std::vector<std::string> names = namesIn(dir.path());
     ASSERT_EQ(names.size(), 1u);
-    const auto name = parsePrivateName(names[0]);
+    const auto name = conversion::parsePrivateName(names[0]);
     ASSERT_TRUE(name) << names[0];
-    EXPECT_EQ(name->host, thisHostPart());
+    EXPECT_EQ(name->host, conversion::thisHostPart());
     EXPECT_EQ(name->process, GetCurrentProcessId());
 }
 

@@ -24,26 +24,26 @@
 namespace qx::testing {
 namespace {
 
-using windows::windowsPath;
+using conversion::windows::windowsPath;
 
 // An open handle of another program on a file.
 class HeldFile {
 public:
     HeldFile(const std::string& path, DWORD share)
-        : handle_(CreateFileW(windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+        : handle_(CreateFileW(conversion::windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     bool held() const { return static_cast<bool>(handle_); }
 
 private:
-    windows::UniqueHandle handle_;
+    conversion::windows::UniqueHandle handle_;
 };
 
 // Counts the private temporary files made: one in the destination means the
 // output was copied there from another volume.
 class CountingFileSystem : public PassThroughFileSystem {
 public:
-    CountingFileSystem() : PassThroughFileSystem(systemFileSystem()) {}
-    std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
+    CountingFileSystem() : PassThroughFileSystem(conversion::systemFileSystem()) {}
+    std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
                                                           const std::string& forPath) override {
         ++privateTemporaries;
         return PassThroughFileSystem::createPrivateTemporary(directory, forPath);
@@ -57,12 +57,12 @@ protected:
     // qx2qx1 does, with the temporary file private to the run in `destDir`,
     // unless `sharedIn` names a folder for the shared one.
     void run(const std::vector<std::string>& queue, const std::string& destDir, const std::string& sharedIn = {}) {
-        RunOptions options;
+        conversion::RunOptions options;
         if (sharedIn.empty()) {
-            options.temporary = TemporaryKind::Private;
+            options.temporary = conversion::TemporaryKind::Private;
             options.tempDirectory = destDir;
         } else {
-            options.temporary = TemporaryKind::Shared;
+            options.temporary = conversion::TemporaryKind::Shared;
             options.tempDirectory = sharedIn;
         }
         RecordingRunHost host(destDir + "\\");
@@ -71,15 +71,15 @@ protected:
     }
 
     // The same, returning the error it must end with.
-    IoError runFailing(const std::vector<std::string>& queue, const std::string& destDir,
+    conversion::IoError runFailing(const std::vector<std::string>& queue, const std::string& destDir,
                        const std::string& sharedIn = {}) {
         try {
             run(queue, destDir, sharedIn);
-        } catch (const IoError& e) {
+        } catch (const conversion::IoError& e) {
             return e;
         }
         ADD_FAILURE() << "the run ended without an error";
-        return IoError::readBeyondEnd();
+        return conversion::IoError::readBeyondEnd();
     }
 
     ScratchDirectory scratch;
@@ -88,7 +88,7 @@ protected:
 
 TEST_F(WindowsRunTest, ConvertsBetweenPathsLongerThanTheClassicLimit) {
     const std::string deep = scratch / std::string(120, 'a') + "\\" + std::string(120, 'b');
-    systemFileSystem().createDirectories(deep);
+    conversion::systemFileSystem().createDirectories(deep);
     writeFile(deep + "\\example.map", ladderExample());
     const std::string out = deep + "\\" + std::string(120, 'c');
     ASSERT_GT(out.size(), static_cast<std::size_t>(MAX_PATH));
@@ -102,7 +102,7 @@ TEST_F(WindowsRunTest, ConvertsBetweenPathsLongerThanTheClassicLimit) {
 TEST_F(WindowsRunTest, KeepsNonAsciiNamesOfFoldersAndMaps) {
     const std::string source = scratch / "\xC5\xBA" "r\xC3\xB3" "d\xC5\x82" "o";  // "źródło"
     const std::string name = "mapa \xC5\xBC\xC3\xB3\xC5\x82w.map";                       // "mapa żółw.map"
-    systemFileSystem().createDirectories(source);
+    conversion::systemFileSystem().createDirectories(source);
     writeFile(source + "\\" + name, ladderExample());
     const std::string out = scratch / "wyj\xC5\x9B" "cie";  // "wyjście"
 
@@ -114,19 +114,19 @@ TEST_F(WindowsRunTest, KeepsNonAsciiNamesOfFoldersAndMaps) {
 
 TEST_F(WindowsRunTest, ReplacesAnExistingOutputWithAnOrdinaryFile) {
     writeFile(scratch / "a.map", ladderExample());
-    systemFileSystem().createDirectories(scratch / "out");
+    conversion::systemFileSystem().createDirectories(scratch / "out");
     writeFile(scratch / "out\\a.map", Bytes(500, 0xEE));
 
     run({scratch / "a.map"}, scratch / "out");
 
     EXPECT_EQ(readFile(scratch / "out\\a.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "out"), std::vector<std::string>{"a.map"});
-    const DWORD attributes = GetFileAttributesW(windowsPath(scratch / "out\\a.map").c_str());
+    const DWORD attributes = GetFileAttributesW(conversion::windows::windowsPath(scratch / "out\\a.map").c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u)
         << "the private temporary file's attributes must not stay on the map";
 }
 
-DWORD attributesOf(const std::string& path) { return GetFileAttributesW(windowsPath(path).c_str()); }
+DWORD attributesOf(const std::string& path) { return GetFileAttributesW(conversion::windows::windowsPath(path).c_str()); }
 
 // A replaced map keeps its read-only mark, as on Linux it keeps its mode;
 // when the move fails, the old map is left as it was, mark and all.
@@ -141,18 +141,18 @@ class ReadOnlyOutput : public WindowsRunTest, public ::testing::WithParamInterfa
 TEST_P(ReadOnlyOutput, IsReplacedKeepingItsMarkOrLeftAsItWas) {
     const ReadOnlyRow& row = GetParam();
     writeFile(scratch / "a.map", ladderExample());
-    systemFileSystem().createDirectories(scratch / "out");
+    conversion::systemFileSystem().createDirectories(scratch / "out");
     const std::string output = scratch / "out\\a.map";
     writeFile(output, Bytes(500, 0xEE));
     if (row.oldReadOnly) {
-        ASSERT_TRUE(SetFileAttributesW(windowsPath(output).c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(SetFileAttributesW(conversion::windows::windowsPath(output).c_str(), FILE_ATTRIBUTE_READONLY));
     }
 
     if (row.oldHeldOpen) {
         const HeldFile reader(output, FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(reader.held());
-        const IoError error = runFailing({scratch / "a.map"}, scratch / "out");
-        EXPECT_EQ(error.operation(), operation::kPlace) << error.what();
+        const conversion::IoError error = runFailing({scratch / "a.map"}, scratch / "out");
+        EXPECT_EQ(error.operation(), conversion::operation::kPlace) << error.what();
     } else {
         run({scratch / "a.map"}, scratch / "out");
     }
@@ -172,13 +172,13 @@ INSTANTIATE_TEST_SUITE_P(Attributes, ReadOnlyOutput,
 
 TEST_F(WindowsRunTest, SharedTemporaryHeldByAnotherHandleIsInUse) {
     writeFile(scratch / "a.map", ladderExample());
-    systemFileSystem().createDirectories(scratch / "work");
-    const HeldFile other(scratch / "work\\" + kTempFileName, 0);
+    conversion::systemFileSystem().createDirectories(scratch / "work");
+    const HeldFile other(scratch / "work\\" + conversion::kTempFileName, 0);
     ASSERT_TRUE(other.held());
 
-    const IoError error = runFailing({scratch / "a.map"}, scratch / "out", scratch / "work");
+    const conversion::IoError error = runFailing({scratch / "a.map"}, scratch / "out", scratch / "work");
 
-    EXPECT_EQ(error.kind(), IoError::Kind::TemporaryFile);
+    EXPECT_EQ(error.kind(), conversion::IoError::Kind::TemporaryFile);
     EXPECT_NE(std::string(error.what()).find("is in use by another conversion"), std::string::npos) << error.what();
     EXPECT_FALSE(pathExists(scratch / "out\\a.map"));
 }
@@ -188,7 +188,7 @@ TEST_F(WindowsRunTest, MapHeldWithoutSharingCannotBeOpened) {
     const HeldFile other(scratch / "a.map", 0);
     ASSERT_TRUE(other.held());
 
-    const IoError error = runFailing({scratch / "a.map"}, scratch / "out");
+    const conversion::IoError error = runFailing({scratch / "a.map"}, scratch / "out");
 
     EXPECT_EQ(std::string(error.what()), "File access denied");
     EXPECT_EQ(error.code(), ERROR_SHARING_VIOLATION);
@@ -197,17 +197,17 @@ TEST_F(WindowsRunTest, MapHeldWithoutSharingCannotBeOpened) {
 
 TEST_F(WindowsRunTest, OutputHeldOpenByAnotherProgramIsLeftAsItWas) {
     writeFile(scratch / "a.map", ladderExample());
-    systemFileSystem().createDirectories(scratch / "out");
+    conversion::systemFileSystem().createDirectories(scratch / "out");
     writeFile(scratch / "out\\a.map", Bytes(500, 0xEE));
     {
         // Open for reading, without letting anybody delete or replace it.
         const HeldFile reader(scratch / "out\\a.map", FILE_SHARE_READ | FILE_SHARE_WRITE);
         ASSERT_TRUE(reader.held());
 
-        const IoError error = runFailing({scratch / "a.map"}, scratch / "out");
+        const conversion::IoError error = runFailing({scratch / "a.map"}, scratch / "out");
 
         EXPECT_EQ(std::string(error.what()), "File access denied");
-        EXPECT_EQ(error.operation(), operation::kPlace);
+        EXPECT_EQ(error.operation(), conversion::operation::kPlace);
     }
     EXPECT_EQ(readFile(scratch / "out\\a.map"), Bytes(500, 0xEE));
     EXPECT_EQ(namesIn(scratch / "out"), std::vector<std::string>{"a.map"}) << "no temporary file left";
@@ -216,11 +216,11 @@ TEST_F(WindowsRunTest, OutputHeldOpenByAnotherProgramIsLeftAsItWas) {
 TEST(WindowsPrivateTemporary, IsHeldByItsRunAloneAndLeavesNothingWhenDropped) {
     ScratchDirectory scratch;
     {
-        const auto temporary = systemFileSystem().createPrivateTemporary(scratch.path(), scratch / "a.map");
+        const auto temporary = conversion::systemFileSystem().createPrivateTemporary(scratch.path(), scratch / "a.map");
         temporary->write(ladderExample());
         const std::vector<std::string> names = namesIn(scratch.path());
         ASSERT_EQ(names.size(), 1u);
-        const windows::UniqueHandle other(CreateFileW(windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
+        const conversion::windows::UniqueHandle other(CreateFileW(windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
                                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                       nullptr, OPEN_EXISTING, 0, nullptr));
         const DWORD code = GetLastError();
@@ -240,8 +240,8 @@ TEST_F(WindowsRunTest, MoveToAnotherVolumeCopiesIntoTheDestinationFirst) {
         GTEST_SKIP() << "QX_TEST_OTHER_VOLUME names no folder on another volume";
     const std::string out = std::string(other) + "\\qx-out-" + std::to_string(GetCurrentProcessId());
     writeFile(scratch / "a.map", ladderExample());
-    systemFileSystem().createDirectories(scratch / "work");
-    systemFileSystem().createDirectories(out);
+    conversion::systemFileSystem().createDirectories(scratch / "work");
+    conversion::systemFileSystem().createDirectories(out);
     writeFile(out + "\\a.map", Bytes(500, 0xEE));
 
     run({scratch / "a.map"}, out, scratch / "work");

@@ -20,7 +20,7 @@ struct RecordingCloser {
         return true;
     }
 };
-using Held = windows::BasicHandle<RecordingCloser>;
+using Held = conversion::windows::BasicHandle<RecordingCloser>;
 
 const HANDLE kFirst = reinterpret_cast<HANDLE>(std::uintptr_t{0x40});
 const HANDLE kSecond = reinterpret_cast<HANDLE>(std::uintptr_t{0x44});
@@ -99,7 +99,7 @@ struct FailingCloser {
 TEST(HandleHolder, TellsAnEarlyCloseThatFailedAndDoesNotTryAgain) {
     closedHandles.clear();
     {
-        windows::BasicHandle<FailingCloser> held(kFirst);
+        conversion::windows::BasicHandle<FailingCloser> held(kFirst);
         EXPECT_FALSE(held.close());
         EXPECT_FALSE(held);
     }
@@ -109,7 +109,7 @@ TEST(HandleHolder, TellsAnEarlyCloseThatFailedAndDoesNotTryAgain) {
 TEST(UniqueHandle, ClosesAKernelHandleWhenItGoes) {
     HANDLE raw = nullptr;
     {
-        const windows::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        const conversion::windows::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         ASSERT_TRUE(event);
         raw = event.get();
     }

@@ -17,7 +17,7 @@
 namespace qx::testing {
 namespace {
 
-using namespace windows;
+using namespace conversion::windows;
 using unicode::narrow;
 using unicode::widen;
 
@@ -34,23 +34,23 @@ TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
         {"C:\\maps\\", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(fileNameOf(c.path), c.name) << c.path;
+        EXPECT_EQ(conversion::fileNameOf(c.path), c.name) << c.path;
 }
 
 TEST(WindowsPath, LeavesShortPathsAsTheyAreInUtf16) {
-    EXPECT_EQ(windowsPath("maps\\a.map"), L"maps\\a.map");
-    EXPECT_EQ(windowsPath("C:\\Mapy\\\xC5\xBC\xC3\xB3\xC5\x82w.map"), L"C:\\Mapy\\\u017C\u00F3\u0142w.map");
+    EXPECT_EQ(conversion::windows::windowsPath("maps\\a.map"), L"maps\\a.map");
+    EXPECT_EQ(conversion::windows::windowsPath("C:\\Mapy\\\xC5\xBC\xC3\xB3\xC5\x82w.map"), L"C:\\Mapy\\\u017C\u00F3\u0142w.map");
 }
 
 TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {
     const std::string deep = "C:\\maps/" + std::string(300, 'd') + "\\.\\a.map";
-    EXPECT_EQ(windowsPath(deep), L"\\\\?\\C:\\maps\\" + std::wstring(300, L'd') + L"\\a.map");
+    EXPECT_EQ(conversion::windows::windowsPath(deep), L"\\\\?\\C:\\maps\\" + std::wstring(300, L'd') + L"\\a.map");
 
     const std::string share = "\\\\server\\share\\" + std::string(300, 's') + "\\a.map";
-    EXPECT_EQ(windowsPath(share), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's') + L"\\a.map");
+    EXPECT_EQ(conversion::windows::windowsPath(share), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's') + L"\\a.map");
 
     const std::wstring prefixed = L"\\\\?\\C:\\" + std::wstring(300, L'p');
-    EXPECT_EQ(windowsPath(narrow(prefixed)), prefixed) << "already prefixed: left alone";
+    EXPECT_EQ(conversion::windows::windowsPath(narrow(prefixed)), prefixed) << "already prefixed: left alone";
 }
 
 TEST(WindowsPath, ShortRelativeNameBelowADeepWorkingDirectoryIsLong) {
@@ -60,7 +60,7 @@ TEST(WindowsPath, ShortRelativeNameBelowADeepWorkingDirectoryIsLong) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(widen(deep));
     const std::string relative = std::string(80, 'r') + ".map";
-    const std::wstring path = windowsPath(relative);
+    const std::wstring path = conversion::windows::windowsPath(relative);
     const std::wstring full = std::filesystem::current_path().wstring() + L"\\" + widen(relative);
     std::filesystem::current_path(before);
     EXPECT_EQ(path, L"\\\\?\\" + full);
@@ -68,9 +68,9 @@ TEST(WindowsPath, ShortRelativeNameBelowADeepWorkingDirectoryIsLong) {
 
 TEST(WindowsPath, AbsoluteFormIsTakenAgainstTheWorkingDirectory) {
     const std::wstring here = std::filesystem::current_path().wstring();
-    EXPECT_EQ(absoluteWindowsPath("out\\a.map"), here + L"\\out\\a.map");
+    EXPECT_EQ(conversion::windows::absoluteWindowsPath("out\\a.map"), here + L"\\out\\a.map");
     const std::wstring longName(300, L'n');
-    EXPECT_EQ(absoluteWindowsPath(narrow(longName)), L"\\\\?\\" + here + L"\\" + longName);
+    EXPECT_EQ(conversion::windows::absoluteWindowsPath(narrow(longName)), L"\\\\?\\" + here + L"\\" + longName);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ protected:
     // as std::filesystem takes it ("" for the directory itself).
     std::string pathOf(const std::string& relative) const { return scratch / relative; }
     std::filesystem::path fsPathOf(const std::string& relative) const;
-    static std::string separator() { return std::string(1, qx::kPathSeparator); }
+    static std::string separator() { return std::string(1, qx::conversion::kPathSeparator); }
 
     ScratchDirectory scratch;
     RecordingView view;

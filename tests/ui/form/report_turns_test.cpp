@@ -90,21 +90,21 @@ TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
     std::vector<std::string> queue;
     for (int i = 0; i < 120; ++i)
         queue.push_back(dir.write("in/m" + std::to_string(i) + ".map", qx2Map(1024, ladders)));
-    qx::RunOptions options;
+    qx::conversion::RunOptions options;
     options.tempDirectory = dir.path();
     const std::string destination = dir / "out/";
 
     // The lines the run writes, as a host that keeps every call sees them.
     RecordingRunHost reference(destination);
     std::atomic<std::uint8_t> referenceCancel{0};
-    qx::runConversion(queue, reference, qx::systemFileSystem(), referenceCancel, options);
+    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel, options);
     const std::vector<std::string> expected = reference.logLines();
     ASSERT_GT(expected.size(), 2000u);
 
     std::atomic<std::uint8_t> cancel{0};
     TurnDisplay display;
     qx::form::WindowRun run(display, display.waker(), cancel);
-    run.start(queue, qx::systemFileSystem(), options, destination);
+    run.start(queue, qx::conversion::systemFileSystem(), options, destination);
     ASSERT_TRUE(display.serveUntilEnded(run));
 
     EXPECT_EQ(display.log, expected);

@@ -158,9 +158,9 @@ TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {
         std::string text;
         std::string details;
     };
-    qx::IoError located = qx::IoError::readBeyondEnd();
+    qx::conversion::IoError located = qx::conversion::IoError::readBeyondEnd();
     located.locate("reading the map", "/maps/a.map");
-    qx::IoError oddName = qx::IoError::readBeyondEnd();
+    qx::conversion::IoError oddName = qx::conversion::IoError::readBeyondEnd();
     oddName.locate("reading the map", "/maps/two\nrows\x1b.map");
     const Case cases[] = {
         {"located, no system error", std::make_exception_ptr(located), "Read beyond end of file.",
@@ -168,7 +168,7 @@ TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {
         {"a name's control characters as marks, on its row",
          std::make_exception_ptr(oddName), "Read beyond end of file.",
          "File: /maps/two\u240Arows\u241B.map\nWhile: reading the map"},
-        {"a text that names a file", std::make_exception_ptr(qx::IoError::temporaryInUse("/w/a\tb")),
+        {"a text that names a file", std::make_exception_ptr(qx::conversion::IoError::temporaryInUse("/w/a\tb")),
          "The temporary file /w/a\u2409b is in use by another conversion.", "File: /w/a\u2409b\nWhile: locking the temporary file"},
         {"ends in a full stop", std::make_exception_ptr(std::runtime_error("Stop.")), "Stop.", ""},
         {"ends in !", std::make_exception_ptr(std::runtime_error("Stop!")), "Stop!", ""},

@@ -8,7 +8,7 @@ void GatedFileSystem::holdAtOpen(const QString& path) {
     HoldingFileSystem::holdAtOpen(QFile::encodeName(path).toStdString());
 }
 
-void GatedFileSystem::holdAtRead(const QString& path, qx::Offset offset) {
+void GatedFileSystem::holdAtRead(const QString& path, qx::conversion::Offset offset) {
     HoldingFileSystem::holdAtRead(QFile::encodeName(path).toStdString(), offset);
 }
 

@@ -15,7 +15,7 @@ public:
     explicit GatedFileSystem(const std::atomic<std::uint8_t>& cancelFlag) : HoldingFileSystem(cancelFlag) {}
 
     void holdAtOpen(const QString& path);
-    void holdAtRead(const QString& path, qx::Offset offset);
+    void holdAtRead(const QString& path, qx::conversion::Offset offset);
 
 signals:
     // The worker has reached the gate (delivered on the test's thread).

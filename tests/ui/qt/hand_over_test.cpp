@@ -172,13 +172,13 @@ void HandOverTest::findingsAreBoundLinesAreNot() {
     std::atomic<std::uint8_t> cancel{0};
     HandOverHost host([] {}, cancel, HandOverHost::kDefaultLinesAhead, 2);
     host.dropPlanned(8);
-    host.warning(qx::PassWarning::SignatureMissed, 13);
+    host.warning(qx::conversion::PassWarning::SignatureMissed, 13);
     host.dropPlanned(16);
     host.dropPlanned(24);
     host.appendLog("position = 99");
     host.end(nullptr);
-    const std::vector<std::string> expected{qx::text::dropPosition(8),
-                                            qx::text::passWarning(qx::PassWarning::SignatureMissed, 13),
+    const std::vector<std::string> expected{qx::conversion::text::dropPosition(8),
+                                            qx::conversion::text::passWarning(qx::conversion::PassWarning::SignatureMissed, 13),
                                             LogBound::omittedLine(2), "position = 99"};
     QCOMPARE(takeAll(host), expected);
 }
@@ -187,7 +187,7 @@ void HandOverTest::reportsArriveInOrderWithProgressRunsCollapsed() {
     std::atomic<std::uint8_t> cancel{0};
     int wakes = 0;
     HandOverHost host([&] { ++wakes; }, cancel);
-    qx::RunProgress progress;
+    qx::conversion::RunProgress progress;
     const auto show = [&](std::int64_t gauge, std::string status = {}) {
         progress.gaugePosition = gauge;
         if (!status.empty())
@@ -269,9 +269,9 @@ void HandOverTest::runEndsWithItsError() {
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
     qx::form::WindowRun run(display, display.waker(), cancel);
-    qx::RunOptions options;
+    qx::conversion::RunOptions options;
     options.tempDirectory = dir.path();
-    run.start({good, broken, good}, qx::systemFileSystem(), options, dir / "out/");
+    run.start({good, broken, good}, qx::conversion::systemFileSystem(), options, dir / "out/");
     QVERIFY(run.going());
     display.serveUntilEnded(run);
 
@@ -282,8 +282,8 @@ void HandOverTest::runEndsWithItsError() {
     QVERIFY(display.endError);
     try {
         std::rethrow_exception(display.endError);
-    } catch (const qx::IoError& error) {
-        QCOMPARE(error.kind(), qx::IoError::Kind::ReadBeyondEnd);
+    } catch (const qx::conversion::IoError& error) {
+        QCOMPARE(error.kind(), qx::conversion::IoError::Kind::ReadBeyondEnd);
     } catch (...) {
         QFAIL("the run ended with another error than the IoError it met");
     }
@@ -295,9 +295,9 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     std::atomic<std::uint8_t> cancel{0};
     RecordingDisplay display;
     qx::form::WindowRun run(display, display.waker(), cancel);
-    qx::RunOptions options;
+    qx::conversion::RunOptions options;
     options.tempDirectory = dir.path();
-    run.start({map, map}, qx::systemFileSystem(), options, dir / "");
+    run.start({map, map}, qx::conversion::systemFileSystem(), options, dir / "");
     // Nothing is taken, so the worker soon waits for the window; abandoning
     // wakes it and waits for it to end.
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -306,7 +306,7 @@ void HandOverTest::abandonedRunReportsNothingMore() {
     run.serveReports();  // a wake that comes after
     QVERIFY(!display.ended);
     QVERIFY(display.log.empty());
-    QVERIFY(!dir.exists(qx::kTempFileName));
+    QVERIFY(!dir.exists(qx::conversion::kTempFileName));
 }
 
 // A cancel (or a close) that comes while the worker is only getting going
@@ -329,9 +329,9 @@ void HandOverTest::cancelAsTheRunStartsStands() {
         display.woken = true;
     };
     qx::form::WindowRun run(display, wake, cancel);
-    qx::RunOptions options;
+    qx::conversion::RunOptions options;
     options.tempDirectory = dir.path();
-    run.start({map}, qx::systemFileSystem(), options, dir / "out/");
+    run.start({map}, qx::conversion::systemFileSystem(), options, dir / "out/");
     firstReport.get_future().wait();
     run.cancel();
     cancelGiven.set_value();

@@ -33,6 +33,6 @@ QByteArray qtBytes(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-QString qtTempFileName() { return QString::fromLatin1(kTempFileName); }
+QString qtTempFileName() { return QString::fromLatin1(conversion::kTempFileName); }
 
 }  // namespace qx::testing

@@ -56,7 +56,7 @@ void WindowDrawingTest::gaugeBarAndTextAgreeAtEveryRepaint() {
             w.writeSource(QStringLiteral("m%1.map").arg(i, 2, 10, QLatin1Char('0')),
                           qtBytes(blankMap(20, (1 << 20) + 1000 * i)));
     });
-    qx::PassTuning often;
+    qx::conversion::PassTuning often;
     often.windowSize = 4096;
     often.checkpointInterval = 4096;  // the gauge moves many times in each map
     window.form->setPassTuning(often);

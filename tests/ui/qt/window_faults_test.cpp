@@ -86,7 +86,7 @@ void WindowFaultsTest::errorBoxAndRecovery() {
         w.writeSource("a.map", qtBytes(ladderExample()));
         w.folder.write("out/a.map", kOldOutput);
     });
-    FaultyFileSystem faulty(qx::systemFileSystem(), faults);
+    FaultyFileSystem faulty(qx::conversion::systemFileSystem(), faults);
     window.form->setRunFileSystem(&faulty);
     window.chooseDestination(window.destDir());
     if (where != Destination::Directory) {
@@ -124,7 +124,7 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     QVERIFY(!window.form->runGoing());
 
     // With the fault gone, the same queue converts.
-    window.form->setRunFileSystem(&qx::systemFileSystem());
+    window.form->setRunFileSystem(&qx::conversion::systemFileSystem());
     if (where != Destination::Directory) {
         // The destination tree left the vanished folder: make it and choose it again.
         if (where == Destination::FileInItsPlace)
@@ -166,7 +166,7 @@ void WindowFaultsTest::temporaryFileHeldByAnotherWindow() {
     QDir::setCurrent(window.sourceDir());
     const QString temporary = window.source(qtTempFileName());
     MemoryInputFile otherMap({0, 0, 0, 20});
-    auto held = qx::systemFileSystem().openSharedTemporary(QFile::encodeName(temporary).toStdString(),
+    auto held = qx::conversion::systemFileSystem().openSharedTemporary(QFile::encodeName(temporary).toStdString(),
                                                            otherMap);
     held->write(std::vector<std::uint8_t>{'b', 'u', 's', 'y'});
     window.enqueue({window.source("a.map")});

@@ -728,9 +728,9 @@ TEST_F(MainWindow, TheLogOfALongRunHoldsExactlyItsLines) {
     // its maps are then removed, for the window to write them afresh.
     RecordingRunHost reference(scratch / "out\\");
     std::atomic<std::uint8_t> cancel{0};
-    RunOptions options;
+    conversion::RunOptions options;
     options.tempDirectory = scratch.path();
-    runConversion(queue, reference, systemFileSystem(), cancel, options);
+    runConversion(queue, reference, conversion::systemFileSystem(), cancel, options);
     for (const std::string& path : queue)
         DeleteFileW(unicode::widen(destination(path.substr(path.find_last_of('\\') + 1))).c_str());
 
