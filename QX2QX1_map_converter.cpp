@@ -14,8 +14,6 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
 #include "ui/qt/qt_main.h"
 
-int main(int argc, char* argv[]) {
-    return qx::qt::runWindowProgram(argc, argv);
-}
+int main(int argc, char* argv[]) { return qx::qt::runWindowProgram(argc, argv); }
 
 #endif

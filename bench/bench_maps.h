@@ -19,8 +19,8 @@
 
 namespace qx::bench {
 
-inline constexpr std::array<std::string_view, 6> kMapKinds = {
-    "random", "ladders", "signatures", "near-miss", "all-02", "missed"};
+inline constexpr std::array<std::string_view, 6> kMapKinds = {"random",    "ladders", "signatures",
+                                                              "near-miss", "all-02",  "missed"};
 
 class MapMaker {
 public:

@@ -47,8 +47,11 @@ public:
         if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
             std::exit(1);
     }
-    bool canCopyFrom(const qx::conversion::InputFile& source) const override { return source.nativeHandle() >= 0; }
-    bool copyFrom(qx::conversion::InputFile& source, qx::conversion::Offset offset, qx::conversion::Offset length) override {
+    bool canCopyFrom(const qx::conversion::InputFile& source) const override {
+        return source.nativeHandle() >= 0;
+    }
+    bool copyFrom(qx::conversion::InputFile& source, qx::conversion::Offset offset,
+                  qx::conversion::Offset length) override {
         copyRange(source.nativeHandle(), fd_, offset, length);
         return true;
     }
@@ -105,7 +108,9 @@ int main(int argc, char** argv) {
         ::close(in);
     };
     const std::vector<std::pair<const char*, std::function<void()>>> ways = {
-        {"pass, copier thread", thread}, {"pass, copies on its own thread", same}, {"copy_file_range alone", copy}};
+        {"pass, copier thread", thread},
+        {"pass, copies on its own thread", same},
+        {"copy_file_range alone", copy}};
 
     std::vector<std::vector<double>> times(ways.size());
     for (int run = 0; run < runs; ++run) {

@@ -46,8 +46,7 @@ int writeBatch(const char* kind, std::size_t bytes, unsigned long count, const s
         char name[32];
         std::snprintf(name, sizeof name, "/m%05lu.map", i);
         std::FILE* file = std::fopen((dir + name).c_str(), "wb");
-        if (!file || std::fwrite(map.data(), 1, map.size(), file) != map.size() ||
-            std::fclose(file) != 0) {
+        if (!file || std::fwrite(map.data(), 1, map.size(), file) != map.size() || std::fclose(file) != 0) {
             std::perror((dir + name).c_str());
             return 1;
         }

@@ -7,6 +7,7 @@ namespace qx::cli {
 
 // Checks every file of the invocation through `fs` without writing anything
 // and returns the exit status: 1 when any file would fail.
-int runCheckCommand(const Invocation& invocation, qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem());
+int runCheckCommand(const Invocation& invocation,
+                    qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem());
 
 }  // namespace qx::cli

@@ -31,8 +31,9 @@ void CheckReportPrinter::mapBitRead(const MapCheck& check) {
         line(out_, "  action: refuse (already in QX1 format)");
     else
         line(out_, check.mapBit == qx::conversion::map_format::kQx2MapBit
-                       ? "  action: convert (map bit " + std::to_string(qx::conversion::map_format::kQx2MapBit) +
-                             " becomes " + std::to_string(qx::conversion::map_format::kQx1MapBit) + ")"
+                       ? "  action: convert (map bit " +
+                             std::to_string(qx::conversion::map_format::kQx2MapBit) + " becomes " +
+                             std::to_string(qx::conversion::map_format::kQx1MapBit) + ")"
                        : "  action: convert (map bit left as it is)");
 }
 
@@ -56,8 +57,7 @@ void CheckReportPrinter::mapFinished(const MapCheck& check) {
 }
 
 void CheckReportPrinter::summary(std::size_t checked, std::size_t failing) {
-    line(out_, std::to_string(checked) + " file(s) checked, " + std::to_string(failing) +
-                   " would fail.");
+    line(out_, std::to_string(checked) + " file(s) checked, " + std::to_string(failing) + " would fail.");
 }
 
 }  // namespace qx::cli

@@ -15,11 +15,11 @@ struct MapCheck {
     enum class Action { None, Refuse, Convert };
 
     std::string path;
-    std::optional<unsigned> mapBit;       // none when the map bit could not be read
-    Action action = Action::None;         // None when the pre-check failed
-    std::optional<qx::conversion::Offset> outputSize; // when the pass went to the end
-    std::optional<std::string> error;     // the error that would end the run
-    bool interrupted = false;             // the check was cancelled in the pass
+    std::optional<unsigned> mapBit;                    // none when the map bit could not be read
+    Action action = Action::None;                      // None when the pre-check failed
+    std::optional<qx::conversion::Offset> outputSize;  // when the pass went to the end
+    std::optional<std::string> error;                  // the error that would end the run
+    bool interrupted = false;                          // the check was cancelled in the pass
     // An earlier map of the check, another file of the same file name: in
     // whichever one folder both are converted, one of them is refused.
     std::optional<std::string> sameNameAs;

@@ -100,12 +100,12 @@ std::string validControlWords() {
 // The control a word names, or the usage error's message; `from` says where
 // the word came from.
 std::optional<conversion::BackupControl> controlNamed(const std::string& word, const std::string& from,
-                                          std::string& message) {
+                                                      std::string& message) {
     const conversion::BackupControlWord found = conversion::backupControlNamed(word);
     if (found.control)
         return found.control;
-    message = std::string(found.ambiguous ? "ambiguous" : "invalid") + " argument '" + word + "' for " + from +
-              "; valid arguments are " + validControlWords();
+    message = std::string(found.ambiguous ? "ambiguous" : "invalid") + " argument '" + word + "' for " +
+              from + "; valid arguments are " + validControlWords();
     return std::nullopt;
 }
 
@@ -124,29 +124,25 @@ const char* environment(const char* name) {
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err) {
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{kDescription, kProgramName};
     app.footer(kFooter);
-    app.failure_message(
-        [](const CLI::App*, const CLI::Error& e) { return usageFailureText(e.what()); });
+    app.failure_message([](const CLI::App*, const CLI::Error& e) { return usageFailureText(e.what()); });
     app.set_version_flag(
         "--version", [] { return std::string(kProgramName) + " " + programVersion(); },
         "Print the program's version and exit");
 
     Invocation invocation;
     bool check = false;
-    auto* outputOption =
-        app.add_option("-o,--output-dir", invocation.outputDirectory,
-                       "Directory for the converted maps and the temporary file")
-            ->type_name("DIR");
-    auto* checkFlag = app.add_flag(
-        "--check", check,
-        "Report for every FILE what a conversion would do; writes nothing");
+    auto* outputOption = app.add_option("-o,--output-dir", invocation.outputDirectory,
+                                        "Directory for the converted maps and the temporary file")
+                             ->type_name("DIR");
+    auto* checkFlag =
+        app.add_flag("--check", check, "Report for every FILE what a conversion would do; writes nothing");
     checkFlag->excludes(outputOption);
-    auto* keepGoingFlag = app.add_flag(
-        "-k,--keep-going", invocation.keepGoing,
-        "Go on with the next FILE after a map that fails; count the maps at the end");
+    auto* keepGoingFlag =
+        app.add_flag("-k,--keep-going", invocation.keepGoing,
+                     "Go on with the next FILE after a map that fails; count the maps at the end");
     checkFlag->excludes(keepGoingFlag);
     std::string backupWord;
     auto* backupFlag =
@@ -154,9 +150,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                      "Keep each file a converted map replaces as a backup (CONTROL: see below)")
             ->type_name("[=CONTROL]");
     std::string suffix;
-    auto* suffixOption = app.add_option("-S,--suffix", suffix,
-                                        "The suffix of simple backups (\"~\"); implies --backup")
-                             ->type_name("SUFFIX");
+    auto* suffixOption =
+        app.add_option("-S,--suffix", suffix, "The suffix of simple backups (\"~\"); implies --backup")
+            ->type_name("SUFFIX");
     checkFlag->excludes(backupFlag);
     checkFlag->excludes(suffixOption);
     app.add_flag("-q,--quiet", invocation.quiet,

@@ -13,7 +13,7 @@ namespace qx::cli {
 struct Invocation {
     enum class Mode { Convert, Check };
     Mode mode = Mode::Convert;
-    std::string outputDirectory;   // empty in Check mode
+    std::string outputDirectory;  // empty in Check mode
     std::vector<std::string> files;
     bool quiet = false;
     // A map that fails is given up and the run goes on with the next file.
@@ -30,7 +30,6 @@ struct ParsedCommandLine {
     int exitStatus = 0;
 };
 
-ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out,
-                                   std::ostream& err);
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 }  // namespace qx::cli

@@ -7,6 +7,7 @@ namespace qx::cli {
 
 // Runs one conversion run over the invocation's files into its output
 // directory through `fs` and returns the exit status.
-int runConvertCommand(const Invocation& invocation, qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem());
+int runConvertCommand(const Invocation& invocation,
+                      qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem());
 
 }  // namespace qx::cli

@@ -67,7 +67,8 @@ std::string explainedErrorText(const qx::conversion::IoError& error) {
         }
     }
     if (isNumbered(error)) {
-        if (const std::string description = trimmedDescription(error.systemDescription()); !description.empty())
+        if (const std::string description = trimmedDescription(error.systemDescription());
+            !description.empty())
             text += " (" + description + ")";
     }
     return text;

@@ -31,13 +31,13 @@ constexpr int kHangUp = 1;  // SIGHUP's number, which Windows' C library lacks
 // (130), a closed console hangs up (129), a logoff or shutdown terminates (143).
 int signalOf(DWORD event) {
     switch (event) {
-    case CTRL_C_EVENT:
-    case CTRL_BREAK_EVENT:
-        return SIGINT;
-    case CTRL_CLOSE_EVENT:
-        return kHangUp;
-    default:
-        return SIGTERM;
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT:
+            return SIGINT;
+        case CTRL_CLOSE_EVENT:
+            return kHangUp;
+        default:
+            return SIGTERM;
     }
 }
 

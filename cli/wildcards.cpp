@@ -122,7 +122,8 @@ std::vector<std::string> listWindowsDirectory(const std::string& directory) {
     WIN32_FIND_DATAW entry{};
     // Every name, matched here against the long names only: Windows' own
     // matching also tries the short 8.3 names ("*.map" finding "a.mapx").
-    const qx::conversion::windows::FindHandle search(FindFirstFileW(qx::conversion::windows::windowsPath(directory + "*").c_str(), &entry));
+    const qx::conversion::windows::FindHandle search(
+        FindFirstFileW(qx::conversion::windows::windowsPath(directory + "*").c_str(), &entry));
     if (!search)
         return names;
     do {

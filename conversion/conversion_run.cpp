@@ -45,8 +45,13 @@ class Run {
 public:
     Run(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs, CancelSource& cancel,
         const RunOptions& options)
-        : queue_(queue), host_(host), fs_(fs), cancel_(cancel), options_(options),
-          sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)), outputs_(fs, queue) {}
+        : queue_(queue),
+          host_(host),
+          fs_(fs),
+          cancel_(cancel),
+          options_(options),
+          sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)),
+          outputs_(fs, queue) {}
 
     void execute() {
         // The bars start from nothing; the status and counter stay as they
@@ -89,8 +94,8 @@ private:
                 host_.appendLog(std::string(text::kSingleSpace));
                 return;
             }
-            progress_.counter = text::fileCounter(static_cast<std::uint64_t>(i),
-                                                  static_cast<std::uint64_t>(count));
+            progress_.counter =
+                text::fileCounter(static_cast<std::uint64_t>(i), static_cast<std::uint64_t>(count));
             showProgress();
             const auto index = static_cast<std::size_t>(i - 1);
             host_.mapStarted(queue_[index]);
@@ -286,8 +291,8 @@ private:
 
 }  // namespace
 
-void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
-                   CancelSource& cancel, const RunOptions& options) {
+void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs, CancelSource& cancel,
+                   const RunOptions& options) {
     Run(queue, host, fs, cancel, options).execute();
 }
 

@@ -148,8 +148,8 @@ inline constexpr const char* kTempFileName = "tymcz.$$$";
 // when an error or a cancel ends it; a flush that fails ends the run with
 // its error (in either MapErrors mode: it belongs to no one map), the maps
 // being in place but perhaps not on disk.
-void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,
-                   CancelSource& cancel, const RunOptions& options = {});
+void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs, CancelSource& cancel,
+                   const RunOptions& options = {});
 
 // The same with the window's cancel flag, cleared when the run starts.
 void runConversion(const std::vector<std::string>& queue, RunHost& host, FileSystem& fs,

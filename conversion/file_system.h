@@ -89,9 +89,7 @@ public:
     // copy); returns false, having done nothing, when it cannot. The copy may
     // finish later: a failure then surfaces from a later call or from close().
     // It never disturbs a view the caller holds on the source.
-    virtual bool copyFrom(InputFile& /*source*/, Offset /*offset*/, Offset /*length*/) {
-        return false;
-    }
+    virtual bool copyFrom(InputFile& /*source*/, Offset /*offset*/, Offset /*length*/) { return false; }
 
     // Whether copyFrom can take spans of this source at all; a caller asks
     // once and otherwise writes.

@@ -12,8 +12,7 @@ namespace qx::conversion {
 IoError::IoError(Kind kind, int code, const std::string& text)
     : std::runtime_error(text), kind_(kind), code_(code) {}
 
-IoError IoError::system(Reason reason, int systemCode, std::string_view operation,
-                        const std::string& path) {
+IoError IoError::system(Reason reason, int systemCode, std::string_view operation, const std::string& path) {
     IoError error(Kind::System, systemCode, systemErrorText(reason, systemCode));
     error.reason_ = reason;
     error.locate(operation, path);
@@ -101,50 +100,48 @@ std::string IoError::systemDescription() const {
 IoError::Reason reasonOfErrno(int errnoValue) {
     using Reason = IoError::Reason;
     switch (errnoValue) {
-    case ENOENT:
-        return Reason::NotFound;
-    case EACCES:
-    case EPERM:
-        return Reason::AccessDenied;
-    case ENOSPC:
+        case ENOENT:
+            return Reason::NotFound;
+        case EACCES:
+        case EPERM:
+            return Reason::AccessDenied;
+        case ENOSPC:
 #ifdef EDQUOT
-    case EDQUOT:
+        case EDQUOT:
 #endif
-        return Reason::DiskFull;
-    case EXDEV:
-        return Reason::CrossDevice;
-    case EEXIST:
-        return Reason::Exists;
-    case EISDIR:
-        return Reason::IsADirectory;
-    case ENOTDIR:
-        return Reason::NotADirectory;
-    case EROFS:
-        return Reason::ReadOnly;
-    default:
-        return Reason::Other;
+            return Reason::DiskFull;
+        case EXDEV:
+            return Reason::CrossDevice;
+        case EEXIST:
+            return Reason::Exists;
+        case EISDIR:
+            return Reason::IsADirectory;
+        case ENOTDIR:
+            return Reason::NotADirectory;
+        case EROFS:
+            return Reason::ReadOnly;
+        default:
+            return Reason::Other;
     }
 }
 
 std::string systemErrorText(IoError::Reason reason, int systemCode) {
     using Reason = IoError::Reason;
     switch (reason) {
-    case Reason::NotFound:
-        return "File not found";
-    case Reason::AccessDenied:
-        return "File access denied";
-    case Reason::DiskFull:
-        return "Disk full";
-    case Reason::ReadPastEnd:
-        return "Read beyond end of file";
-    default:
-        return "I/O error " + std::to_string(systemCode);
+        case Reason::NotFound:
+            return "File not found";
+        case Reason::AccessDenied:
+            return "File access denied";
+        case Reason::DiskFull:
+            return "Disk full";
+        case Reason::ReadPastEnd:
+            return "Read beyond end of file";
+        default:
+            return "I/O error " + std::to_string(systemCode);
     }
 }
 
-std::string systemErrorText(int errnoValue) {
-    return systemErrorText(reasonOfErrno(errnoValue), errnoValue);
-}
+std::string systemErrorText(int errnoValue) { return systemErrorText(reasonOfErrno(errnoValue), errnoValue); }
 
 std::string errorBoxText(std::string_view text) {
     std::string result(text);

@@ -39,8 +39,7 @@ public:
     IoError(Kind kind, int code, const std::string& text);
 
     // A failed system call: its reason and the system's own error number.
-    static IoError system(Reason reason, int systemCode, std::string_view operation,
-                          const std::string& path);
+    static IoError system(Reason reason, int systemCode, std::string_view operation, const std::string& path);
     // The same from an errno value.
     static IoError fromErrno(int errnoValue);
     static IoError system(int errnoValue, std::string_view operation, const std::string& path);

@@ -33,8 +33,7 @@ std::string passedDropWarning(std::uint64_t offset) {
 }
 
 std::string passWarning(PassWarning kind, std::uint64_t offset) {
-    return kind == PassWarning::SignatureMissed ? missedSignatureWarning(offset)
-                                                : passedDropWarning(offset);
+    return kind == PassWarning::SignatureMissed ? missedSignatureWarning(offset) : passedDropWarning(offset);
 }
 
 std::string quoted(std::string_view fileName) {
@@ -50,25 +49,17 @@ std::string fileCounter(std::uint64_t i, std::uint64_t n) {
     return "file nr " + std::to_string(i) + " of " + std::to_string(n);
 }
 
-std::string fileOpened(std::string_view fileName) {
-    return "File opened to conversion: " + quoted(fileName);
-}
+std::string fileOpened(std::string_view fileName) { return "File opened to conversion: " + quoted(fileName); }
 
-std::string processing(std::string_view fileName) {
-    return "Processing file: " + quoted(fileName);
-}
+std::string processing(std::string_view fileName) { return "Processing file: " + quoted(fileName); }
 
-std::string processingFinished(std::string_view fileName) {
-    return processing(fileName) + " - finished";
-}
+std::string processingFinished(std::string_view fileName) { return processing(fileName) + " - finished"; }
 
 std::string processingInterrupted(std::string_view fileName) {
     return processing(fileName) + " - interrupted by user";
 }
 
-std::string mapBitBefore(unsigned bit) {
-    return "Map bit before conversion: " + std::to_string(bit);
-}
+std::string mapBitBefore(unsigned bit) { return "Map bit before conversion: " + std::to_string(bit); }
 
 std::string alreadyQx1(std::string_view fileName) {
     return "The map " + quoted(fileName) +
@@ -76,8 +67,7 @@ std::string alreadyQx1(std::string_view fileName) {
 }
 
 std::string notConverted(std::string_view fileName) {
-    return " File processing is breaking by user. The file " + quoted(fileName) +
-           " was not converted.";
+    return " File processing is breaking by user. The file " + quoted(fileName) + " was not converted.";
 }
 
 std::string outputHoldsOtherConversion(std::string_view fileName, std::string_view outputPath) {
@@ -90,9 +80,7 @@ std::string outputIsLaterMap(std::string_view fileName, std::string_view outputP
            " is another map still to be converted in this run!";
 }
 
-std::string savedTo(std::string_view outputPath) {
-    return "File saved to: " + std::string(outputPath);
-}
+std::string savedTo(std::string_view outputPath) { return "File saved to: " + std::string(outputPath); }
 
 std::string hyphenRule() { return std::string(127, '-'); }
 

@@ -10,11 +10,11 @@
 // the command line's report.
 namespace qx::conversion::text {
 
-std::string mapBitChanged(unsigned newBit);          // "Map bit changed to QX1 format: 19"
+std::string mapBitChanged(unsigned newBit);  // "Map bit changed to QX1 format: 19"
 inline constexpr std::string_view kSearchingForLadders = "Searching for ladders...";
 inline constexpr std::string_view kPositionPrefix = "position = ";
 inline constexpr std::string_view kWarningPrefix = "Warning: ";
-std::string dropPosition(std::uint64_t offset);      // "position = 48"
+std::string dropPosition(std::uint64_t offset);  // "position = 48"
 // The same into `line`, whose buffer a log of a line every eight bytes reuses.
 void assignDropPosition(std::string& line, std::uint64_t offset);
 std::string missedSignatureWarning(std::uint64_t offset);
@@ -31,7 +31,7 @@ inline constexpr std::string_view kChooseAnother = "Chose another map for conver
 inline constexpr std::string_view kConvertedOk = "Map converted to QX1 format successfully.";
 inline constexpr std::string_view kAllFinished = "Processing all files finished.";
 
-std::string quoted(std::string_view fileName);       // "\"name\""
+std::string quoted(std::string_view fileName);              // "\"name\""
 std::string fileCounter(std::uint64_t i, std::uint64_t n);  // "file nr 1 of 3"
 std::string fileOpened(std::string_view fileName);
 std::string processing(std::string_view fileName);
@@ -45,7 +45,7 @@ std::string outputHoldsOtherConversion(std::string_view fileName, std::string_vi
 std::string outputIsLaterMap(std::string_view fileName, std::string_view outputPath);
 inline constexpr std::string_view kNothingWritten = "Nothing was written for it.";
 std::string savedTo(std::string_view outputPath);
-std::string hyphenRule();                            // 127 hyphens
-std::string doneRule();                              // 86 hyphens, "   DONE   ", 86 hyphens
+std::string hyphenRule();  // 127 hyphens
+std::string doneRule();    // 86 hyphens, "   DONE   ", 86 hyphens
 
 }  // namespace qx::conversion::text

@@ -58,7 +58,8 @@ std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, c
 }
 
 void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::optional<FileRights>& replaced,
-                         const FileRights& sourceRights, const std::string& destDir, const std::string& outputPath) {
+                         const FileRights& sourceRights, const std::string& destDir,
+                         const std::string& outputPath) {
     try {
         moveIntoPlace(temporary, replaced, sourceRights, outputPath);
     } catch (const IoError& e) {

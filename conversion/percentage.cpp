@@ -4,7 +4,8 @@
 
 namespace qx::conversion {
 
-std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position, std::int64_t parts) {
+std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position,
+                       std::int64_t parts) {
     if (parts <= 0 || maximum <= minimum || position <= minimum)
         return 0;
     if (position >= maximum)

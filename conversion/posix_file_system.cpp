@@ -148,7 +148,8 @@ public:
         std::size_t wanted = length;
         if (!read_ && offset < kHeadBytes) {
             from = 0;
-            wanted = static_cast<std::size_t>(std::min<Offset>(size(), std::max<Offset>(kHeadBytes, offset + length)));
+            wanted = static_cast<std::size_t>(
+                std::min<Offset>(size(), std::max<Offset>(kHeadBytes, offset + length)));
         }
         read_ = true;
         if (offset < bufferedAt_ || offset + length > bufferedAt_ + buffered_)
@@ -156,7 +157,8 @@ public:
         const Offset skip = offset - bufferedAt_;
         if (skip >= buffered_)
             return {};  // the file shrank before this offset; the caller sees a short view
-        return {buffer_.get() + skip, std::min<std::size_t>(length, buffered_ - static_cast<std::size_t>(skip))};
+        return {buffer_.get() + skip,
+                std::min<std::size_t>(length, buffered_ - static_cast<std::size_t>(skip))};
     }
 
 private:
@@ -191,7 +193,7 @@ private:
     std::string path_;
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
-    Offset bufferedAt_ = 0;    // the source offset of the buffer's first byte
+    Offset bufferedAt_ = 0;     // the source offset of the buffer's first byte
     std::size_t buffered_ = 0;  // how many bytes from there it holds
     bool read_ = false;
 };
@@ -223,15 +225,18 @@ FileClock::time_point lastChangeOf(const struct stat& st) {
 class PosixTemporaryFile final : public TemporaryFile {
 public:
     enum class Kind {
-        Unnamed,       // no name until it is moved into place
-        PrivateName,   // a name of its own, locked, where unnamed files are refused
-        Shared,        // the fixed name every run uses, locked while this run has it
+        Unnamed,      // no name until it is moved into place
+        PrivateName,  // a name of its own, locked, where unnamed files are refused
+        Shared,       // the fixed name every run uses, locked while this run has it
     };
 
     // A named file comes with the identity its maker found under the name.
     PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath,
                        std::optional<FileIdentity> identity)
-        : fd_(std::move(fd)), kind_(kind), path_(std::move(path)), namePath_(std::move(namePath)),
+        : fd_(std::move(fd)),
+          kind_(kind),
+          path_(std::move(path)),
+          namePath_(std::move(namePath)),
           identity_(identity) {}
 
     ~PosixTemporaryFile() override {
@@ -263,7 +268,8 @@ public:
         // copier takes fewer, longer copies and is woken less often.
         if (!jobs_.empty()) {
             Job& last = jobs_.back();
-            if (last.in == in && last.offset + last.length == offset && last.length + length <= kMaxJobBytes) {
+            if (last.in == in && last.offset + last.length == offset &&
+                last.length + length <= kMaxJobBytes) {
                 last.length += length;
                 return true;
             }
@@ -406,7 +412,8 @@ private:
         const auto identity = source.identity();
         if (sourceCopy_ && identity && identity == sourceCopyOf_)
             return sourceCopy_;
-        auto copy = std::make_shared<const UniqueDescriptor>(::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0));
+        auto copy =
+            std::make_shared<const UniqueDescriptor>(::fcntl(source.nativeHandle(), F_DUPFD_CLOEXEC, 0));
         if (!*copy)
             throwSystem(op::kReadMap, path_);
         sourceCopy_ = copy;
@@ -561,7 +568,8 @@ public:
                                                           const std::string& forPath) override {
         removeStalePrivateNamesOnce(directory);
         if (unnamedTemporaries_) {
-            UniqueDescriptor fd(::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+            UniqueDescriptor fd(
+                ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
             if (fd) {
                 return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Unnamed,
                                                             forPath, std::string(), std::nullopt);
@@ -619,7 +627,8 @@ public:
     }
 
     void syncDirectory(const std::string& path) override {
-        const UniqueDescriptor fd(::open(directoryOrCurrent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const UniqueDescriptor fd(
+            ::open(directoryOrCurrent(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (!fd)
             throwSystem(op::kSyncDirectory, path);
         // Some file systems cannot flush a directory; they need not.
@@ -648,11 +657,11 @@ private:
 
     std::unique_ptr<TemporaryFile> createPrivatelyNamed(const std::string& directory,
                                                         const std::string& forPath) {
-        const std::string prefix =
-            directory.empty() || directory.back() == '/' ? directory : directory + "/";
+        const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
         for (int tries = 0; tries < 1000; ++tries) {
             const std::string name = newPrivateName(prefix);
-            UniqueDescriptor fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+            UniqueDescriptor fd(
+                ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!fd) {
                 if (errno == EEXIST)
                     continue;
@@ -662,8 +671,8 @@ private:
             // A sweep of stale names may have taken it between the two calls.
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 &&
                 nameRefersTo(name, identityOf(st)))
-                return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::PrivateName,
-                                                            forPath, name, identityOf(st));
+                return std::make_unique<PosixTemporaryFile>(
+                    std::move(fd), PosixTemporaryFile::Kind::PrivateName, forPath, name, identityOf(st));
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -672,7 +681,8 @@ private:
     // and the caller should look again.
     std::unique_ptr<TemporaryFile> tryOpenShared(const std::string& path, const InputFile& source) {
         // Opened without emptying it: it may be another run's until we hold it.
-        UniqueDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+        UniqueDescriptor fd(
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
         if (!fd) {
             if (errno == ELOOP) {
                 // A symbolic link stands there: take the name away, never follow it.
@@ -712,8 +722,8 @@ private:
         }
         if (::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
-        return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path, path,
-                                                    identityOf(st));
+        return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path,
+                                                    path, identityOf(st));
     }
 
     bool unnamedTemporaries_;

@@ -58,7 +58,8 @@ std::optional<PrivateName> parsePrivateName(std::string_view fileName) {
         return std::nullopt;
     middle = middle.substr(0, serialCut);
     const auto processCut = middle.rfind('-');
-    const std::string_view process = processCut == std::string_view::npos ? middle : middle.substr(processCut + 1);
+    const std::string_view process =
+        processCut == std::string_view::npos ? middle : middle.substr(processCut + 1);
     const auto processNumber = decimal(process);
     if (!processNumber)
         return std::nullopt;

@@ -31,7 +31,9 @@ constexpr Offset kNoDrop = 0;
 class SpanWriter {
 public:
     SpanWriter(InputFile& source, OutputFile& output, const PassTuning& tuning)
-        : source_(source), output_(output), tuning_(tuning),
+        : source_(source),
+          output_(output),
+          tuning_(tuning),
           directCopies_(output.canCopyFrom(source)),
           capacity_(std::max<std::size_t>(tuning.writeBufferSize, 1)) {
         // The buffer never holds more than the source's bytes: a small map
@@ -98,10 +100,13 @@ private:
 class Pass {
 public:
     Pass(InputFile& source, OutputFile& output, PassHost& host, const PassTuning& tuning)
-        : source_(source), host_(host), keepsLog_(host.keepsLog()),
+        : source_(source),
+          host_(host),
+          keepsLog_(host.keepsLog()),
           windowSize_(std::max<std::size_t>(tuning.windowSize, 1)),
           checkpointInterval_(std::max<Offset>(tuning.checkpointInterval, 1)),
-          size_(source.size()), writer_(source, output, tuning) {}
+          size_(source.size()),
+          writer_(source, output, tuning) {}
 
     PassResult run() {
         if (size_ == 0)
@@ -203,8 +208,8 @@ private:
         std::size_t lastStart = i;
         while (i < limit) {
             if (w[i] != kSignatureStart) {
-                const auto* found = static_cast<const std::uint8_t*>(
-                    std::memchr(w + i, kSignatureStart, limit - i));
+                const auto* found =
+                    static_cast<const std::uint8_t*>(std::memchr(w + i, kSignatureStart, limit - i));
                 if (found == nullptr) {
                     lastStart = limit - 1;
                     i = limit;
@@ -281,7 +286,8 @@ private:
         position_ = start + length;
         if (start < kMapBitOffset && position_ > kMapBitOffset && at(kMapBitOffset) == kQx2MapBit)
             replaceMapBit();
-        finishAttempt<Reach::MayEndSource>(window_.data(), static_cast<std::size_t>(start - windowStart_), length);
+        finishAttempt<Reach::MayEndSource>(window_.data(), static_cast<std::size_t>(start - windowStart_),
+                                           length);
     }
 
     // Whether a signature that begins inside an attempt may run past the end
@@ -352,8 +358,7 @@ private:
 
 }  // namespace
 
-PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host,
-                         const PassTuning& tuning) {
+PassResult convertStream(InputFile& source, OutputFile& output, PassHost& host, const PassTuning& tuning) {
     return Pass(source, output, host, tuning).run();
 }
 

@@ -28,7 +28,8 @@ std::string stagingNameFor(const std::string& backupPath) {
     static std::atomic<unsigned> counter{0};
     const auto cut = backupPath.find_last_of("\\/:");
     const std::string prefix = cut == std::string::npos ? std::string() : backupPath.substr(0, cut + 1);
-    return prefix + ".qx2qx1-backup-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
+    return prefix + ".qx2qx1-backup-" + std::to_string(GetCurrentProcessId()) + "-" +
+           std::to_string(counter++);
 }
 
 // Where links are refused (FAT, a share without them), a copy does; it

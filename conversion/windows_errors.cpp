@@ -13,26 +13,26 @@ namespace qx::conversion::windows {
 IoError::Reason reasonOfWindowsError(unsigned long code) {
     using Reason = IoError::Reason;
     switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-        return Reason::NotFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-        return Reason::AccessDenied;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-        return Reason::DiskFull;
-    case ERROR_NOT_SAME_DEVICE:
-        return Reason::CrossDevice;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-        return Reason::Exists;
-    case ERROR_DIRECTORY:
-        return Reason::NotADirectory;
-    case ERROR_WRITE_PROTECT:
-        return Reason::ReadOnly;
-    default:
-        return Reason::Other;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+            return Reason::NotFound;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return Reason::AccessDenied;
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL:
+            return Reason::DiskFull;
+        case ERROR_NOT_SAME_DEVICE:
+            return Reason::CrossDevice;
+        case ERROR_FILE_EXISTS:
+        case ERROR_ALREADY_EXISTS:
+            return Reason::Exists;
+        case ERROR_DIRECTORY:
+            return Reason::NotADirectory;
+        case ERROR_WRITE_PROTECT:
+            return Reason::ReadOnly;
+        default:
+            return Reason::Other;
     }
 }
 
@@ -49,8 +49,8 @@ std::string windowsErrorDescription(unsigned long code) {
     // With FORMAT_MESSAGE_ALLOCATE_BUFFER the buffer argument is where the
     // address of the message goes.
     const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        code, 0, reinterpret_cast<wchar_t*>(buffer.put()), 0, nullptr);
     std::wstring text(buffer ? buffer.get() : L"", buffer ? length : 0);
     // The system's texts end in a line break.
     while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' '))

@@ -39,10 +39,12 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
         return std::nullopt;
     FileStamp stamp;
     stamp.size = (static_cast<Offset>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    stamp.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                                               info.ftLastWriteTime.dwLowDateTime);
-    stamp.identity = FileIdentity{info.dwVolumeSerialNumber,
-                                  (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    stamp.modified =
+        static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    stamp.identity =
+        FileIdentity{info.dwVolumeSerialNumber,
+                     (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
     return stamp;
 }
 
@@ -56,8 +58,8 @@ std::optional<FileIdentity> identityOf(HANDLE handle) {
 // A handle that reads nothing, only tells which file stands at `wide`
 // (a directory too); empty when none does.
 UniqueHandle openForIdentity(const std::wstring& wide) {
-    return UniqueHandle(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return UniqueHandle(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
 class WindowsInputFile final : public InputFile {
@@ -209,7 +211,8 @@ private:
     bool replaceTarget(const std::string& target) {
         const std::wstring wide = windowsPath(target);
         const DWORD attributes = GetFileAttributesW(wide.c_str());
-        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
+        const bool readOnly = attributes != INVALID_FILE_ATTRIBUTES &&
+                              (attributes & FILE_ATTRIBUTE_READONLY) &&
                               !(attributes & FILE_ATTRIBUTE_DIRECTORY);
         if (readOnly) {
             const DWORD writable = attributes & ~FILE_ATTRIBUTE_READONLY;
@@ -258,7 +261,8 @@ std::string directoryPrefixOf(const std::string& directory) {
 bool processRunning(std::uint64_t process) {
     if (process > 0xFFFFFFFFu)
         return false;
-    const UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process)));
+    const UniqueHandle handle(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process)));
     if (!handle)
         return GetLastError() != ERROR_INVALID_PARAMETER;  // one we may not ask about runs
     DWORD code = 0;
@@ -282,12 +286,13 @@ FileClock::time_point lastChangeOf(const FILE_BASIC_INFO& info) {
 // then; a run of another kind (qx2qx1 on the Linux side of Wine, another
 // machine) shows only in its age and its process.
 void removeIfStale(const std::string& path, const PrivateName& name, FileClock::time_point now) {
-    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle)
         return;
     FILE_BASIC_INFO info{};
-    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
+    constexpr DWORD kNotAFile =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY;
     if (GetFileInformationByHandleEx(handle.get(), FileBasicInfo, &info, sizeof info) &&
         !(info.FileAttributes & kNotAFile) &&
         isStalePrivateName(name, thisHostPart(), now - lastChangeOf(info), processRunning))
@@ -320,9 +325,11 @@ public:
         removeStalePrivateNamesOnce(directory);
         const std::string prefix = directoryPrefixOf(directory);
         for (int tries = 0; tries < 1000; ++tries) {
-            const std::string candidate = prefix + privateName(thisHostPart(), GetCurrentProcessId(), counter++);
-            UniqueHandle handle(CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr, CREATE_NEW,
-                                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY, nullptr));
+            const std::string candidate =
+                prefix + privateName(thisHostPart(), GetCurrentProcessId(), counter++);
+            UniqueHandle handle(CreateFileW(windowsPath(candidate).c_str(), kTemporaryAccess, 0, nullptr,
+                                            CREATE_NEW, FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY,
+                                            nullptr));
             if (!handle) {
                 if (GetLastError() == ERROR_FILE_EXISTS)
                     continue;
@@ -444,8 +451,9 @@ private:
 
     // True when the file under `wide` is the map being converted.
     static bool isTheSource(const std::wstring& wide, const InputFile& source) {
-        const UniqueHandle probe(CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        const UniqueHandle probe(CreateFileW(wide.c_str(), 0,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!probe)
             return false;
         const auto identity = identityOf(probe.get());
@@ -469,8 +477,8 @@ const std::string& thisHostPart() {
 void removeStalePrivateNames(const std::string& directory, FileClock::time_point now) {
     const std::string prefix = directoryPrefixOf(directory);
     WIN32_FIND_DATAW found{};
-    const FindHandle search(FindFirstFileExW(windowsPath(prefix + ".tymcz-*.tmp").c_str(), FindExInfoBasic, &found,
-                                             FindExSearchNameMatch, nullptr, 0));
+    const FindHandle search(FindFirstFileExW(windowsPath(prefix + ".tymcz-*.tmp").c_str(), FindExInfoBasic,
+                                             &found, FindExSearchNameMatch, nullptr, 0));
     if (!search)
         return;
     do {

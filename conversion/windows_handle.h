@@ -56,7 +56,9 @@ public:
     }
 
 private:
-    static bool isHandle(HANDLE handle) noexcept { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+    static bool isHandle(HANDLE handle) noexcept {
+        return handle != nullptr && handle != INVALID_HANDLE_VALUE;
+    }
 
     HANDLE handle_ = nullptr;
 };

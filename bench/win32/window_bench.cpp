@@ -57,7 +57,8 @@ bool openInDestinationTree(HWND window, const std::wstring& name) {
     if (found == LB_ERR)
         return false;
     SendMessageW(tree, LB_SETCURSEL, static_cast<WPARAM>(found), 0);
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_DIRECTORYLISTBOX2, LBN_DBLCLK), reinterpret_cast<LPARAM>(tree));
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_DIRECTORYLISTBOX2, LBN_DBLCLK),
+                 reinterpret_cast<LPARAM>(tree));
     return true;
 }
 

@@ -105,20 +105,31 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NamingCase{"NoOptionReplacesAsBefore", {}, {"VERSION_CONTROL=numbered"}, {}, {"x.map"}},
         NamingCase{"BareFlagIsExisting", {"-b"}, {}, {}, {"x.map", "x.map~"}},
-        NamingCase{"ExistingGoesOnNumbering", {"--backup"}, {}, {"x.map.~4~"}, {"x.map", "x.map.~4~", "x.map.~5~"}},
+        NamingCase{
+            "ExistingGoesOnNumbering", {"--backup"}, {}, {"x.map.~4~"}, {"x.map", "x.map.~4~", "x.map.~5~"}},
         NamingCase{"SimpleReplacesAnOlderBackup", {"--backup=simple"}, {}, {"x.map~"}, {"x.map", "x.map~"}},
         NamingCase{"NeverIsSimple", {"--backup=never"}, {}, {}, {"x.map", "x.map~"}},
         NamingCase{"TIsNumbered", {"--backup=t"}, {}, {}, {"x.map", "x.map.~1~"}},
         NamingCase{"OffMakesNone", {"--backup=off"}, {}, {}, {"x.map"}},
         NamingCase{"SuffixImpliesBackup", {"-S", ".bak"}, {}, {}, {"x.map", "x.map.bak"}},
         NamingCase{"LongSuffix", {"--backup=simple", "--suffix=.orig"}, {}, {}, {"x.map", "x.map.orig"}},
-        NamingCase{"VersionControlForABareFlag", {"-b"}, {"VERSION_CONTROL=numbered"}, {}, {"x.map", "x.map.~1~"}},
-        NamingCase{"ControlBeatsVersionControl", {"--backup=simple"}, {"VERSION_CONTROL=numbered"}, {},
+        NamingCase{
+            "VersionControlForABareFlag", {"-b"}, {"VERSION_CONTROL=numbered"}, {}, {"x.map", "x.map.~1~"}},
+        NamingCase{"ControlBeatsVersionControl",
+                   {"--backup=simple"},
+                   {"VERSION_CONTROL=numbered"},
+                   {},
                    {"x.map", "x.map~"}},
         NamingCase{"SimpleBackupSuffix", {"-b"}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {}, {"x.map", "x.map.old"}},
-        NamingCase{"SuffixBeatsSimpleBackupSuffix", {"-S", ".new"}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {},
+        NamingCase{"SuffixBeatsSimpleBackupSuffix",
+                   {"-S", ".new"},
+                   {"SIMPLE_BACKUP_SUFFIX=.old"},
+                   {},
                    {"x.map", "x.map.new"}},
-        NamingCase{"SimpleBackupSuffixWithASlashIsIgnored", {"-b"}, {"SIMPLE_BACKUP_SUFFIX=a/b"}, {},
+        NamingCase{"SimpleBackupSuffixWithASlashIsIgnored",
+                   {"-b"},
+                   {"SIMPLE_BACKUP_SUFFIX=a/b"},
+                   {},
                    {"x.map", "x.map~"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -149,14 +160,22 @@ TEST_P(BackupUsage, IsRefusedBeforeAnythingIsWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BackupUsage,
-    ::testing::Values(
-        UsageCase{"UnknownControl", {"--backup=all", "-o", ".", "x.map"}, {}, "invalid argument 'all' for --backup"},
-        UsageCase{"AmbiguousControl", {"--backup=n", "-o", ".", "x.map"}, {}, "ambiguous argument 'n' for --backup"},
-        UsageCase{"UnknownVersionControl", {"-b", "-o", ".", "x.map"}, {"VERSION_CONTROL=all"},
-                  "invalid argument 'all' for $VERSION_CONTROL"},
-        UsageCase{"EmptySuffix", {"-S", "", "-o", ".", "x.map"}, {}, "--suffix must be"},
-        UsageCase{"SuffixWithADirectory", {"-S", "/x", "-o", ".", "x.map"}, {}, "--suffix must be"},
-        UsageCase{"NotWithCheck", {"--check", "-b", "x.map"}, {}, "--check excludes --backup"}),
+    ::testing::Values(UsageCase{"UnknownControl",
+                                {"--backup=all", "-o", ".", "x.map"},
+                                {},
+                                "invalid argument 'all' for --backup"},
+                      UsageCase{"AmbiguousControl",
+                                {"--backup=n", "-o", ".", "x.map"},
+                                {},
+                                "ambiguous argument 'n' for --backup"},
+                      UsageCase{"UnknownVersionControl",
+                                {"-b", "-o", ".", "x.map"},
+                                {"VERSION_CONTROL=all"},
+                                "invalid argument 'all' for $VERSION_CONTROL"},
+                      UsageCase{"EmptySuffix", {"-S", "", "-o", ".", "x.map"}, {}, "--suffix must be"},
+                      UsageCase{
+                          "SuffixWithADirectory", {"-S", "/x", "-o", ".", "x.map"}, {}, "--suffix must be"},
+                      UsageCase{"NotWithCheck", {"--check", "-b", "x.map"}, {}, "--check excludes --backup"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(BackupTest, ABackupThatCannotBeMadeFailsItsMapAndTheRunGoesOn) {

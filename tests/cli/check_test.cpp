@@ -64,8 +64,7 @@ TEST_F(CheckTest, ReportsEveryFileAndFailsWhenOneWouldFail) {
     EXPECT_NE(missedReport.find("\n  Warning: "), std::string::npos) << missedReport;
     EXPECT_NE(missedReport.find("offset 5 "), std::string::npos) << missedReport;
     EXPECT_EQ(missedReport.find("drop:"), std::string::npos) << missedReport;
-    EXPECT_NE(missedReport.find("  output size: 60 bytes\n  result: would convert\n"),
-              std::string::npos)
+    EXPECT_NE(missedReport.find("  output size: 60 bytes\n  result: would convert\n"), std::string::npos)
         << missedReport;
 
     EXPECT_NE(paragraphOf(result.out, "cut.map").find("  result: would fail: Read beyond end of file.\n"),

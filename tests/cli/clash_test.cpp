@@ -19,8 +19,8 @@ struct ClashRun {
     std::vector<std::string> arguments;
     int status;
     std::string err;
-    std::vector<std::string> refusedLines;     // the log's reason, in order
-    std::map<std::string, Bytes> files;        // what these files hold afterwards
+    std::vector<std::string> refusedLines;  // the log's reason, in order
+    std::map<std::string, Bytes> files;     // what these files hold afterwards
 };
 
 void PrintTo(const ClashRun& c, std::ostream* os) { *os << c.label; }
@@ -60,49 +60,48 @@ TEST_P(ClashTest, RefusesTheMapWhoseOutputIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runs, ClashTest,
-    ::testing::Values(
-        ClashRun{"InPlaceFirst",
-                 {"-o", "maps", "maps/x.map", "extra/x.map"},
-                 1,
-                 kNotSaved,
-                 {"The map \"x.map\" is not saved: " + sep("maps", "x.map") +
-                  " already holds the conversion of another map of this run!"},
-                 {{"maps/x.map", ladderExampleConverted()}, {"extra/x.map", plainQx2Map()}}},
-        ClashRun{"InPlaceSecond",
-                 {"-o", "maps", "extra/x.map", "maps/x.map"},
-                 1,
-                 kNotSaved,
-                 {"The map \"x.map\" is not saved: " + sep("maps", "x.map") +
-                  " is another map still to be converted in this run!"},
-                 {{"maps/x.map", ladderExampleConverted()}, {"extra/x.map", plainQx2Map()}}},
-        ClashRun{"TwoFoldersIntoAThird",
-                 {"-o", "out", "d1/a.map", "d2/a.map"},
-                 1,
-                 kNotSaved,
-                 {"The map \"a.map\" is not saved: " + sep("out", "a.map") +
-                  " already holds the conversion of another map of this run!"},
-                 {{"out/a.map", ladderExampleConverted()}, {"d2/a.map", plainQx2Map()}}},
-        // Going on past failures, the tally counts the map as refused.
-        ClashRun{"KeepingGoing",
-                 {"-k", "-o", "out", "d1/a.map", "d2/a.map"},
-                 1,
-                 kNotSaved + "qx2qx1: 1 map(s) converted, 1 refused, 0 failed.\n",
-                 {"The map \"a.map\" is not saved: " + sep("out", "a.map") +
-                  " already holds the conversion of another map of this run!"},
-                 {{"out/a.map", ladderExampleConverted()}}},
-        ClashRun{"SamePathTwice",
-                 {"-o", "out", "maps/x.map", "maps/x.map"},
-                 0,
-                 "",
-                 {},
-                 {{"out/x.map", ladderExampleConverted()}}},
-        // The second time the map is in QX1 format: a refusal that is no failure.
-        ClashRun{"SamePathTwiceInPlace",
-                 {"-o", "maps", "maps/x.map", "maps/x.map"},
-                 0,
-                 "",
-                 {},
-                 {{"maps/x.map", ladderExampleConverted()}}}),
+    ::testing::Values(ClashRun{"InPlaceFirst",
+                               {"-o", "maps", "maps/x.map", "extra/x.map"},
+                               1,
+                               kNotSaved,
+                               {"The map \"x.map\" is not saved: " + sep("maps", "x.map") +
+                                " already holds the conversion of another map of this run!"},
+                               {{"maps/x.map", ladderExampleConverted()}, {"extra/x.map", plainQx2Map()}}},
+                      ClashRun{"InPlaceSecond",
+                               {"-o", "maps", "extra/x.map", "maps/x.map"},
+                               1,
+                               kNotSaved,
+                               {"The map \"x.map\" is not saved: " + sep("maps", "x.map") +
+                                " is another map still to be converted in this run!"},
+                               {{"maps/x.map", ladderExampleConverted()}, {"extra/x.map", plainQx2Map()}}},
+                      ClashRun{"TwoFoldersIntoAThird",
+                               {"-o", "out", "d1/a.map", "d2/a.map"},
+                               1,
+                               kNotSaved,
+                               {"The map \"a.map\" is not saved: " + sep("out", "a.map") +
+                                " already holds the conversion of another map of this run!"},
+                               {{"out/a.map", ladderExampleConverted()}, {"d2/a.map", plainQx2Map()}}},
+                      // Going on past failures, the tally counts the map as refused.
+                      ClashRun{"KeepingGoing",
+                               {"-k", "-o", "out", "d1/a.map", "d2/a.map"},
+                               1,
+                               kNotSaved + "qx2qx1: 1 map(s) converted, 1 refused, 0 failed.\n",
+                               {"The map \"a.map\" is not saved: " + sep("out", "a.map") +
+                                " already holds the conversion of another map of this run!"},
+                               {{"out/a.map", ladderExampleConverted()}}},
+                      ClashRun{"SamePathTwice",
+                               {"-o", "out", "maps/x.map", "maps/x.map"},
+                               0,
+                               "",
+                               {},
+                               {{"out/x.map", ladderExampleConverted()}}},
+                      // The second time the map is in QX1 format: a refusal that is no failure.
+                      ClashRun{"SamePathTwiceInPlace",
+                               {"-o", "maps", "maps/x.map", "maps/x.map"},
+                               0,
+                               "",
+                               {},
+                               {{"maps/x.map", ladderExampleConverted()}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -56,9 +56,10 @@ TEST_P(ConvertCommandFlush, FailsTheRunWhenTheOutputFolderCannotBeFlushed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ConvertCommandFlush,
-    ::testing::Values(FlushCase{"Flushed", false, {}, kExitSuccess},
-                      FlushCase{"FlushFails", false, {{Operation::SyncDirectory, EIO, 1}}, kExitFailure},
-                      FlushCase{"FlushFailsWithKeepGoing", true, {{Operation::SyncDirectory, EIO, 1}}, kExitFailure}),
+    ::testing::Values(
+        FlushCase{"Flushed", false, {}, kExitSuccess},
+        FlushCase{"FlushFails", false, {{Operation::SyncDirectory, EIO, 1}}, kExitFailure},
+        FlushCase{"FlushFailsWithKeepGoing", true, {{Operation::SyncDirectory, EIO, 1}}, kExitFailure}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

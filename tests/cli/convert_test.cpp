@@ -118,10 +118,10 @@ TEST_F(ConvertTest, SeveralFilesGoIntoANewNestedDirectoryInQueueOrder) {
               }));
     EXPECT_EQ(folder.read("new/deeper/out/example.map"), ladderExampleConverted());
     EXPECT_EQ(folder.read("new/deeper/out/plain.map"), plainQx2MapConverted());
-    EXPECT_EQ(folder.tree(), (std::set<std::string>{"a/", "a/example.map", "b/", "b/old.map",
-                                                    "b/plain.map", "new/", "new/deeper/",
-                                                    "new/deeper/out/", "new/deeper/out/example.map",
-                                                    "new/deeper/out/plain.map"}));
+    EXPECT_EQ(
+        folder.tree(),
+        (std::set<std::string>{"a/", "a/example.map", "b/", "b/old.map", "b/plain.map", "new/", "new/deeper/",
+                               "new/deeper/out/", "new/deeper/out/example.map", "new/deeper/out/plain.map"}));
 }
 
 TEST_F(ConvertTest, ConvertingIntoTheSourceDirectoryReplacesTheSource) {

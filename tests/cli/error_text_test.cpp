@@ -21,15 +21,21 @@ TEST(ErrorText, AnEmptyMapIsCalledEmpty) {
 }
 
 TEST(ErrorText, ANumberedErrorGetsTheSystemsDescription) {
-    const conversion::IoError error = conversion::IoError::system(ENOTDIR, conversion::operation::kCreateDirectory, "blocker/out");
+    const conversion::IoError error =
+        conversion::IoError::system(ENOTDIR, conversion::operation::kCreateDirectory, "blocker/out");
     EXPECT_EQ(explainedErrorText(error), "I/O error " + std::to_string(ENOTDIR) + " (Not a directory)");
 }
 
 TEST(ErrorText, NamedErrorsAndOtherKindsKeepTheirText) {
-    EXPECT_EQ(explainedErrorText(conversion::IoError::system(ENOENT, conversion::operation::kOpenMap, "gone.map")), "File not found");
-    EXPECT_EQ(explainedErrorText(conversion::IoError::system(ENOSPC, conversion::operation::kWriteTemporary, "x")), "Disk full");
+    EXPECT_EQ(
+        explainedErrorText(conversion::IoError::system(ENOENT, conversion::operation::kOpenMap, "gone.map")),
+        "File not found");
+    EXPECT_EQ(
+        explainedErrorText(conversion::IoError::system(ENOSPC, conversion::operation::kWriteTemporary, "x")),
+        "Disk full");
     EXPECT_EQ(explainedErrorText(conversion::IoError::readBeyondEnd()), "Read beyond end of file");
-    EXPECT_EQ(explainedErrorText(conversion::IoError::notRegularFile("a directory")), "Not a map file: a directory");
+    EXPECT_EQ(explainedErrorText(conversion::IoError::notRegularFile("a directory")),
+              "Not a map file: a directory");
 }
 
 #ifndef _WIN32
@@ -57,7 +63,8 @@ protected:
 
 TEST_P(DanglingLinkTest, IsNamedAsOne) {
     const LinkCase& c = GetParam();
-    const conversion::IoError error = conversion::IoError::system(c.errnoValue, conversion::operation::kCreateDirectory, scratch / c.errorPath);
+    const conversion::IoError error = conversion::IoError::system(
+        c.errnoValue, conversion::operation::kCreateDirectory, scratch / c.errorPath);
     std::string expected = c.expected;
     if (const auto at = expected.find("{scratch}"); at != std::string::npos)
         expected.replace(at, 9, scratch.path());

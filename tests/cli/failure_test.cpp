@@ -64,8 +64,8 @@ TEST_P(FailingMapTest, EndsTheRunKeepingEarlierOutputsAndLeavingNoTemporaryFile)
     const FailingMap& c = GetParam();
     std::set<std::string> expected = writeQueue();
 
-    const ProcessResult result = runQx2qx1({"-o", "out", "first.map", c.name, "last.map"},
-                                           {.workingDirectory = folder.path()});
+    const ProcessResult result =
+        runQx2qx1({"-o", "out", "first.map", c.name, "last.map"}, {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -99,8 +99,7 @@ TEST_P(FailingMapTest, WithKeepGoingIsGivenUpAndTheMapsOnEitherSideAreConverted)
     EXPECT_EQ(result.err, std::string("qx2qx1: ") + c.name + ": " + c.error +
                               "\nqx2qx1: 2 map(s) converted, 1 refused, 1 failed.\n");
     // The failing map's block breaks off and ends with an empty line; the run goes on.
-    const std::string brokenOff =
-        std::string(c.lastLogLine) + "\n\nFile opened to conversion: \"old.map\"\n";
+    const std::string brokenOff = std::string(c.lastLogLine) + "\n\nFile opened to conversion: \"old.map\"\n";
     EXPECT_NE(result.out.find(brokenOff), std::string::npos) << result.out;
     EXPECT_NE(result.out.find("File saved to: out" + kOutputSeparator + "last.map\n"), std::string::npos)
         << result.out;
@@ -139,8 +138,8 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedEndsTheRunAtTheFirstMapToWrite) {
     folder.write("example.map", ladderExample());
     folder.write("blocker", Bytes{0x01});
 
-    const ProcessResult result = runQx2qx1({"-o", "blocker/out", "example.map"},
-                                           {.workingDirectory = folder.path()});
+    const ProcessResult result =
+        runQx2qx1({"-o", "blocker/out", "example.map"}, {.workingDirectory = folder.path()});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
@@ -165,9 +164,8 @@ TEST(OutputDirectoryTest, ThatCannotBeCreatedFailsEveryMapToWriteWithKeepGoing) 
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "qx2qx1: a.map: blocker/out: " + kNotADirectory +
-                              "\nqx2qx1: b.map: blocker/out: " + kNotADirectory +
-                              "\nqx2qx1: 0 map(s) converted, 1 refused, 2 failed.\n");
+    EXPECT_EQ(result.err, "qx2qx1: a.map: blocker/out: " + kNotADirectory + "\nqx2qx1: b.map: blocker/out: " +
+                              kNotADirectory + "\nqx2qx1: 0 map(s) converted, 1 refused, 2 failed.\n");
     EXPECT_TRUE(result.out.ends_with(textOf({"", doneRule()}))) << result.out;
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"a.map", "b.map", "blocker", "old.map"}));
 }

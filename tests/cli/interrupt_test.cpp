@@ -42,9 +42,13 @@ TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
 
     const std::vector<std::string> lines = linesOf(result.out);
     const std::vector<std::string> opening{
-        "Starting conversion file(s).", "",
-        "File opened to conversion: \"big.map\"", "Map bit before conversion: 20",
-        "Map format: QX2.", "Map bit changed to QX1 format: 19", "Searching for ladders...",
+        "Starting conversion file(s).",
+        "",
+        "File opened to conversion: \"big.map\"",
+        "Map bit before conversion: 20",
+        "Map format: QX2.",
+        "Map bit changed to QX1 format: 19",
+        "Searching for ladders...",
     };
     const std::vector<std::string> closing{
         "",
@@ -63,16 +67,14 @@ TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
     const std::size_t ladders = lines.size() - opening.size() - closing.size();
     EXPECT_LT(ladders, kLadderCount) << "the cancel came too late to show";
     for (std::size_t i = 0; i < ladders; ++i)
-        ASSERT_EQ(lines[opening.size() + i],
-                  "position = " + std::to_string(4 + i * kLadderSpacing + 44));
+        ASSERT_EQ(lines[opening.size() + i], "position = " + std::to_string(4 + i * kLadderSpacing + 44));
 
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"after.map", "big.map", "out/"}))
         << "no output and no temporary file may be left";
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, InterruptTest,
-                         ::testing::Values(Interruption{"SIGINT", SIGINT},
-                                           Interruption{"SIGTERM", SIGTERM},
+                         ::testing::Values(Interruption{"SIGINT", SIGINT}, Interruption{"SIGTERM", SIGTERM},
                                            Interruption{"SIGHUP", SIGHUP}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -112,8 +114,10 @@ TEST(CheckInterruptTest, ReportsAsItGoesAndEndsWhereTheSignalCame) {
     EXPECT_EQ(result.status, 130);
     EXPECT_EQ(result.err, "");
     const std::vector<std::string> lines = linesOf(result.out);
-    const std::vector<std::string> head{"big.map", "  map bit: 20", "  action: convert (map bit 20 becomes 19)"};
-    const std::vector<std::string> tail{"  result: check interrupted", "", "0 file(s) checked, 0 would fail."};
+    const std::vector<std::string> head{"big.map", "  map bit: 20",
+                                        "  action: convert (map bit 20 becomes 19)"};
+    const std::vector<std::string> tail{"  result: check interrupted", "",
+                                        "0 file(s) checked, 0 would fail."};
     ASSERT_GT(lines.size(), head.size() + tail.size()) << result.out;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + head.size()), head);
     EXPECT_EQ(std::vector<std::string>(lines.end() - tail.size(), lines.end()), tail);

@@ -19,7 +19,8 @@ TEST(KilledRunTest, LeavesNoTemporaryFileBehind) {
     child.terminate();
     const ProcessResult result = child.finish();
 
-    EXPECT_EQ(result.status, Qx2qx1Process::kTerminatedStatus) << "the run ended by itself before it was killed";
+    EXPECT_EQ(result.status, Qx2qx1Process::kTerminatedStatus)
+        << "the run ended by itself before it was killed";
     EXPECT_EQ(result.out.find("DONE"), std::string::npos);
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"big.map", "out/"}));
 }

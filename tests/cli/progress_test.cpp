@@ -14,9 +14,8 @@ TEST(ProgressLineTest, OnATerminalShowsEachFileAndIsClearedAtTheEnd) {
     folder.write("a.map", ladderExample());
     folder.write("b.map", plainQx2Map());
 
-    const ProcessResult result =
-        runQx2qx1({"-o", "out", "a.map", "b.map"},
-                  {.workingDirectory = folder.path(), .stderrOnTerminal = true});
+    const ProcessResult result = runQx2qx1({"-o", "out", "a.map", "b.map"},
+                                           {.workingDirectory = folder.path(), .stderrOnTerminal = true});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
@@ -31,8 +30,7 @@ TEST(ProgressLineTest, OnATerminalShowsEachFileAndIsClearedAtTheEnd) {
     EXPECT_FALSE(blank.empty());
     EXPECT_EQ(blank.find_first_not_of(' '), std::string::npos) << result.err;
     // The log itself is the same as without a terminal.
-    EXPECT_TRUE(result.out.ends_with("File saved to: out/b.map\n\n\n" + doneRule() + "\n"))
-        << result.out;
+    EXPECT_TRUE(result.out.ends_with("File saved to: out/b.map\n\n\n" + doneRule() + "\n")) << result.out;
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ TEST_P(TerminalNamesTest, LogShowsTheName) {
     ScratchDirectory folder;
     folder.write(kHostileName, ladderExample());
 
-    const ProcessResult result = runQx2qx1({"-o", "out", kHostileName},
-                                           {.workingDirectory = folder.path(), .stdoutOnTerminal = d.onTerminal});
+    const ProcessResult result = runQx2qx1(
+        {"-o", "out", kHostileName}, {.workingDirectory = folder.path(), .stdoutOnTerminal = d.onTerminal});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0) << result.err;
@@ -44,12 +44,13 @@ TEST_P(TerminalNamesTest, ErrorShowsTheName) {
     const Destination& d = GetParam();
     ScratchDirectory folder;
 
-    const ProcessResult result = runQx2qx1({"-o", "out", kHostileName},
-                                           {.workingDirectory = folder.path(), .stderrOnTerminal = d.onTerminal});
+    const ProcessResult result = runQx2qx1(
+        {"-o", "out", kHostileName}, {.workingDirectory = folder.path(), .stderrOnTerminal = d.onTerminal});
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("qx2qx1: " + d.shownName + ": File not found.\n"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("qx2qx1: " + d.shownName + ": File not found.\n"), std::string::npos)
+        << result.err;
     EXPECT_EQ(result.err.find('\x1B') == std::string::npos, d.onTerminal) << result.err;
 }
 
@@ -67,7 +68,8 @@ TEST(TerminalNamesTest, UsageErrorShowsTheArgumentEscapedOnATerminal) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
-              "qx2qx1: The following argument was not expected: --b\\033[2J\nRun with --help for more information.\n");
+              "qx2qx1: The following argument was not expected: --b\\033[2J\nRun with --help for more "
+              "information.\n");
 }
 
 TEST(TerminalNamesTest, CheckReportShowsTheNameEscapedOnATerminal) {

@@ -37,7 +37,10 @@ const EscapeCase kEscapeCases[] = {
     {"TitleSequence", "\x1B]0;owned\x07.map", "\\033]0;owned\\a.map"},
     {"ClearScreen", "\x1B[2J", "\\033[2J"},
     {"NulAndDelete", std::string("\0\x7F", 2), "\\000\\177"},
-    {"C1ControlCsi", "x\xC2\x9B" "2J", "x\\302\\2332J"},
+    {"C1ControlCsi",
+     "x\xC2\x9B"
+     "2J",
+     "x\\302\\2332J"},
     {"StrayBytes", "Wyniki \xB3\xFF.map", "Wyniki \\263\\377.map"},
     {"CutOffSequence", "a\xC5", "a\\305"},
     {"LettersOfAnyScriptKept", "\xC5\xBC\xC3\xB3\xC5\x82w \xE5\x9C\xB0\xE5\x9B\xB3.map",

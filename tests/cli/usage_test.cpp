@@ -37,16 +37,16 @@ TEST_P(UsageErrorTest, ExitsWithStatusTwoAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     BadCommandLines, UsageErrorTest,
-    ::testing::Values(
-        UsageCase{"NoOutputDirectory", {"example.map"}, "--output-dir"},
-        UsageCase{"NoFile", {"-o", "out"}, "FILE"},
-        UsageCase{"UnknownLongOption", {"--bogus", "-o", "out", "example.map"}, "--bogus"},
-        UsageCase{"UnknownShortOption", {"-x", "-o", "out", "example.map"}, "-x"},
-        UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
-        UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
-        UsageCase{"CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"},
-        UsageCase{"CheckWithKeepGoing", {"--check", "--keep-going", "example.map"}, "excludes"},
-        UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
+    ::testing::Values(UsageCase{"NoOutputDirectory", {"example.map"}, "--output-dir"},
+                      UsageCase{"NoFile", {"-o", "out"}, "FILE"},
+                      UsageCase{"UnknownLongOption", {"--bogus", "-o", "out", "example.map"}, "--bogus"},
+                      UsageCase{"UnknownShortOption", {"-x", "-o", "out", "example.map"}, "-x"},
+                      UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
+                      UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
+                      UsageCase{
+                          "CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"},
+                      UsageCase{"CheckWithKeepGoing", {"--check", "--keep-going", "example.map"}, "excludes"},
+                      UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VersionTest, PrintsTheProjectVersion) {
@@ -64,11 +64,11 @@ TEST(HelpTest, ExplainsOptionsExitStatusesAndTheTemporaryFile) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* needle : {"-o,--output-dir", "-q,--quiet", "-k,--keep-going", "--check", "--version", "--help",
-                               "FILE", "temporary file", "SIGINT", "SIGTERM", "SIGHUP", "Exit status",
-                               "  0 ", "  1 ", "  2 ", "  130 ", "PATH: TEXT"})
+    for (const char* needle : {"-o,--output-dir", "-q,--quiet", "-k,--keep-going", "--check", "--version",
+                               "--help", "FILE", "temporary file", "SIGINT", "SIGTERM", "SIGHUP",
+                               "Exit status", "  0 ", "  1 ", "  2 ", "  130 ", "PATH: TEXT"})
         EXPECT_NE(result.out.find(needle), std::string::npos) << "missing " << needle << " in\n"
-                                                               << result.out;
+                                                              << result.out;
 }
 
 }  // namespace

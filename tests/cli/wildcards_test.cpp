@@ -78,8 +78,8 @@ TEST(WildcardTest, EachPatternBecomesItsMatchesInNameOrderInItsPlace) {
     const WildcardExpansion expansion =
         expandWildcards({"first.map", "maps\\*.map", "*.map", "D:*.map", "last.map"}, listing.lister());
     EXPECT_FALSE(expansion.unmatched);
-    EXPECT_EQ(expansion.files, (Names{"first.map", "maps\\A.map", "maps\\a2.map", "maps\\b.map", "y.map", "z.map",
-                                      "D:d.map", "last.map"}));
+    EXPECT_EQ(expansion.files, (Names{"first.map", "maps\\A.map", "maps\\a2.map", "maps\\b.map", "y.map",
+                                      "z.map", "D:d.map", "last.map"}));
     EXPECT_EQ(listing.asked, (Names{"maps\\", "", "D:"})) << "plain names are not looked up";
 }
 

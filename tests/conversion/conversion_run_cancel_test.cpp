@@ -55,8 +55,8 @@ protected:
         // The look after the pass, which a cancel given at its end meets.
         t.insert(t.end(), {"gauge:" + std::to_string(kLadderExampleLastStep), "look",
                            "log:" + std::string(conversion::text::kConvertedOk),
-                           "log:" + conversion::text::savedTo(saved), "log:", "status:" + conversion::text::processingFinished(name),
-                           "placed"});
+                           "log:" + conversion::text::savedTo(saved),
+                           "log:", "status:" + conversion::text::processingFinished(name), "placed"});
         return t;
     }
 };
@@ -96,13 +96,13 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNex
 TEST_F(ConversionRunCancelTest, BeforeAnEntryEndsTheLoopThere) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());
-    cancelAtLook(7);  // the start of entry 2
+    cancelAtLook(7);           // the start of entry 2
     host.recordLooks = false;  // where the pass looks is not the point here
     run({a, b});
 
-    expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
-                           convertedWithLooks("a.map", (out / "a.map").string()), cancelledAtEntry(2),
-                           closing()}));
+    expectTranscript(
+        join({opening(2), entryStart(1, 2, "a.map", 56, 20),
+              convertedWithLooks("a.map", (out / "a.map").string()), cancelledAtEntry(2), closing()}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
 }
 
@@ -123,7 +123,8 @@ TEST_P(ConversionRunCancelDuringRefusal, TakesEffectAtTheNextEntry) {
 
 INSTANTIATE_TEST_SUITE_P(Calls, ConversionRunCancelDuringRefusal,
                          ::testing::Values("gaugeMax:55", "log:Map bit before conversion: 19",
-                                           "log:Map format: QX1.", "status:Processing file: \"old.map\" - finished"),
+                                           "log:Map format: QX1.",
+                                           "status:Processing file: \"old.map\" - finished"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return std::string(info.index == 0   ? "PreCheck"
                                                 : info.index == 1 ? "MapBitLogged"
@@ -138,8 +139,10 @@ TEST_F(ConversionRunCancelTest, DuringThePreCheckOfAQx2MapStopsItsPassAtOnce) {
     cancelAtCall("gaugeMax:55");
     run({a});
 
-    expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
-                           {"log:" + std::string(conversion::text::kMapFormatQx2), "look"}, notConverted("a.map"),
+    expectTranscript(join({opening(1),
+                           entryStart(1, 1, "a.map", 56, 20),
+                           {"log:" + std::string(conversion::text::kMapFormatQx2), "look"},
+                           notConverted("a.map"),
                            closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_FALSE(temporaryFileLeft());
@@ -153,10 +156,11 @@ TEST_F(ConversionRunCancelTest, AtTheLookAfterThePassTheMapIsNotPlaced) {
     run({a});
 
     Transcript converted = convertedWithLooks("a.map", (out / "a.map").string());
-    converted.erase(std::find(converted.begin(), converted.end(), "log:" + std::string(conversion::text::kConvertedOk)),
-                    converted.end());
-    expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20), converted, notConverted("a.map"),
-                           closing()}));
+    converted.erase(
+        std::find(converted.begin(), converted.end(), "log:" + std::string(conversion::text::kConvertedOk)),
+        converted.end());
+    expectTranscript(
+        join({opening(1), entryStart(1, 1, "a.map", 56, 20), converted, notConverted("a.map"), closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_FALSE(temporaryFileLeft());
 }

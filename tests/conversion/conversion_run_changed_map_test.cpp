@@ -129,8 +129,7 @@ TEST_P(ConversionRunChangedMap, IsNeverPlaced) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, ConversionRunChangedMap,
-                         ::testing::Values(ChangedMap{"Grows", append},
-                                           ChangedMap{"Shrinks", cutInHalf},
+                         ::testing::Values(ChangedMap{"Grows", append}, ChangedMap{"Shrinks", cutInHalf},
                                            ChangedMap{"RewrittenInPlace", rewriteInPlace},
                                            ChangedMap{"ContentsReplaced", replaceContents},
                                            ChangedMap{"AnotherRenamedOverIt", renameAnotherOver},
@@ -148,7 +147,8 @@ TEST_F(ConversionRunTest, AChangedMapIsSkippedWhenMapsAreSkipped) {
     fs::last_write_time(changed, fs::file_time_type::clock::now() - std::chrono::hours(48));
     const auto next = addMap("next.map", markedLadderExample());
     options.tuning.windowSize = 64;
-    ChangingFileSystem changing(changed, kChangeAt, [&] { rewriteInPlace(changed, fs::path(scratch.path())); });
+    ChangingFileSystem changing(changed, kChangeAt,
+                                [&] { rewriteInPlace(changed, fs::path(scratch.path())); });
     fileSystem = &changing;
 
     run({changed, next});

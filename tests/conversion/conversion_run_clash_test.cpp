@@ -31,7 +31,7 @@ struct ClashCase {
     std::vector<std::string> links;  // "name=target": a symbolic link to one of them
     std::vector<std::string> queue;  // as the user spelt them
     std::string destination;
-    std::vector<Outcome> outcomes;   // one per entry
+    std::vector<Outcome> outcomes;       // one per entry
     std::map<std::string, Holds> files;  // every file of the destination, and the maps elsewhere
 };
 
@@ -102,15 +102,17 @@ TEST_P(ConversionRunClash, PlacesOneOutputPerName) {
                   c.outcomes[i] == Outcome::HoldsOtherConversion);
         EXPECT_EQ(contains(calls, "log:" + conversion::text::outputIsLaterMap(name, output)),
                   c.outcomes[i] == Outcome::IsLaterMap);
-        const bool clash = c.outcomes[i] == Outcome::HoldsOtherConversion || c.outcomes[i] == Outcome::IsLaterMap;
+        const bool clash =
+            c.outcomes[i] == Outcome::HoldsOtherConversion || c.outcomes[i] == Outcome::IsLaterMap;
         EXPECT_EQ(contains(calls, "refused:clash"), clash);
         // Refused before its pass.
-        EXPECT_EQ(contains(calls, "log:" + conversion::text::mapBitChanged(19)), c.outcomes[i] == Outcome::Converted);
+        EXPECT_EQ(contains(calls, "log:" + conversion::text::mapBitChanged(19)),
+                  c.outcomes[i] == Outcome::Converted);
     }
     for (const auto& [file, holds] : c.files) {
         SCOPED_TRACE(file);
-        const auto index = static_cast<std::size_t>(
-            std::find(c.maps.begin(), c.maps.end(), holds.map) - c.maps.begin());
+        const auto index =
+            static_cast<std::size_t>(std::find(c.maps.begin(), c.maps.end(), holds.map) - c.maps.begin());
         ASSERT_LT(index, c.maps.size());
         EXPECT_EQ(toHex(readFile(root() / file)), toHex(mapNumbered(index, holds.converted)));
     }
@@ -128,41 +130,89 @@ using enum Outcome;
 INSTANTIATE_TEST_SUITE_P(
     Orders, ConversionRunClash,
     ::testing::Values(
-        ClashCase{"InPlaceFirst", {"maps/x.map", "extra/x.map"}, {}, {"maps/x.map", "extra/x.map"}, "maps",
+        ClashCase{"InPlaceFirst",
+                  {"maps/x.map", "extra/x.map"},
+                  {},
+                  {"maps/x.map", "extra/x.map"},
+                  "maps",
                   {Converted, HoldsOtherConversion},
                   {{"maps/x.map", {"maps/x.map", true}}, {"extra/x.map", {"extra/x.map", false}}}},
-        ClashCase{"InPlaceSecond", {"maps/x.map", "extra/x.map"}, {}, {"extra/x.map", "maps/x.map"}, "maps",
+        ClashCase{"InPlaceSecond",
+                  {"maps/x.map", "extra/x.map"},
+                  {},
+                  {"extra/x.map", "maps/x.map"},
+                  "maps",
                   {IsLaterMap, Converted},
                   {{"maps/x.map", {"maps/x.map", true}}, {"extra/x.map", {"extra/x.map", false}}}},
-        ClashCase{"TwoFoldersIntoAThird", {"d1/a.map", "d2/a.map"}, {}, {"d1/a.map", "d2/a.map"}, "out",
+        ClashCase{"TwoFoldersIntoAThird",
+                  {"d1/a.map", "d2/a.map"},
+                  {},
+                  {"d1/a.map", "d2/a.map"},
+                  "out",
                   {Converted, HoldsOtherConversion},
-                  {{"out/a.map", {"d1/a.map", true}}, {"d1/a.map", {"d1/a.map", false}},
+                  {{"out/a.map", {"d1/a.map", true}},
+                   {"d1/a.map", {"d1/a.map", false}},
                    {"d2/a.map", {"d2/a.map", false}}}},
         // The first map again after the clash: its own conversion is in the way of nothing.
-        ClashCase{"FirstMapAgainAfterTheClash", {"d1/a.map", "d2/a.map"}, {}, {"d1/a.map", "d2/a.map", "d1/a.map"},
-                  "out", {Converted, HoldsOtherConversion, Converted},
+        ClashCase{"FirstMapAgainAfterTheClash",
+                  {"d1/a.map", "d2/a.map"},
+                  {},
+                  {"d1/a.map", "d2/a.map", "d1/a.map"},
+                  "out",
+                  {Converted, HoldsOtherConversion, Converted},
                   {{"out/a.map", {"d1/a.map", true}}, {"d2/a.map", {"d2/a.map", false}}}},
         // A map converted into its own folder, and another of its name meant
         // for elsewhere: that one may not replace a map still to come.
-        ClashCase{"IntoTheFolderOfALaterMap", {"d1/a.map", "d2/a.map"}, {}, {"d1/a.map", "d2/a.map"}, "d2",
+        ClashCase{"IntoTheFolderOfALaterMap",
+                  {"d1/a.map", "d2/a.map"},
+                  {},
+                  {"d1/a.map", "d2/a.map"},
+                  "d2",
                   {IsLaterMap, Converted},
                   {{"d2/a.map", {"d2/a.map", true}}, {"d1/a.map", {"d1/a.map", false}}}},
-        ClashCase{"SamePathTwice", {"maps/x.map"}, {}, {"maps/x.map", "maps/x.map"}, "out",
+        ClashCase{"SamePathTwice",
+                  {"maps/x.map"},
+                  {},
+                  {"maps/x.map", "maps/x.map"},
+                  "out",
                   {Converted, Converted},
                   {{"out/x.map", {"maps/x.map", true}}, {"maps/x.map", {"maps/x.map", false}}}},
-        ClashCase{"SamePathTwiceInPlace", {"maps/x.map"}, {}, {"maps/x.map", "maps/x.map"}, "maps",
-                  {Converted, RefusedQx1}, {{"maps/x.map", {"maps/x.map", true}}}},
-        ClashCase{"OneMapSpeltTwoWays", {"maps/x.map"}, {}, {"maps/x.map", "maps/./x.map"}, "out",
+        ClashCase{"SamePathTwiceInPlace",
+                  {"maps/x.map"},
+                  {},
+                  {"maps/x.map", "maps/x.map"},
+                  "maps",
+                  {Converted, RefusedQx1},
+                  {{"maps/x.map", {"maps/x.map", true}}}},
+        ClashCase{"OneMapSpeltTwoWays",
+                  {"maps/x.map"},
+                  {},
+                  {"maps/x.map", "maps/./x.map"},
+                  "out",
                   {Converted, Converted},
                   {{"out/x.map", {"maps/x.map", true}}, {"maps/x.map", {"maps/x.map", false}}}},
-        ClashCase{"OneMapSpeltTwoWaysInPlace", {"maps/x.map"}, {}, {"maps/../maps/x.map", "maps/x.map"}, "maps",
-                  {Converted, RefusedQx1}, {{"maps/x.map", {"maps/x.map", true}}}},
-        ClashCase{"OneMapThroughALink", {"maps/x.map"}, {"link/x.map=../maps/x.map"}, {"link/x.map", "maps/x.map"},
-                  "out", {Converted, Converted},
+        ClashCase{"OneMapSpeltTwoWaysInPlace",
+                  {"maps/x.map"},
+                  {},
+                  {"maps/../maps/x.map", "maps/x.map"},
+                  "maps",
+                  {Converted, RefusedQx1},
+                  {{"maps/x.map", {"maps/x.map", true}}}},
+        ClashCase{"OneMapThroughALink",
+                  {"maps/x.map"},
+                  {"link/x.map=../maps/x.map"},
+                  {"link/x.map", "maps/x.map"},
+                  "out",
+                  {Converted, Converted},
                   {{"out/x.map", {"maps/x.map", true}}, {"maps/x.map", {"maps/x.map", false}}}},
-        ClashCase{"ALinkToALaterMap", {"maps/x.map", "extra/x.map"}, {"out/x.map=../maps/x.map"},
-                  {"extra/x.map", "maps/x.map"}, "out", {IsLaterMap, Converted},
-                  {{"out/x.map", {"maps/x.map", true}}, {"maps/x.map", {"maps/x.map", false}},
+        ClashCase{"ALinkToALaterMap",
+                  {"maps/x.map", "extra/x.map"},
+                  {"out/x.map=../maps/x.map"},
+                  {"extra/x.map", "maps/x.map"},
+                  "out",
+                  {IsLaterMap, Converted},
+                  {{"out/x.map", {"maps/x.map", true}},
+                   {"maps/x.map", {"maps/x.map", false}},
                    {"extra/x.map", {"extra/x.map", false}}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -172,11 +222,11 @@ TEST_F(ConversionRunTest, AClashIsRefusedBeforeThePassWithItsOwnBlock) {
     host.destination = asDestDir(maps);
     run({other, mine});
 
-    expectTranscript(join({opening(2), entryStart(1, 2, "x.map", 56, 20),
-                           clashRefusal("x.map", conversion::text::outputIsLaterMap("x.map", mine)),
-                           sameSizeEntryStart(2, 2, "x.map", 56, 20),
-                           conversion("x.map", ladderExamplePassLines(), kLadderExampleLastStep, mine),
-                           closing()}));
+    expectTranscript(
+        join({opening(2), entryStart(1, 2, "x.map", 56, 20),
+              clashRefusal("x.map", conversion::text::outputIsLaterMap("x.map", mine)),
+              sameSizeEntryStart(2, 2, "x.map", 56, 20),
+              conversion("x.map", ladderExamplePassLines(), kLadderExampleLastStep, mine), closing()}));
 }
 
 // The destination in force at the move decides: a clash that appears there
@@ -189,7 +239,8 @@ TEST_F(ConversionRunTest, AClashMetAtTheMoveIsRefusedThere) {
     host.onCall = [&](const std::string& call) {
         if (call == "placed") {
             host.destination = asDestDir(other);
-        } else if (call == "log:" + conversion::text::dropPosition(48) && host.destination == asDestDir(other)) {
+        } else if (call == "log:" + conversion::text::dropPosition(48) &&
+                   host.destination == asDestDir(other)) {
             host.destination = asDestDir(out);
             moved = true;
         }
@@ -199,7 +250,8 @@ TEST_F(ConversionRunTest, AClashMetAtTheMoveIsRefusedThere) {
     ASSERT_TRUE(moved);
     const std::string output = asDestDir(out) + "a.map";
     const auto lines = host.logLines();
-    const auto reason = std::find(lines.begin(), lines.end(), conversion::text::outputHoldsOtherConversion("a.map", output));
+    const auto reason =
+        std::find(lines.begin(), lines.end(), conversion::text::outputHoldsOtherConversion("a.map", output));
     ASSERT_NE(reason, lines.end());
     EXPECT_EQ(*(reason - 1), conversion::text::dropPosition(48));
     EXPECT_EQ(*(reason + 1), conversion::text::kNothingWritten);

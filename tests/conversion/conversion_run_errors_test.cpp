@@ -25,8 +25,8 @@ TEST_F(ConversionRunTest, MapsShorterThanFourBytesEndTheRunWhenTheMapBitIsRead) 
         const auto map = addMap("short" + std::to_string(size) + ".map", Bytes(size, 0x14));
         EXPECT_EQ(runExpectingError({map}), "Read beyond end of file");
         // A map of one byte has the gauge's range the run started with.
-        const Transcript preCheck = size == 1 ? Transcript{"gauge:3"}
-                                              : Transcript{"gaugeMax:" + std::to_string(size - 1), "gauge:3"};
+        const Transcript preCheck =
+            size == 1 ? Transcript{"gauge:3"} : Transcript{"gaugeMax:" + std::to_string(size - 1), "gauge:3"};
         expectTranscript(join({opening(1), entryOpened(1, 1, fs::path(map).filename().string()), preCheck}));
         EXPECT_FALSE(temporaryFileLeft());
         host = RecordingRunHost(host.destination);
@@ -65,12 +65,14 @@ TEST_F(ConversionRunTest, ReadPastTheEndInThePassRemovesThePartialTemporaryFile)
     const auto never = addMap("never.map", markedLadderExample());
     EXPECT_EQ(runExpectingError({good, broken, never}), "Read beyond end of file");
 
-    expectTranscript(join({opening(3), entryStart(1, 3, "good.map", 56, 20),
+    expectTranscript(join({opening(3),
+                           entryStart(1, 3, "good.map", 56, 20),
                            conversion("good.map", ladderExamplePassLines(), kLadderExampleLastStep,
                                       (out / "good.map").string()),
                            entryStart(2, 3, "broken.map", 5, 20),
                            {"log:" + std::string(conversion::text::kMapFormatQx2), "gauge:0",
-                            "log:" + conversion::text::mapBitChanged(19), "log:" + std::string(conversion::text::kSearchingForLadders)}}));
+                            "log:" + conversion::text::mapBitChanged(19),
+                            "log:" + std::string(conversion::text::kSearchingForLadders)}}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"good.map"});
     EXPECT_EQ(readFile(broken), cut);
     EXPECT_FALSE(temporaryFileLeft());

@@ -84,17 +84,26 @@ TEST_P(ConversionRunSkipsABadMap, AndConvertsTheMapsOnEitherSide) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, ConversionRunSkipsABadMap,
-    ::testing::Values(
-        SkippedMap{"Missing", std::nullopt, {}, "File not found", Named::Map},
-        // Ends right after a byte 02: the pass fails with its output half written.
-        SkippedMap{"EndsInThePass", hex("00 00 00 14 02"), {}, "Read beyond end of file", Named::Map},
-        // Each map is opened once: the first map's open, then this one's.
-        SkippedMap{"CannotBeOpened", markedLadderExample(), {{Operation::OpenRead, EACCES, 2}},
-                   "File access denied", Named::Map},
-        SkippedMap{"DiskFullInTheTemporaryFile", markedLadderExample(),
-                   {{Operation::Write, ENOSPC, 2, 20}}, "Disk full", Named::Temporary},
-        SkippedMap{"MoveIntoPlaceRefused", markedLadderExample(), {{Operation::Rename, EACCES, 2}},
-                   "File access denied", Named::Output}),
+    ::testing::Values(SkippedMap{"Missing", std::nullopt, {}, "File not found", Named::Map},
+                      // Ends right after a byte 02: the pass fails with its output half written.
+                      SkippedMap{
+                          "EndsInThePass", hex("00 00 00 14 02"), {}, "Read beyond end of file", Named::Map},
+                      // Each map is opened once: the first map's open, then this one's.
+                      SkippedMap{"CannotBeOpened",
+                                 markedLadderExample(),
+                                 {{Operation::OpenRead, EACCES, 2}},
+                                 "File access denied",
+                                 Named::Map},
+                      SkippedMap{"DiskFullInTheTemporaryFile",
+                                 markedLadderExample(),
+                                 {{Operation::Write, ENOSPC, 2, 20}},
+                                 "Disk full",
+                                 Named::Temporary},
+                      SkippedMap{"MoveIntoPlaceRefused",
+                                 markedLadderExample(),
+                                 {{Operation::Rename, EACCES, 2}},
+                                 "File access denied",
+                                 Named::Output}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // The host hears of the failure where the entry broke off; then the entry's
@@ -104,9 +113,12 @@ TEST_F(ConversionRunSkipMapTest, TheFailedEntryEndsItsBlockOfTheLog) {
     const auto old = addMap("old.map", markedLadderExample(19));
     run({missing, old});
 
-    expectTranscript(join({opening(2), entryOpened(1, 2, "gone.map"),
+    expectTranscript(join({opening(2),
+                           entryOpened(1, 2, "gone.map"),
                            {failure(missing, missing, "File not found"), "log:"},
-                           entryStart(2, 2, "old.map", 56, 19), refusal("old.map"), closing()}));
+                           entryStart(2, 2, "old.map", 56, 19),
+                           refusal("old.map"),
+                           closing()}));
 }
 
 // The directory is made when the first map is about to be written; when that
@@ -134,8 +146,10 @@ TEST_F(ConversionRunSkipMapTest, ACancelStillEndsTheRun) {
     };
     run({missing, a});
 
-    expectTranscript(join({opening(2), entryOpened(1, 2, "gone.map"),
-                           {failure(missing, missing, "File not found"), "log:"}, cancelledAtEntry(2),
+    expectTranscript(join({opening(2),
+                           entryOpened(1, 2, "gone.map"),
+                           {failure(missing, missing, "File not found"), "log:"},
+                           cancelledAtEntry(2),
                            closing()}));
     EXPECT_TRUE(namesIn(out).empty());
 }

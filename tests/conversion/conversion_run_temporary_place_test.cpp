@@ -22,10 +22,12 @@ using namespace expect;
 class RefusingDirectoryFileSystem final : public PassThroughFileSystem {
 public:
     RefusingDirectoryFileSystem(fs::path refused, int errnoValue)
-        : PassThroughFileSystem(conversion::systemFileSystem()), refused_(std::move(refused)), errno_(errnoValue) {}
+        : PassThroughFileSystem(conversion::systemFileSystem()),
+          refused_(std::move(refused)),
+          errno_(errnoValue) {}
 
-    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const conversion::InputFile& source) override {
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(
+        const std::string& path, const conversion::InputFile& source) override {
         asked.push_back(path);
         if (fs::path(path).parent_path() == refused_)
             throw conversion::IoError::system(errno_, conversion::operation::kCreateTemporary, path);
@@ -68,9 +70,9 @@ TEST_P(TemporaryInDestinationTest, RefusedWorkingDirectory) {
     ASSERT_EQ(refusing.asked.size(), 2u);
     EXPECT_EQ(fs::path(refusing.asked[1]), out / conversion::kTempFileName);
     expectTranscript(withoutLooks(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
-                                         conversion("level.map", ladderExamplePassLines(),
-                                                    kLadderExampleLastStep, (out / "level.map").string()),
-                                         closing()})));
+                                        conversion("level.map", ladderExamplePassLines(),
+                                                   kLadderExampleLastStep, (out / "level.map").string()),
+                                        closing()})));
     EXPECT_EQ(readFile(out / "level.map"), markedLadderExampleConverted());
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"level.map"});
     EXPECT_FALSE(temporaryFileLeft());

@@ -47,11 +47,11 @@ TEST_F(ConversionRunTest, SamePathQueuedTwiceIsConvertedTwice) {
     run({map, map});
 
     const std::string saved = (out / "level.map").string();
-    expectTranscript(join({opening(2), entryStart(1, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
-                           sameSizeEntryStart(2, 2, "level.map", 56, 20),
-                           conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
-                           closing()}));
+    expectTranscript(
+        join({opening(2), entryStart(1, 2, "level.map", 56, 20),
+              conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved),
+              sameSizeEntryStart(2, 2, "level.map", 56, 20),
+              conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep, saved), closing()}));
     EXPECT_EQ(readFile(out / "level.map"), markedLadderExampleConverted());
     EXPECT_EQ(readFile(map), markedLadderExample());
 }
@@ -105,11 +105,12 @@ TEST_F(ConversionRunTest, DestDirChangedBetweenEntriesTakesEffectForTheNextOutpu
     };
     run({a, b});
 
-    expectTranscript(join({opening(2), entryStart(1, 2, "a.map", 56, 20),
-                           conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (out / "a.map").string()),
-                           sameSizeEntryStart(2, 2, "b.map", 56, 20),
-                           conversion("b.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "b.map").string()),
-                           closing()}));
+    expectTranscript(join(
+        {opening(2), entryStart(1, 2, "a.map", 56, 20),
+         conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (out / "a.map").string()),
+         sameSizeEntryStart(2, 2, "b.map", 56, 20),
+         conversion("b.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "b.map").string()),
+         closing()}));
     EXPECT_EQ(namesIn(out), std::vector<std::string>{"a.map"});
     EXPECT_EQ(namesIn(other), std::vector<std::string>{"b.map"});
 }
@@ -123,9 +124,10 @@ TEST_F(ConversionRunTest, DestDirChangedDuringThePassIsWhereTheOutputGoes) {
     };
     run({a});
 
-    expectTranscript(join({opening(1), entryStart(1, 1, "a.map", 56, 20),
-                           conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "a.map").string()),
-                           closing()}));
+    expectTranscript(join(
+        {opening(1), entryStart(1, 1, "a.map", 56, 20),
+         conversion("a.map", ladderExamplePassLines(), kLadderExampleLastStep, (other / "a.map").string()),
+         closing()}));
     EXPECT_TRUE(namesIn(out).empty());
     EXPECT_EQ(readFile(other / "a.map"), markedLadderExampleConverted());
 }

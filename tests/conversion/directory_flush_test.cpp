@@ -90,11 +90,12 @@ TEST_P(ARunIntoOneFolder, FlushesItOnceAfterItsLastMoveWhenAnythingWasReplaced) 
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ARunIntoOneFolder,
-    ::testing::Values(OneFolder{"EveryMapReplacesOne", conversion::TemporaryKind::Private, {"a", "b", "c"}, Keep::Nothing},
-                      OneFolder{"OnlyTheFirstReplacesOne", conversion::TemporaryKind::Shared, {"a"}, Keep::Nothing},
-                      OneFolder{"TheReplacedMapsKeptAsBackups", conversion::TemporaryKind::Private, {"b", "c"},
-                                Keep::EveryFile},
-                      OneFolder{"NothingReplaced", conversion::TemporaryKind::Shared, {}, Keep::Nothing}),
+    ::testing::Values(
+        OneFolder{"EveryMapReplacesOne", conversion::TemporaryKind::Private, {"a", "b", "c"}, Keep::Nothing},
+        OneFolder{"OnlyTheFirstReplacesOne", conversion::TemporaryKind::Shared, {"a"}, Keep::Nothing},
+        OneFolder{
+            "TheReplacedMapsKeptAsBackups", conversion::TemporaryKind::Private, {"b", "c"}, Keep::EveryFile},
+        OneFolder{"NothingReplaced", conversion::TemporaryKind::Shared, {}, Keep::Nothing}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DirectoryFlushTest, EachFolderOfARunWhoseDestinationChangesIsFlushedOnce) {
@@ -156,21 +157,33 @@ TEST_P(ARunCutShort, StillFlushesTheFolderItReplacedMapsIn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ARunCutShort,
-    ::testing::Values(
-        ShortRun{"ByAnErrorOnTheThirdMap", conversion::MapErrors::EndRun, {{Operation::OpenRead, EACCES, 3}}, false,
-                 {"a", "b"}, true},
-        // The failed move owes the flush too: it may have left a backup name or the rename.
-        ShortRun{"ByAFailedMoveOfTheSecondMap", conversion::MapErrors::EndRun, {{Operation::Rename, EIO, 2}}, false, {"a"},
-                 true},
-        ShortRun{"ByACancel", conversion::MapErrors::EndRun, {}, true, {"a", "b"}, false},
-        ShortRun{"ByKeepGoingPastAFailedMap", conversion::MapErrors::SkipMap, {{Operation::OpenRead, EACCES, 2}}, false,
-                 {"a", "c"}, false}),
+    ::testing::Values(ShortRun{"ByAnErrorOnTheThirdMap",
+                               conversion::MapErrors::EndRun,
+                               {{Operation::OpenRead, EACCES, 3}},
+                               false,
+                               {"a", "b"},
+                               true},
+                      // The failed move owes the flush too: it may have left a backup name or the rename.
+                      ShortRun{"ByAFailedMoveOfTheSecondMap",
+                               conversion::MapErrors::EndRun,
+                               {{Operation::Rename, EIO, 2}},
+                               false,
+                               {"a"},
+                               true},
+                      ShortRun{"ByACancel", conversion::MapErrors::EndRun, {}, true, {"a", "b"}, false},
+                      ShortRun{"ByKeepGoingPastAFailedMap",
+                               conversion::MapErrors::SkipMap,
+                               {{Operation::OpenRead, EACCES, 2}},
+                               false,
+                               {"a", "c"},
+                               false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // A flush that fails is the run's error in either mode: it belongs to no one
 // map. The maps are in place, the other folder is flushed all the same, and
 // the run does not say it is done.
-class AFailedFlush : public DirectoryFlushTest, public ::testing::WithParamInterface<conversion::MapErrors> {};
+class AFailedFlush : public DirectoryFlushTest,
+                     public ::testing::WithParamInterface<conversion::MapErrors> {};
 
 TEST_P(AFailedFlush, EndsTheRunWithItsErrorOnceEveryFolderWasTried) {
     options.mapErrors = GetParam();
@@ -202,9 +215,11 @@ TEST_P(AFailedFlush, EndsTheRunWithItsErrorOnceEveryFolderWasTried) {
         EXPECT_FALSE(call.starts_with("failed:")) << call;
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AFailedFlush, ::testing::Values(conversion::MapErrors::EndRun, conversion::MapErrors::SkipMap),
+INSTANTIATE_TEST_SUITE_P(Modes, AFailedFlush,
+                         ::testing::Values(conversion::MapErrors::EndRun, conversion::MapErrors::SkipMap),
                          [](const auto& info) {
-                             return std::string(info.param == conversion::MapErrors::EndRun ? "EndingTheRun" : "KeepingGoing");
+                             return std::string(info.param == conversion::MapErrors::EndRun ? "EndingTheRun"
+                                                                                            : "KeepingGoing");
                          });
 
 }  // namespace

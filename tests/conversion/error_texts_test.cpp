@@ -22,7 +22,7 @@ TEST(ErrorBoxText, AppendsAFullStopOnlyAfterCharactersAboveIt) {
         {"Already ends.", "Already ends."},
         {"Warning!", "Warning!"},
         {"", ""},
-        {"a/", "a/."},  // '/' comes right after '.'
+        {"a/", "a/."},   // '/' comes right after '.'
         {"(a)", "(a)"},  // ')' comes before '.'
         {"a-", "a-"},
     };
@@ -63,9 +63,11 @@ TEST(SystemErrorText, NamesTheCommonErrorsAndNumbersTheRest) {
 // whatever system it is (a Windows code is not an errno value).
 TEST(SystemErrorText, ShowsTheSystemsOwnNumberForOtherReasons) {
     using Reason = conversion::IoError::Reason;
-    EXPECT_EQ(conversion::IoError::system(Reason::AccessDenied, 5, "x", "p").what(), std::string("File access denied"));
+    EXPECT_EQ(conversion::IoError::system(Reason::AccessDenied, 5, "x", "p").what(),
+              std::string("File access denied"));
     EXPECT_EQ(conversion::IoError::system(Reason::Other, 13, "x", "p").what(), std::string("I/O error 13"));
-    EXPECT_EQ(conversion::IoError::system(Reason::CrossDevice, 17, "x", "p").what(), std::string("I/O error 17"));
+    EXPECT_EQ(conversion::IoError::system(Reason::CrossDevice, 17, "x", "p").what(),
+              std::string("I/O error 17"));
     EXPECT_TRUE(conversion::IoError::system(Reason::CrossDevice, 17, "x", "p").crossDevice());
     EXPECT_FALSE(conversion::IoError::system(Reason::Other, EXDEV, "x", "p").crossDevice());
 }
@@ -96,8 +98,7 @@ TEST(FileNameOf, TakesThePartAfterTheLastSeparator) {
         {"a:b.map", "a:b.map"},
         {"/maps/c:\\d.map", "c:\\d.map"},
 #else
-        {"a:b.map", "b.map"},
-        {"C:\\maps\\d.map", "d.map"},
+        {"a:b.map", "b.map"},        {"C:\\maps\\d.map", "d.map"},
         {"C:\\maps/e.map", "e.map"},
 #endif
     };

@@ -17,7 +17,8 @@ TEST(PinnedTexts, AreThoseTheUserKnows) {
     } cases[] = {
         {conversion::kTempFileName, "tymcz.$$$"},
         {std::string(conversion::text::kNoFileSelected), "No file selected to conversion."},
-        {conversion::text::processingInterrupted("level 7.map"), "Processing file: \"level 7.map\" - interrupted by user"},
+        {conversion::text::processingInterrupted("level 7.map"),
+         "Processing file: \"level 7.map\" - interrupted by user"},
         {conversion::text::missedSignatureWarning(5),
          "Warning: a ladder signature at offset 5 was not recognised (its first byte was read by the check "
          "before it); the map may need checking."},

@@ -27,13 +27,15 @@ TEST_P(HostPart, IsTheHostNameInSmallLettersWithNothingThatBreaksAName) {
     EXPECT_EQ(conversion::hostPartOf(GetParam().hostName), GetParam().part);
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, HostPart,
-                         ::testing::Values(HostRow{"mybox", "mybox"}, HostRow{"MYBOX", "mybox"},
-                                           HostRow{"build-7.lan", "build-7.lan"},
-                                           HostRow{"a b/c\\d", "a_b_c_d"}, HostRow{"", "_"},
-                                           HostRow{"\xC5\xBC" "x", "__x"},
-                                           HostRow{"0123456789012345678901234567890123456789012345678901234567890123456789",
-                                                   "012345678901234567890123456789012345678901234567890123456789012"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, HostPart,
+    ::testing::Values(HostRow{"mybox", "mybox"}, HostRow{"MYBOX", "mybox"},
+                      HostRow{"build-7.lan", "build-7.lan"}, HostRow{"a b/c\\d", "a_b_c_d"}, HostRow{"", "_"},
+                      HostRow{"\xC5\xBC"
+                              "x",
+                              "__x"},
+                      HostRow{"0123456789012345678901234567890123456789012345678901234567890123456789",
+                              "012345678901234567890123456789012345678901234567890123456789012"}));
 
 struct ParseRow {
     std::string fileName;
@@ -53,13 +55,15 @@ TEST_P(ParsedName, GivesTheHostAndProcessOfOurNamesOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, ParsedName,
-    ::testing::Values(ParseRow{conversion::privateName("mybox", 4242, 7), conversion::PrivateName{"mybox", 4242}},
-                      ParseRow{conversion::privateName("build-7.lan", 12, 0), conversion::PrivateName{"build-7.lan", 12}},  // "-" in the host
-                      ParseRow{".tymcz-311-2.tmp", conversion::PrivateName{"", 311}},  // an older version's name
-                      ParseRow{".tymcz-box-x-2.tmp", std::nullopt}, ParseRow{".tymcz-box-1-.tmp", std::nullopt},
-                      ParseRow{".tymcz--1-2.tmp", std::nullopt}, ParseRow{".tymcz-.tmp", std::nullopt},
-                      ParseRow{".tymcz-box-1-2.tmp.bak", std::nullopt}, ParseRow{"tymcz-box-1-2.tmp", std::nullopt},
-                      ParseRow{".tymcz-box-99999999999999999999999-2.tmp", std::nullopt}));
+    ::testing::Values(
+        ParseRow{conversion::privateName("mybox", 4242, 7), conversion::PrivateName{"mybox", 4242}},
+        ParseRow{conversion::privateName("build-7.lan", 12, 0),
+                 conversion::PrivateName{"build-7.lan", 12}},            // "-" in the host
+        ParseRow{".tymcz-311-2.tmp", conversion::PrivateName{"", 311}},  // an older version's name
+        ParseRow{".tymcz-box-x-2.tmp", std::nullopt}, ParseRow{".tymcz-box-1-.tmp", std::nullopt},
+        ParseRow{".tymcz--1-2.tmp", std::nullopt}, ParseRow{".tymcz-.tmp", std::nullopt},
+        ParseRow{".tymcz-box-1-2.tmp.bak", std::nullopt}, ParseRow{"tymcz-box-1-2.tmp", std::nullopt},
+        ParseRow{".tymcz-box-99999999999999999999999-2.tmp", std::nullopt}));
 
 struct StaleRow {
     const char* description;
@@ -75,11 +79,12 @@ TEST_P(StaleName, OnlyWhenNoRunCanStillOwnTheFile) {
     const StaleRow& row = GetParam();
     const conversion::PrivateName name{row.host, 77};
     bool asked = false;
-    const bool stale = conversion::isStalePrivateName(name, "mybox", row.unchangedFor, [&](std::uint64_t process) {
-        asked = true;
-        EXPECT_EQ(process, 77u);
-        return row.processRunning;
-    });
+    const bool stale =
+        conversion::isStalePrivateName(name, "mybox", row.unchangedFor, [&](std::uint64_t process) {
+            asked = true;
+            EXPECT_EQ(process, 77u);
+            return row.processRunning;
+        });
     EXPECT_EQ(stale, row.stale) << row.description;
     if (row.host != "mybox") {
         EXPECT_FALSE(asked) << "another host's process number was looked up here";
@@ -90,13 +95,15 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, StaleName,
     ::testing::Values(
         StaleRow{"this host, process gone, still for long", "mybox", false, conversion::kStaleAfter, true},
-        StaleRow{"this host, process gone, changed lately (a Wine run writing)", "mybox", false, conversion::kStaleAfter - 1s, false},
+        StaleRow{"this host, process gone, changed lately (a Wine run writing)", "mybox", false,
+                 conversion::kStaleAfter - 1s, false},
         StaleRow{"this host, process running, still for long (a stopped run)", "mybox", true, 48h, false},
         StaleRow{"this host, changed in the future (a clock set back)", "mybox", false, -1h, false},
         StaleRow{"another host, still for a while", "otherbox", false, 23h, false},
         StaleRow{"another host, still for a day", "otherbox", false, conversion::kForeignStaleAfter, true},
         StaleRow{"an older version's name, still for a while", "", false, 1h, false},
-        StaleRow{"an older version's name, still for a day", "", false, conversion::kForeignStaleAfter, true}),
+        StaleRow{"an older version's name, still for a day", "", false, conversion::kForeignStaleAfter,
+                 true}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 }  // namespace

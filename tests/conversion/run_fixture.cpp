@@ -13,13 +13,15 @@ namespace fs = std::filesystem;
 namespace expect {
 
 Transcript opening(int entries) {
-    return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
-            "log:" + std::string(conversion::text::kStarting), "log:", "runMax:" + std::to_string(entries)};
+    return {"runPos:0",   "runMax:0",
+            "gaugeMin:0", "gaugeMax:0",
+            "gauge:0",    "log:" + std::string(conversion::text::kStarting),
+            "log:",       "runMax:" + std::to_string(entries)};
 }
 
 Transcript emptyQueue() {
-    return {"runPos:0", "runMax:0", "gaugeMin:0", "gaugeMax:0", "gauge:0",
-            "log:" + std::string(conversion::text::kNoFileSelected)};
+    return {"runPos:0",   "runMax:0", "gaugeMin:0",
+            "gaugeMax:0", "gauge:0",  "log:" + std::string(conversion::text::kNoFileSelected)};
 }
 
 Transcript entryOpened(int i, int n, const std::string& name) {
@@ -30,29 +32,39 @@ Transcript entryOpened(int i, int n, const std::string& name) {
 Transcript entryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit) {
     const std::string maximum = std::to_string(static_cast<std::int64_t>(size) - 1);
     return join({entryOpened(i, n, name),
-                 {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum, "log:" + conversion::text::mapBitBefore(mapBit)}});
+                 {"gaugeMax:" + maximum, "gauge:3", "gauge:" + maximum,
+                  "log:" + conversion::text::mapBitBefore(mapBit)}});
 }
 
-Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit) {
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size,
+                              unsigned mapBit) {
     Transcript t = entryStart(i, n, name, size, mapBit);
     t.erase(std::find(t.begin(), t.end(), "gaugeMax:" + std::to_string(static_cast<std::int64_t>(size) - 1)));
     return t;
 }
 
 Transcript refusal(const std::string& name) {
-    return {"log:" + std::string(conversion::text::kMapFormatQx1), "log:" + conversion::text::alreadyQx1(name),
-            "log:" + std::string(conversion::text::kChooseAnother), "log:", "gauge:0",
-            "status:" + conversion::text::processingFinished(name), "refused"};
+    return {"log:" + std::string(conversion::text::kMapFormatQx1),
+            "log:" + conversion::text::alreadyQx1(name),
+            "log:" + std::string(conversion::text::kChooseAnother),
+            "log:",
+            "gauge:0",
+            "status:" + conversion::text::processingFinished(name),
+            "refused"};
 }
 
 Transcript clashRefusal(const std::string& name, const std::string& reason) {
-    return {"log:" + std::string(conversion::text::kMapFormatQx2), "log:" + reason,
-            "log:" + std::string(conversion::text::kNothingWritten), "log:", "gauge:0",
-            "status:" + conversion::text::processingFinished(name), "refused:clash"};
+    return {"log:" + std::string(conversion::text::kMapFormatQx2),
+            "log:" + reason,
+            "log:" + std::string(conversion::text::kNothingWritten),
+            "log:",
+            "gauge:0",
+            "status:" + conversion::text::processingFinished(name),
+            "refused:clash"};
 }
 
-Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, conversion::Offset lastStep,
-                      const std::string& savedPath) {
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines,
+                      conversion::Offset lastStep, const std::string& savedPath) {
     Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2), "look", "gauge:0"};
     for (const auto& line : passLines)
         t.push_back("log:" + line);
@@ -68,7 +80,8 @@ Transcript conversion(const std::string& name, const std::vector<std::string>& p
 
 Transcript notConverted(const std::string& name) {
     return {"log:", "log:" + conversion::text::hyphenRule(), "log:" + conversion::text::notConverted(name),
-            "log:" + conversion::text::hyphenRule(), "status:" + conversion::text::processingInterrupted(name)};
+            "log:" + conversion::text::hyphenRule(),
+            "status:" + conversion::text::processingInterrupted(name)};
 }
 
 Transcript cancelledAtEntry(int i) {
@@ -77,7 +90,8 @@ Transcript cancelledAtEntry(int i) {
 }
 
 Transcript closing() {
-    return {"log:", "log:" + conversion::text::doneRule(), "status:" + std::string(conversion::text::kAllFinished)};
+    return {"log:", "log:" + conversion::text::doneRule(),
+            "status:" + std::string(conversion::text::kAllFinished)};
 }
 
 Transcript join(std::initializer_list<Transcript> parts) {
@@ -138,10 +152,10 @@ void ConversionRunTest::expectTranscript(const Transcript& wanted) const {
     std::string context;
     for (std::size_t j = i >= 3 ? i - 3 : 0; j < i; ++j)
         context += "\n      " + actual[j];
-    ADD_FAILURE() << "transcripts part at line " << i + 1 << " (after" << context << ")\n  expected: "
-                  << (i < expected.size() ? expected[i] : "<end>") << "\n  actual:   "
-                  << (i < actual.size() ? actual[i] : "<end>") << "\n  (" << expected.size()
-                  << " lines expected, " << actual.size() << " recorded)";
+    ADD_FAILURE() << "transcripts part at line " << i + 1 << " (after" << context
+                  << ")\n  expected: " << (i < expected.size() ? expected[i] : "<end>")
+                  << "\n  actual:   " << (i < actual.size() ? actual[i] : "<end>") << "\n  ("
+                  << expected.size() << " lines expected, " << actual.size() << " recorded)";
 }
 
 std::string ConversionRunTest::asDestDir(const fs::path& directory) {

@@ -26,7 +26,8 @@ Transcript opening(int entries);
 Transcript emptyQueue();
 Transcript entryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit);
 // The same after an entry of the same size: the gauge's range shows no change.
-Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size, unsigned mapBit);
+Transcript sameSizeEntryStart(int i, int n, const std::string& name, conversion::Offset size,
+                              unsigned mapBit);
 // The calls of an entry up to its status line: what comes before the map is opened.
 Transcript entryOpened(int i, int n, const std::string& name);
 Transcript refusal(const std::string& name);
@@ -35,8 +36,8 @@ Transcript refusal(const std::string& name);
 Transcript clashRefusal(const std::string& name, const std::string& reason);
 // The conversion of a map smaller than one checkpoint interval: one look at
 // the first step, the pass's lines, the gauge at the last step.
-Transcript conversion(const std::string& name, const std::vector<std::string>& passLines, conversion::Offset lastStep,
-                      const std::string& savedPath);
+Transcript conversion(const std::string& name, const std::vector<std::string>& passLines,
+                      conversion::Offset lastStep, const std::string& savedPath);
 Transcript notConverted(const std::string& name);
 Transcript cancelledAtEntry(int i);
 Transcript closing();

@@ -78,7 +78,8 @@ TEST_P(StreamPassOnFiles, GivesTheTabledOutcomeUnderEveryTuning) {
             auto source = fs.openRead(sourcePath);
             auto output = fs.createPrivateTemporary(dir.path(), outputPath);
             try {
-                EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning), conversion::PassResult::Complete);
+                EXPECT_EQ(convertStream(*source, *output, host, tuning.tuning),
+                          conversion::PassResult::Complete);
             } catch (const conversion::IoError& e) {
                 actual.error = e.what();
             }

@@ -32,7 +32,10 @@ public:
         static constexpr std::uint8_t alphabet[] = {0x02, 0x00, 0x8B, 0x8C, 0xC5, 0x47, 0x48, 0xFF};
         for (auto& b : map) {
             const auto r = below(20);
-            b = r < 14 ? alphabet[below(8)] : r < 16 ? 0x02 : r < 18 ? 0xFF : static_cast<std::uint8_t>(rng_());
+            b = r < 14   ? alphabet[below(8)]
+                : r < 16 ? 0x02
+                : r < 18 ? 0xFF
+                         : static_cast<std::uint8_t>(rng_());
         }
         if (below(2) == 0)
             map[3] = 20;
@@ -44,11 +47,21 @@ public:
                 map[at - 1] = 0x02;  // a 02 that swallows the signature's first byte
             plantSignature(map, at);
             switch (below(6)) {
-            case 0: at += 20; break;
-            case 1: at += 44; break;
-            case 2: at += 38 + below(12); break;  // lands around the drop field
-            case 3: at += 1 + below(8); break;    // overlaps
-            default: at = below(map.size()); break;
+                case 0:
+                    at += 20;
+                    break;
+                case 1:
+                    at += 44;
+                    break;
+                case 2:
+                    at += 38 + below(12);
+                    break;  // lands around the drop field
+                case 3:
+                    at += 1 + below(8);
+                    break;  // overlaps
+                default:
+                    at = below(map.size());
+                    break;
             }
         }
         return map;
@@ -157,8 +170,8 @@ TEST(StreamPassDifferential, AgreesWithTheModelOnGeneratedMapsCutAtEveryLength) 
                     difference(runConvertStream(source, tunings[t].tuning, host, directCopy), model);
                 if (!diff.empty() && ++mismatches <= kReportedMismatches)
                     ADD_FAILURE() << "map " << m << " cut at " << length << " under " << tunings[t].name
-                                  << (directCopy ? " with direct copies" : "") << "\n  source: "
-                                  << toHex(Bytes(source.begin(), source.end())) << "\n"
+                                  << (directCopy ? " with direct copies" : "")
+                                  << "\n  source: " << toHex(Bytes(source.begin(), source.end())) << "\n"
                                   << diff;
             }
         }

@@ -25,7 +25,8 @@ public:
             return {};
         length = static_cast<std::size_t>(std::min<conversion::Offset>(length, size_ - offset));
         buffer_.assign(length, 0);
-        for (auto it = planted_.lower_bound(offset); it != planted_.end() && it->first < offset + length; ++it)
+        for (auto it = planted_.lower_bound(offset); it != planted_.end() && it->first < offset + length;
+             ++it)
             buffer_[it->first - offset] = it->second;
         return buffer_;
     }
@@ -39,7 +40,8 @@ private:
 // Counts the output and keeps the bytes that land in one range of it.
 class CountingOutput : public conversion::OutputFile {
 public:
-    CountingOutput(conversion::Offset keepFrom, conversion::Offset keepLength) : keepFrom_(keepFrom), keepEnd_(keepFrom + keepLength) {}
+    CountingOutput(conversion::Offset keepFrom, conversion::Offset keepLength)
+        : keepFrom_(keepFrom), keepEnd_(keepFrom + keepLength) {}
 
     void write(std::span<const std::uint8_t> bytes) override {
         for (std::size_t i = 0; i < bytes.size(); ++i) {

@@ -138,8 +138,7 @@ constexpr conversion::Offset kHugeLadder = (conversion::Offset{1} << 32) + 100'0
 constexpr conversion::Offset kWitnessLength = 64;
 
 void writeAt(int fd, const std::uint8_t* bytes, std::size_t length, conversion::Offset offset) {
-    ASSERT_EQ(::pwrite(fd, bytes, length, static_cast<off_t>(offset)),
-              static_cast<ssize_t>(length));
+    ASSERT_EQ(::pwrite(fd, bytes, length, static_cast<off_t>(offset)), static_cast<ssize_t>(length));
 }
 
 Bytes readAt(const std::string& path, conversion::Offset offset, std::size_t length) {
@@ -187,8 +186,7 @@ void checkHugeOutput(const Scene& scene, const Entry& entry, const RecordingRunH
     EXPECT_NE(std::find(log.begin(), log.end(), "position = " + std::to_string(drop)), log.end())
         << "no \"position = " << drop << "\" in the log";
     const auto& calls = host.calls();
-    EXPECT_NE(std::find(calls.begin(), calls.end(), "gaugeMax:" + std::to_string(kHugeSize - 1)),
-              calls.end())
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "gaugeMax:" + std::to_string(kHugeSize - 1)), calls.end())
         << "the gauge's maximum is not the size less 1";
 
     const std::string output = scene.out + "/" + entry.outputName;
@@ -207,8 +205,8 @@ void checkHugeOutput(const Scene& scene, const Entry& entry, const RecordingRunH
 // --- the table -----------------------------------------------------------
 
 const BadInputRow kRows[] = {
-    {"EmptyFile", [](Scene& s) { return shortFile(s, 0); },
-     "Value must be between 1 and 2147483647", "Value must be between 1 and 2147483647."},
+    {"EmptyFile", [](Scene& s) { return shortFile(s, 0); }, "Value must be between 1 and 2147483647",
+     "Value must be between 1 and 2147483647."},
     {"OneByte", [](Scene& s) { return shortFile(s, 1); }, "Read beyond end of file",
      "Read beyond end of file."},
     {"TwoBytes", [](Scene& s) { return shortFile(s, 2); }, "Read beyond end of file",
@@ -259,17 +257,17 @@ const BadInputRow kRows[] = {
          makeSymlink("gone.map", s.maps + "/dangling.map");
          return Entry{s.maps + "/dangling.map", {}, ""};
      },
-     "File not found", "File not found.", true, {}, false,
+     "File not found",
+     "File not found.",
+     true,
+     {},
+     false,
      "a dangling symbolic link to gone.map (File not found)"},
-    {"NameWithSpaces", [](Scene& s) { return mapNamed(s, "my level  one .map"); }, nullptr,
-     nullptr},
-    {"NameWithQuotes", [](Scene& s) { return mapNamed(s, "it's \"the\" `one`.map"); }, nullptr,
-     nullptr},
+    {"NameWithSpaces", [](Scene& s) { return mapNamed(s, "my level  one .map"); }, nullptr, nullptr},
+    {"NameWithQuotes", [](Scene& s) { return mapNamed(s, "it's \"the\" `one`.map"); }, nullptr, nullptr},
     {"NameWithNonAsciiLetters",
-     [](Scene& s) { return mapNamed(s, "Zamek \xc5\xbc\xc3\xb3\xc5\x82w \xd0\x96.map"); }, nullptr,
-     nullptr},
-    {"NameNotUtf8", [](Scene& s) { return mapNamed(s, "bad\xff\xfe name\x80.map"); }, nullptr,
-     nullptr},
+     [](Scene& s) { return mapNamed(s, "Zamek \xc5\xbc\xc3\xb3\xc5\x82w \xd0\x96.map"); }, nullptr, nullptr},
+    {"NameNotUtf8", [](Scene& s) { return mapNamed(s, "bad\xff\xfe name\x80.map"); }, nullptr, nullptr},
     {"VeryLongPath",
      [](Scene& s) {
          const Bytes map = smallMap();
@@ -285,28 +283,46 @@ const BadInputRow kRows[] = {
          writeFile(s.tempDir + "/" + conversion::kTempFileName, {'s', 't', 'a', 'l', 'e'});
          return mapNamed(s, "fresh.map");
      },
-     nullptr, nullptr, true, {}, true},
+     nullptr,
+     nullptr,
+     true,
+     {},
+     true},
     {"TemporaryIsADirectory",
      [](Scene& s) {
          makeDirectories(s.tempDir + "/" + conversion::kTempFileName);
          s.keep(s.tempDir + "/" + conversion::kTempFileName + "/inside.map", {1, 2, 3, 20});
          return mapNamed(s, "blocked.map");
      },
-     "I/O error 21", "I/O error 21.", true, {}, true},
+     "I/O error 21",
+     "I/O error 21.",
+     true,
+     {},
+     true},
     {"TemporaryIsALinkToAVictim",
      [](Scene& s) {
          s.keep(s.maps + "/victim.map", {'v', 'i', 'c', 't', 'i', 'm'});
          makeSymlink(s.maps + "/victim.map", s.tempDir + "/" + conversion::kTempFileName);
          return mapNamed(s, "through.map");
      },
-     nullptr, nullptr, true, {}, true},
+     nullptr,
+     nullptr,
+     true,
+     {},
+     true},
     {"TemporaryIsASecondNameOfAMap",
      [](Scene& s) {
          s.keep(s.maps + "/linked.map", {'l', 'i', 'n', 'k', 'e', 'd'});
-         EXPECT_EQ(::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + conversion::kTempFileName).c_str()), 0);
+         EXPECT_EQ(
+             ::link((s.maps + "/linked.map").c_str(), (s.tempDir + "/" + conversion::kTempFileName).c_str()),
+             0);
          return mapNamed(s, "beside.map");
      },
-     nullptr, nullptr, true, {}, true},
+     nullptr,
+     nullptr,
+     true,
+     {},
+     true},
 };
 
 class BadInputTable : public ::testing::TestWithParam<std::tuple<BadInputRow, Front>> {
@@ -317,7 +333,7 @@ protected:
     // Runs the conversion run on a thread, so that a run stuck on an entry
     // fails the test instead of hanging it.
     std::optional<conversion::IoError> runConversionOf(Scene& scene, const Entry& entry,
-                                           RecordingRunHost& host) {
+                                                       RecordingRunHost& host) {
         auto run = std::async(std::launch::async, [&]() -> std::optional<conversion::IoError> {
             std::atomic<std::uint8_t> cancelFlag{0};
             conversion::RunOptions options;

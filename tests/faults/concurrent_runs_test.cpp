@@ -25,7 +25,6 @@
 namespace qx::testing {
 namespace {
 
-
 // "<prefix><number><suffix>", built by appending: GCC 12 warns falsely
 // about a literal added to a temporary string.
 template <class Number>
@@ -84,8 +83,7 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
     EXPECT_EQ(second.finish().status, 0);
     EXPECT_EQ(namesIn(dir / "out").size(), maps.size()) << "maps are missing, or something else was left";
     for (std::size_t i = 0; i < maps.size(); ++i)
-        EXPECT_EQ(readFile(dir / numbered("out/m", i, ".map")), expectedConversion(maps[i]))
-            << "map " << i;
+        EXPECT_EQ(readFile(dir / numbered("out/m", i, ".map")), expectedConversion(maps[i])) << "map " << i;
 }
 
 // Another conversion (a second window in the same working directory) holds
@@ -109,7 +107,8 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     ASSERT_TRUE(error) << "the run went on through a temporary file another run holds";
     EXPECT_EQ(std::string(error->what()),
               "The temporary file " + temporary + " is in use by another conversion.");
-    EXPECT_EQ(conversion::errorBoxText(error->what()), error->what()) << "the text ends in a full stop already";
+    EXPECT_EQ(conversion::errorBoxText(error->what()), error->what())
+        << "the text ends in a full stop already";
     EXPECT_EQ(error->path(), temporary);
     EXPECT_EQ(readFile(temporary), othersBytes) << "the other run's file was emptied or written";
     EXPECT_EQ(readFile(dir / "a.map"), map);
@@ -153,12 +152,13 @@ TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
         file->moveTo(dir / "out.map", false);
         FAIL() << "a file that is not the run's was moved into place";
     } catch (const conversion::IoError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "The temporary file " + temporary + " was replaced by another program; the map was not saved.");
+        EXPECT_EQ(std::string(e.what()), "The temporary file " + temporary +
+                                             " was replaced by another program; the map was not saved.");
     }
     file->discard();
     EXPECT_FALSE(pathExists(dir / "out.map"));
-    EXPECT_EQ(readFile(temporary), (Bytes{'t', 'h', 'e', 'i', 'r', 's'})) << "the other program's file was removed";
+    EXPECT_EQ(readFile(temporary), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}))
+        << "the other program's file was removed";
 }
 
 // Several processes convert through one shared temporary file over and
@@ -188,7 +188,8 @@ TEST(SharedTemporary, ProcessesTakingTurnsNeverPlaceAnotherRunsMap) {
                 const auto error = runWindowStyle({dir / name}, dir / "work", out);
                 if (error && error->kind() != conversion::IoError::Kind::TemporaryFile)
                     status = 2;
-                else if (!error && readFile(out + "/" + name) != expectedConversion(maps[static_cast<std::size_t>(p)]))
+                else if (!error &&
+                         readFile(out + "/" + name) != expectedConversion(maps[static_cast<std::size_t>(p)]))
                     status = 1;
             }
             ::_exit(status);

@@ -107,12 +107,9 @@ TEST(OutputDirectory, IsNotMadeForARunThatWritesNothing) {
 }
 
 // Root may do what these rows need to refuse; they run as the user nobody.
-bool canRunAsNobody() {
-    return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0;
-}
+bool canRunAsNobody() { return ::geteuid() == 0 && ::access("/usr/bin/setpriv", X_OK) == 0; }
 
-const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=65534", "--regid=65534",
-                                            "--clear-groups"};
+const std::vector<std::string> kAsNobody = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
 
 TEST(OtherUsersRights, AnOutputDirectoryNobodyMayWriteIsNamedAndLeftAlone) {
     if (!canRunAsNobody())
@@ -141,7 +138,8 @@ TEST(OtherUsersRights, AMapNobodyMayReadIsNamed) {
     writeFile(dir / "secret.map", qx2Map(3000));
     ::chmod((dir / "secret.map").c_str(), 0600);
 
-    const ProcessResult result = runQx2qx1({"-q", "-o", dir / "out", dir / "secret.map"}, {.launcher = kAsNobody});
+    const ProcessResult result =
+        runQx2qx1({"-q", "-o", dir / "out", dir / "secret.map"}, {.launcher = kAsNobody});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "qx2qx1: " + (dir / "secret.map") + ": File access denied.\n");
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"secret.map"});

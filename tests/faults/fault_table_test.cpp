@@ -114,27 +114,27 @@ struct Scene {
         workDir = root / "work";
         makeDirectories(workDir);
         switch (r.destination) {
-        case Destination::Empty:
-            destination = root / "out";
-            makeDirectories(destination);
-            break;
-        case Destination::WithOldOutput:
-            destination = root / "out";
-            makeDirectories(destination);
-            writeFile(destination + "/" + kMapName, kOldOutput);
-            break;
-        case Destination::Missing:
-            destination = root / "new/out";
-            break;
-        case Destination::IsAFile:
-            destination = blocker = root / "out";
-            writeFile(blocker, kBlocker);
-            break;
-        case Destination::UnderAFile:
-            blocker = root / "blocker";
-            writeFile(blocker, kBlocker);
-            destination = blocker + "/out";
-            break;
+            case Destination::Empty:
+                destination = root / "out";
+                makeDirectories(destination);
+                break;
+            case Destination::WithOldOutput:
+                destination = root / "out";
+                makeDirectories(destination);
+                writeFile(destination + "/" + kMapName, kOldOutput);
+                break;
+            case Destination::Missing:
+                destination = root / "new/out";
+                break;
+            case Destination::IsAFile:
+                destination = blocker = root / "out";
+                writeFile(blocker, kBlocker);
+                break;
+            case Destination::UnderAFile:
+                blocker = root / "blocker";
+                writeFile(blocker, kBlocker);
+                destination = blocker + "/out";
+                break;
         }
     }
 
@@ -143,14 +143,18 @@ struct Scene {
     // The path the error of this row names.
     std::string named(Front front) const {
         switch (row.where) {
-        case Where::Nowhere: return {};
-        case Where::Source: return sourcePath;
-        case Where::Temporary: return front == Front::Run ? workDir + "/" + conversion::kTempFileName : output();
-        case Where::Output: return output();
-        case Where::Destination:
-            // The run names DestDir, with its separator; qx2qx1 its directory
-            // for temporary files, which is the same without it.
-            return front == Front::Run ? destination + "/" : destination;
+            case Where::Nowhere:
+                return {};
+            case Where::Source:
+                return sourcePath;
+            case Where::Temporary:
+                return front == Front::Run ? workDir + "/" + conversion::kTempFileName : output();
+            case Where::Output:
+                return output();
+            case Where::Destination:
+                // The run names DestDir, with its separator; qx2qx1 its directory
+                // for temporary files, which is the same without it.
+                return front == Front::Run ? destination + "/" : destination;
         }
         return {};
     }
@@ -261,7 +265,8 @@ TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
     EXPECT_TRUE(failed.exited);
     if (row.text) {
         EXPECT_EQ(failed.status, 1);
-        EXPECT_EQ(failed.err, "qx2qx1: " + scene.named(Front::Qx2qx1) + ": " + qx2qx1TextFor(row.boxText) + "\n");
+        EXPECT_EQ(failed.err,
+                  "qx2qx1: " + scene.named(Front::Qx2qx1) + ": " + qx2qx1TextFor(row.boxText) + "\n");
     } else {
         EXPECT_EQ(failed.status, 0);
         EXPECT_EQ(failed.err, "");
@@ -278,60 +283,169 @@ TEST_P(FaultTable, Qx2qx1ExitsWithTheTextAndWorksAgain) {
 constexpr conversion::Offset kKiB = 1024;
 
 const FaultRow kRows[] = {
-    {"WriteEnospcInLargeMapBufferedPart", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Write, ENOSPC, 1, 500 * kKiB}}, false, "Disk full", "Disk full.", Where::Temporary,
+    {"WriteEnospcInLargeMapBufferedPart",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Write, ENOSPC, 1, 500 * kKiB}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Temporary,
      WritePath::Write},
-    {"WriteEnospcInLargeMapCopiedPart", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Write, ENOSPC, 1, 2048 * kKiB + 123}}, false, "Disk full", "Disk full.",
-     Where::Temporary, WritePath::CopyFrom},
-    {"WriteEnospcInSmallMap", MapSize::Small, Destination::Empty,
-     {{Operation::Write, ENOSPC, 1, 250}}, false, "Disk full", "Disk full.", Where::Temporary,
+    {"WriteEnospcInLargeMapCopiedPart",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Write, ENOSPC, 1, 2048 * kKiB + 123}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Temporary,
+     WritePath::CopyFrom},
+    {"WriteEnospcInSmallMap",
+     MapSize::Small,
+     Destination::Empty,
+     {{Operation::Write, ENOSPC, 1, 250}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Temporary,
      WritePath::Write},
-    {"OpenReadEaccesAtMapBitCheck", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::OpenRead, EACCES, 1}}, false, "File access denied", "File access denied.",
+    {"OpenReadEaccesAtMapBitCheck",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::OpenRead, EACCES, 1}},
+     false,
+     "File access denied",
+     "File access denied.",
      Where::Source},
-    {"SourceVanishedAfterQueuing", MapSize::Small, Destination::WithOldOutput, {}, true,
-     "File not found", "File not found.", Where::Source},
-    {"CreateTemporaryEacces", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::CreateTemporary, EACCES, 1}}, false, "File access denied", "File access denied.",
+    {"SourceVanishedAfterQueuing",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {},
+     true,
+     "File not found",
+     "File not found.",
+     Where::Source},
+    {"CreateTemporaryEacces",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::CreateTemporary, EACCES, 1}},
+     false,
+     "File access denied",
+     "File access denied.",
      Where::Temporary},
-    {"CloseTemporaryEio", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Close, EIO, 1}}, false, "I/O error 5", "I/O error 5.", Where::Temporary},
-    {"SetRightsEperm", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::SetRights, EPERM, 1}}, false, "File access denied", "File access denied.",
+    {"CloseTemporaryEio",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Close, EIO, 1}},
+     false,
+     "I/O error 5",
+     "I/O error 5.",
      Where::Temporary},
-    {"FlushBeforeReplacingEio", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Sync, EIO, 1}}, false, "I/O error 5", "I/O error 5.", Where::Output},
-    {"RenameIntoPlaceEacces", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Rename, EACCES, 1}}, false, "File access denied", "File access denied.",
+    {"SetRightsEperm",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::SetRights, EPERM, 1}},
+     false,
+     "File access denied",
+     "File access denied.",
+     Where::Temporary},
+    {"FlushBeforeReplacingEio",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Sync, EIO, 1}},
+     false,
+     "I/O error 5",
+     "I/O error 5.",
+     Where::Output},
+    {"RenameIntoPlaceEacces",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EACCES, 1}},
+     false,
+     "File access denied",
+     "File access denied.",
      Where::Output},
     // ENOTDIR, whether or not the directory is named with a trailing separator.
-    {"DestinationIsAFile", MapSize::Small, Destination::IsAFile, {}, false, "I/O error 20",
-     "I/O error 20.", Where::Destination},
-    {"DestinationUnderAFile", MapSize::Small, Destination::UnderAFile, {}, false, "I/O error 20",
-     "I/O error 20.", Where::Destination},
-    {"CreateDestinationEacces", MapSize::Small, Destination::Missing,
-     {{Operation::CreateDirectories, EACCES, 1}}, false, "File access denied",
-     "File access denied.", Where::Destination},
-    {"ExdevStagingCopySucceeds", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
-    {"ExdevIntoMissingDestinationSucceeds", MapSize::Small, Destination::Missing,
-     {{Operation::Rename, EXDEV, 1}}, false, nullptr, nullptr},
-    {"ExdevStagingFileCannotBeCreated", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::CreateTemporary, ENOSPC, 2}}, false, "Disk full",
-     "Disk full.", Where::Output},
-    {"ExdevStagingWriteEnospcHalfWay", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 1536 * kKiB}}, false,
-     "Disk full", "Disk full.", Where::Output, WritePath::CopyFrom},
-    {"ExdevStagingSyncFails", MapSize::Large, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::Sync, EIO, 1}}, false, "I/O error 5",
-     "I/O error 5.", Where::Output},
-    {"ExdevStagingCloseEnospc", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::Close, ENOSPC, 2}}, false, "Disk full",
-     "Disk full.", Where::Output},
-    {"ExdevStagingRenameEacces", MapSize::Small, Destination::WithOldOutput,
-     {{Operation::Rename, EXDEV, 1}, {Operation::Rename, EACCES, 2}}, false,
-     "File access denied", "File access denied.", Where::Output},
+    {"DestinationIsAFile",
+     MapSize::Small,
+     Destination::IsAFile,
+     {},
+     false,
+     "I/O error 20",
+     "I/O error 20.",
+     Where::Destination},
+    {"DestinationUnderAFile",
+     MapSize::Small,
+     Destination::UnderAFile,
+     {},
+     false,
+     "I/O error 20",
+     "I/O error 20.",
+     Where::Destination},
+    {"CreateDestinationEacces",
+     MapSize::Small,
+     Destination::Missing,
+     {{Operation::CreateDirectories, EACCES, 1}},
+     false,
+     "File access denied",
+     "File access denied.",
+     Where::Destination},
+    {"ExdevStagingCopySucceeds",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}},
+     false,
+     nullptr,
+     nullptr},
+    {"ExdevIntoMissingDestinationSucceeds",
+     MapSize::Small,
+     Destination::Missing,
+     {{Operation::Rename, EXDEV, 1}},
+     false,
+     nullptr,
+     nullptr},
+    {"ExdevStagingFileCannotBeCreated",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::CreateTemporary, ENOSPC, 2}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Output},
+    {"ExdevStagingWriteEnospcHalfWay",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 1536 * kKiB}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Output,
+     WritePath::CopyFrom},
+    {"ExdevStagingSyncFails",
+     MapSize::Large,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Sync, EIO, 1}},
+     false,
+     "I/O error 5",
+     "I/O error 5.",
+     Where::Output},
+    {"ExdevStagingCloseEnospc",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Close, ENOSPC, 2}},
+     false,
+     "Disk full",
+     "Disk full.",
+     Where::Output},
+    {"ExdevStagingRenameEacces",
+     MapSize::Small,
+     Destination::WithOldOutput,
+     {{Operation::Rename, EXDEV, 1}, {Operation::Rename, EACCES, 2}},
+     false,
+     "File access denied",
+     "File access denied.",
+     Where::Output},
 };
 
 std::string rowName(const ::testing::TestParamInfo<FaultRow>& info) { return info.param.name; }
@@ -341,8 +455,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultTable, ::testing::ValuesIn(kRows), rowName
 // A shared temporary file left by a window that was killed does not stop the next run,
 // across file systems too, and is gone after it.
 TEST(FaultTableExtra, LeftoverTemporaryFromAKilledRunDoesNotStopTheNextRun) {
-    static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr,
-                              nullptr};
+    static const FaultRow row{"", MapSize::Small, Destination::WithOldOutput, {}, false, nullptr, nullptr};
     Scene scene(row);
     writeFile(scene.workDir + "/" + conversion::kTempFileName, Bytes(5000, 0xEE));
     FaultyFileSystem fs(conversion::systemFileSystem(), {{Operation::Rename, EXDEV, 1}});

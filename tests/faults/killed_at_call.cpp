@@ -33,7 +33,8 @@ KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
     int status = 0;
     if (!nextStop(pid, status))  // the launcher's own stop
         return KillAtCall::NeverCalled;
-    if (::ptrace(PTRACE_SEIZE, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) != 0) {
+    if (::ptrace(PTRACE_SEIZE, pid, nullptr,
+                 PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL) != 0) {
         ::kill(pid, SIGCONT);
         return KillAtCall::NotTraceable;
     }

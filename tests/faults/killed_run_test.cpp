@@ -140,8 +140,7 @@ protected:
     // Starts qx2qx1 on the large map and waits until its temporary file
     // holds a good part of it.
     std::unique_ptr<Qx2qx1Process> startAndWaitForTemporary() {
-        auto process = std::make_unique<Qx2qx1Process>(
-            std::vector<std::string>{"-o", out_, map_->path()});
+        auto process = std::make_unique<Qx2qx1Process>(std::vector<std::string>{"-o", out_, map_->path()});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (unnamedFileSize(process->pid(), out_) < 16 * kBlockSize) {
             if (!process->running() || std::chrono::steady_clock::now() > deadline) {
@@ -175,8 +174,7 @@ TEST_P(KilledBySignal, LeavesNothingButTheOldMapAndTheNextRunConverts) {
     EXPECT_FALSE(killed.exited);
     EXPECT_EQ(killed.status, GetParam());
 
-    EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"})
-        << "only the old map may be there";
+    EXPECT_EQ(namesIn(out_), std::vector<std::string>{"big.map"}) << "only the old map may be there";
     EXPECT_EQ(readFile(output()), kOldOutput) << "a partial map stands under the map's name";
     EXPECT_TRUE(map_->intact());
 

@@ -58,8 +58,8 @@ struct RightsRow {
     Place place;
     conversion::TemporaryKind temporary;
     mode_t sourceMode;
-    mode_t olderMode;      // of the file replaced (the source itself in place)
-    bool otherOwner;       // the replaced file belongs to nobody (needs root)
+    mode_t olderMode;  // of the file replaced (the source itself in place)
+    bool otherOwner;   // the replaced file belongs to nobody (needs root)
 };
 
 void PrintTo(const RightsRow& row, std::ostream* out) { *out << row.name; }
@@ -110,8 +110,10 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
 const RightsRow kRightsRows[] = {
     {"NewFileTakesTheSourcesBits", Place::NewFile, conversion::TemporaryKind::Shared, 0640, 0, false},
     {"NewFileGetsTheUmaskApplied", Place::NewFile, conversion::TemporaryKind::Private, 0666, 0, false},
-    {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, conversion::TemporaryKind::Private, 0644, 0604, false},
-    {"ReplacedOutputKeepsItsOwner", Place::OverAnOlderOutput, conversion::TemporaryKind::Shared, 0644, 0600, true},
+    {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, conversion::TemporaryKind::Private, 0644, 0604,
+     false},
+    {"ReplacedOutputKeepsItsOwner", Place::OverAnOlderOutput, conversion::TemporaryKind::Shared, 0644, 0600,
+     true},
     {"InPlaceKeepsThePrivateMapPrivate", Place::InPlace, conversion::TemporaryKind::Shared, 0, 0600, true},
     {"InPlaceThroughAPrivateFile", Place::InPlace, conversion::TemporaryKind::Private, 0, 0640, true},
 };
@@ -141,7 +143,8 @@ TEST_P(DurableReplacement, FlushesOnlyWhatReplacesAnotherMap) {
         writeFile(dir / "out/a.map", old);
 
     FaultyFileSystem fs(conversion::systemFileSystem(), {{row.flush, EIO, 1}});
-    const std::optional<conversion::IoError> error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out", fs);
+    const std::optional<conversion::IoError> error =
+        runWindowStyle({dir / "a.map"}, dir / "work", dir / "out", fs);
 
     EXPECT_EQ(fs.firedCount(), row.replacing ? 1 : 0) << "flushed when it need not, or not when it must";
     EXPECT_EQ(error.has_value(), row.replacing);

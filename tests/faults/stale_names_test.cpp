@@ -67,7 +67,8 @@ TEST(SweepOfALink, NeverFollowsIt) {
     const std::string link = dir / conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1);
     ASSERT_EQ(::symlink("target", link.c_str()), 0);
 
-    conversion::removeStalePrivateNames(dir.path(), conversion::FileClock::now() + 2 * conversion::kForeignStaleAfter);
+    conversion::removeStalePrivateNames(dir.path(),
+                                        conversion::FileClock::now() + 2 * conversion::kForeignStaleAfter);
 
     EXPECT_TRUE(pathExists(link));
     EXPECT_EQ(readFile(dir / "target"), Bytes{4});
@@ -111,7 +112,8 @@ private:
 TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
     ScratchDirectory dir;
     makeDirectories(dir / "out");
-    const std::string wine = dir / ("out/" + conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1));
+    const std::string wine =
+        dir / ("out/" + conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1));
     const std::string older = dir / "out/.tymcz-2-2.tmp";  // an older version's run, holding its flock
     writeFile(older, Bytes(1000, 8));
     const int lock = ::open(older.c_str(), O_RDONLY | O_CLOEXEC);
@@ -137,7 +139,8 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
 
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
     std::vector<std::string> left = {".not-ours.tmp", ".tymcz-2-2.tmp",
-                                     conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1), "a.map"};
+                                     conversion::privateName(conversion::thisHostPart(), kNoSuchProcess, 1),
+                                     "a.map"};
     std::sort(left.begin(), left.end());
     EXPECT_EQ(namesIn(dir / "out"), left);
     ASSERT_TRUE(pathExists(wine));

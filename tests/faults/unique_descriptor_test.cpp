@@ -24,7 +24,8 @@ TEST(DescriptorHolder, ClosesWhatItOwnsAndNothingElse) {
         bool firstOpenAfter;
         bool secondOpenAfter;
     } cases[] = {
-        {"held until it goes", [](int first, int) { const conversion::UniqueDescriptor held(first); }, false, true},
+        {"held until it goes", [](int first, int) { const conversion::UniqueDescriptor held(first); }, false,
+         true},
         {"moved to a holder that outlives the first",
          [](int first, int) {
              conversion::UniqueDescriptor to;
@@ -58,7 +59,8 @@ TEST(DescriptorHolder, ClosesWhatItOwnsAndNothingElse) {
              EXPECT_TRUE(isOpen(first));
          },
          false, true},
-        {"given up", [](int first, int) { EXPECT_EQ(conversion::UniqueDescriptor(first).release(), first); }, true, true},
+        {"given up", [](int first, int) { EXPECT_EQ(conversion::UniqueDescriptor(first).release(), first); },
+         true, true},
     };
     for (const auto& c : cases) {
         int ends[2];

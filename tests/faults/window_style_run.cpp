@@ -8,8 +8,9 @@
 
 namespace qx::testing {
 
-std::optional<conversion::IoError> runWindowStyle(const std::vector<std::string>& queue, const std::string& work,
-                                      const std::string& destination, conversion::FileSystem& fs) {
+std::optional<conversion::IoError> runWindowStyle(const std::vector<std::string>& queue,
+                                                  const std::string& work, const std::string& destination,
+                                                  conversion::FileSystem& fs) {
     RecordingRunHost host(destination + "/");
     std::atomic<std::uint8_t> cancelFlag{0};
     conversion::RunOptions options;

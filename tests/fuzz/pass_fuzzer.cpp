@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     try {
         // The host never asks to cancel: a pass that says it was cancelled is wrong.
-        if (qx::conversion::convertStream(source, output, host, tuning) != qx::conversion::PassResult::Complete)
+        if (qx::conversion::convertStream(source, output, host, tuning) !=
+            qx::conversion::PassResult::Complete)
             __builtin_trap();
     } catch (const qx::conversion::IoError& e) {
         error = e.what();

@@ -22,8 +22,11 @@ private:
     ChangingFileSystem& owner_;
 };
 
-ChangingFileSystem::ChangingFileSystem(std::string path, conversion::Offset atOffset, std::function<void()> change)
-    : PassThroughFileSystem(conversion::systemFileSystem()), path_(std::move(path)), atOffset_(atOffset),
+ChangingFileSystem::ChangingFileSystem(std::string path, conversion::Offset atOffset,
+                                       std::function<void()> change)
+    : PassThroughFileSystem(conversion::systemFileSystem()),
+      path_(std::move(path)),
+      atOffset_(atOffset),
       change_(std::move(change)) {}
 
 std::unique_ptr<conversion::InputFile> ChangingFileSystem::openRead(const std::string& path) {

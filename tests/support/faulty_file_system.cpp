@@ -9,17 +9,28 @@ namespace qx::testing {
 
 const char* operationName(Operation operation) {
     switch (operation) {
-    case Operation::OpenRead: return "openRead";
-    case Operation::CreateTemporary: return "createTemporary";
-    case Operation::Write: return "write";
-    case Operation::Close: return "close";
-    case Operation::SetRights: return "setRights";
-    case Operation::Rename: return "rename";
-    case Operation::Sync: return "sync";
-    case Operation::CreateDirectories: return "createDirectories";
-    case Operation::SyncDirectory: return "syncDirectory";
-    case Operation::KeepBackup: return "keepBackup";
-    case Operation::AfterRename: return "afterRename";
+        case Operation::OpenRead:
+            return "openRead";
+        case Operation::CreateTemporary:
+            return "createTemporary";
+        case Operation::Write:
+            return "write";
+        case Operation::Close:
+            return "close";
+        case Operation::SetRights:
+            return "setRights";
+        case Operation::Rename:
+            return "rename";
+        case Operation::Sync:
+            return "sync";
+        case Operation::CreateDirectories:
+            return "createDirectories";
+        case Operation::SyncDirectory:
+            return "syncDirectory";
+        case Operation::KeepBackup:
+            return "keepBackup";
+        case Operation::AfterRename:
+            return "afterRename";
     }
     return "?";
 }
@@ -110,9 +121,12 @@ public:
         written_ += bytes.size();
     }
 
-    bool canCopyFrom(const conversion::InputFile& source) const override { return real_->canCopyFrom(unwrap(source)); }
+    bool canCopyFrom(const conversion::InputFile& source) const override {
+        return real_->canCopyFrom(unwrap(source));
+    }
 
-    bool copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) override {
+    bool copyFrom(conversion::InputFile& source, conversion::Offset offset,
+                  conversion::Offset length) override {
         conversion::InputFile& realSource = unwrap(source);
         if (const auto cut = faultInside(length)) {
             if (*cut > 0) {
@@ -170,7 +184,8 @@ private:
     [[noreturn]] void fire(WritePath path) {
         writeFault_->fired = true;
         state_->writePath = path;
-        throw conversion::IoError::system(writeFault_->fault.errnoValue, conversion::operation::kWriteTemporary, this->path());
+        throw conversion::IoError::system(writeFault_->fault.errnoValue,
+                                          conversion::operation::kWriteTemporary, this->path());
     }
 
     std::unique_ptr<conversion::TemporaryFile> real_;
@@ -205,19 +220,20 @@ std::unique_ptr<conversion::InputFile> FaultyFileSystem::openRead(const std::str
     return std::make_unique<FaultyInputFile>(real().openRead(path));
 }
 
-std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::wrap(std::unique_ptr<conversion::TemporaryFile> real) {
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::wrap(
+    std::unique_ptr<conversion::TemporaryFile> real) {
     State::Armed* writeFault = state_->outputCreated();
     return std::make_unique<FaultyTemporaryFile>(std::move(real), state_, writeFault);
 }
 
-std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::createPrivateTemporary(const std::string& directory,
-                                                                        const std::string& forPath) {
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::createPrivateTemporary(
+    const std::string& directory, const std::string& forPath) {
     state_->call(Operation::CreateTemporary, conversion::operation::kCreateTemporary, forPath);
     return wrap(real().createPrivateTemporary(directory, forPath));
 }
 
-std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::openSharedTemporary(const std::string& path,
-                                                                     const conversion::InputFile& source) {
+std::unique_ptr<conversion::TemporaryFile> FaultyFileSystem::openSharedTemporary(
+    const std::string& path, const conversion::InputFile& source) {
     state_->call(Operation::CreateTemporary, conversion::operation::kCreateTemporary, path);
     return wrap(real().openSharedTemporary(path, source));
 }
@@ -237,7 +253,8 @@ void FaultyFileSystem::syncDirectory(const std::string& path) {
 
 namespace qx::testing {
 
-void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
+void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath,
+                                  bool replaceExisting) {
     state_->call(Operation::KeepBackup, conversion::operation::kKeepBackup, backupPath);
     real().keepBackup(path, backupPath, replaceExisting);
 }

@@ -19,12 +19,12 @@ enum class Operation {
     Write,            // write() and copyFrom(), counted in bytes of one temporary file
     Close,
     SetRights,
-    Rename,           // a temporary file's move into place
-    Sync,             // the flush before a move that replaces a file
+    Rename,  // a temporary file's move into place
+    Sync,    // the flush before a move that replaces a file
     CreateDirectories,
     SyncDirectory,
-    KeepBackup,       // the second name of a file about to be replaced
-    AfterRename,      // a failure reported once the move into place is done
+    KeepBackup,   // the second name of a file about to be replaced
+    AfterRename,  // a failure reported once the move into place is done
 };
 
 const char* operationName(Operation operation);
@@ -59,9 +59,9 @@ public:
 
     std::unique_ptr<conversion::InputFile> openRead(const std::string& path) override;
     std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
-                                                          const std::string& forPath) override;
-    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const conversion::InputFile& source) override;
+                                                                      const std::string& forPath) override;
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(
+        const std::string& path, const conversion::InputFile& source) override;
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
     void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override;

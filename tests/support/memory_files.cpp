@@ -23,7 +23,8 @@ bool MemoryOutputFile::canCopyFrom(const conversion::InputFile& source) const {
     return memory != nullptr && memory->nativeHandle() >= 0;
 }
 
-bool MemoryOutputFile::copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) {
+bool MemoryOutputFile::copyFrom(conversion::InputFile& source, conversion::Offset offset,
+                                conversion::Offset length) {
     if (!canCopyFrom(source))
         return false;
     const auto* memory = dynamic_cast<const MemoryInputFile*>(&source);

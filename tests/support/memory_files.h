@@ -37,7 +37,8 @@ class MemoryOutputFile : public conversion::OutputFile {
 public:
     void write(std::span<const std::uint8_t> bytes) override;
     // Copies from a MemoryInputFile that offers direct copies; refuses others.
-    bool copyFrom(conversion::InputFile& source, conversion::Offset offset, conversion::Offset length) override;
+    bool copyFrom(conversion::InputFile& source, conversion::Offset offset,
+                  conversion::Offset length) override;
     bool canCopyFrom(const conversion::InputFile& source) const override;
     void close() override { closed_ = true; }
 

@@ -14,11 +14,11 @@ public:
         return real_.openRead(path);
     }
     std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
-                                                          const std::string& forPath) override {
+                                                                      const std::string& forPath) override {
         return real_.createPrivateTemporary(directory, forPath);
     }
-    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(const std::string& path,
-                                                       const conversion::InputFile& source) override {
+    std::unique_ptr<conversion::TemporaryFile> openSharedTemporary(
+        const std::string& path, const conversion::InputFile& source) override {
         return real_.openSharedTemporary(path, source);
     }
     std::optional<conversion::FileRights> rightsOf(const std::string& path) override {

@@ -68,7 +68,8 @@ struct Qx2qx1Process::Child {
         while (open() && !done()) {
             int wait = kDrainMs;
             if (!timedOut) {
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+                const auto left =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
                 if (left.count() <= 0) {
                     timedOut = true;
                     ::kill(pid, SIGKILL);

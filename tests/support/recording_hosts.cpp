@@ -28,8 +28,12 @@ void RecordingPassHost::dropMade(conversion::Offset offset) {
     drops_.push_back(offset);
 }
 
-void RecordingPassHost::dropPlanned(conversion::Offset offset) { log(conversion::text::dropPosition(offset)); }
-void RecordingPassHost::warning(conversion::PassWarning kind, conversion::Offset offset) { log(conversion::text::passWarning(kind, offset)); }
+void RecordingPassHost::dropPlanned(conversion::Offset offset) {
+    log(conversion::text::dropPosition(offset));
+}
+void RecordingPassHost::warning(conversion::PassWarning kind, conversion::Offset offset) {
+    log(conversion::text::passWarning(kind, offset));
+}
 
 void RecordingRunHost::record(std::string call) {
     if (call != "look" || recordLooks)
@@ -39,8 +43,12 @@ void RecordingRunHost::record(std::string call) {
 }
 
 void RecordingRunHost::appendLog(const std::string& line) { record("log:" + line); }
-void RecordingRunHost::dropPlanned(conversion::Offset offset) { appendLog(conversion::text::dropPosition(offset)); }
-void RecordingRunHost::warning(conversion::PassWarning kind, conversion::Offset offset) { appendLog(conversion::text::passWarning(kind, offset)); }
+void RecordingRunHost::dropPlanned(conversion::Offset offset) {
+    appendLog(conversion::text::dropPosition(offset));
+}
+void RecordingRunHost::warning(conversion::PassWarning kind, conversion::Offset offset) {
+    appendLog(conversion::text::passWarning(kind, offset));
+}
 
 void RecordingRunHost::showProgress(const conversion::RunProgress& progress) {
     // Kept first: a record's onCall may run anything.

@@ -96,7 +96,8 @@ private:
 // the host writes down.
 class RecordingCancelSource final : public conversion::CancelSource {
 public:
-    RecordingCancelSource(RecordingRunHost& host, std::atomic<std::uint8_t>& flag) : host_(host), flag_(flag) {}
+    RecordingCancelSource(RecordingRunHost& host, std::atomic<std::uint8_t>& flag)
+        : host_(host), flag_(flag) {}
     void runStarted() override { flag_.store(0); }
     bool requested() const override {
         host_.look();

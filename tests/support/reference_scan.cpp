@@ -69,8 +69,9 @@ bool restOfSignature(ByteReader& in, ScanOutcome& result) {
 bool isLadderSignatureAt(std::span<const std::uint8_t> s, std::uint64_t r) {
     if (r + 8 > s.size() || s[r] != 0x02 || s[r + 1] != 0x00)
         return false;
-    const bool identifier = (s[r + 2] == 0x00 && (s[r + 3] == 0x8B || s[r + 3] == 0x8C || s[r + 3] == 0xC5)) ||
-                            (s[r + 2] == 0x02 && (s[r + 3] == 0x47 || s[r + 3] == 0x48));
+    const bool identifier =
+        (s[r + 2] == 0x00 && (s[r + 3] == 0x8B || s[r + 3] == 0x8C || s[r + 3] == 0xC5)) ||
+        (s[r + 2] == 0x02 && (s[r + 3] == 0x47 || s[r + 3] == 0x48));
     if (!identifier)
         return false;
     for (std::uint64_t i = r + 4; i < r + 8; ++i)

@@ -12,11 +12,11 @@ namespace qx::testing {
 struct ScanOutcome {
     std::vector<std::uint8_t> output;
     std::vector<std::string> log;
-    std::vector<std::uint64_t> drops;      // source offsets of the four bytes left out
-    std::string error;                     // empty when the pass ended without one
+    std::vector<std::uint64_t> drops;  // source offsets of the four bytes left out
+    std::string error;                 // empty when the pass ended without one
     bool cancelled = false;
     std::optional<std::uint64_t> finalGauge;  // unset when no step started
-    std::uint64_t looks = 0;               // how often the cancel request was asked
+    std::uint64_t looks = 0;                  // how often the cancel request was asked
 };
 
 // The scan, one byte per read, no shortcuts: the yardstick for the fast pass.

@@ -38,12 +38,11 @@ Bytes markedLadderExample(std::uint8_t mapBit) {
     return map;
 }
 
-Bytes markedLadderExampleConverted(std::uint8_t mapBit) {
-    return converted(markedLadderExample(mapBit));
-}
+Bytes markedLadderExampleConverted(std::uint8_t mapBit) { return converted(markedLadderExample(mapBit)); }
 
 std::vector<std::string> ladderExamplePassLines() {
-    return {conversion::text::mapBitChanged(conversion::map_format::kQx1MapBit), std::string(conversion::text::kSearchingForLadders),
+    return {conversion::text::mapBitChanged(conversion::map_format::kQx1MapBit),
+            std::string(conversion::text::kSearchingForLadders),
             conversion::text::dropPosition(kLadderExampleDrop)};
 }
 
@@ -78,7 +77,8 @@ void fillWithoutSignatures(std::span<std::uint8_t> bytes, std::uint32_t seed) {
 }
 
 void plantLadder(std::span<std::uint8_t> bytes, std::size_t at) {
-    std::copy(kLadderSignature.begin(), kLadderSignature.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+    std::copy(kLadderSignature.begin(), kLadderSignature.end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(at));
     static constexpr std::uint8_t kDropMarker[] = {0xD1, 0xD2, 0xD3, 0xD4};
     std::copy(std::begin(kDropMarker), std::end(kDropMarker),
               bytes.begin() + static_cast<std::ptrdiff_t>(at + kDropAfterSignature));

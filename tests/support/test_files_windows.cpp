@@ -15,8 +15,8 @@
 namespace qx::testing {
 namespace {
 
-using unicode::narrow;
 using conversion::windows::windowsPath;
+using unicode::narrow;
 
 [[noreturn]] void fail(const char* what, const std::string& path) {
     const DWORD code = GetLastError();
@@ -28,7 +28,9 @@ using conversion::windows::windowsPath;
     throw std::runtime_error(message);
 }
 
-DWORD attributesOf(const std::string& path) { return GetFileAttributesW(conversion::windows::windowsPath(path).c_str()); }
+DWORD attributesOf(const std::string& path) {
+    return GetFileAttributesW(conversion::windows::windowsPath(path).c_str());
+}
 
 bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
 
@@ -36,7 +38,8 @@ bool isLink(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POIN
 template <class Visit>
 void forEachName(const std::string& directory, Visit visit) {
     WIN32_FIND_DATAW found{};
-    const conversion::windows::FindHandle search(FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found));
+    const conversion::windows::FindHandle search(
+        FindFirstFileW(windowsPath(directory + "\\*").c_str(), &found));
     if (!search)
         return;
     do {
@@ -53,20 +56,22 @@ PathText::PathText(const std::filesystem::path& path) : utf8_(narrow(path.wstrin
 std::string nameThatIsNotText() { return "bad\xED\xA0\x80 name"; }
 
 void writeFile(const PathText& path, const Bytes& bytes) {
-    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE, 0, nullptr,
-                                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_WRITE,
+                                                             0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                                             nullptr));
     if (!file)
         fail("cannot create", path.utf8());
     DWORD written = 0;
-    const BOOL ok =
-        bytes.empty() || WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    const BOOL ok = bytes.empty() ||
+                    WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     if (!ok || written != bytes.size())
         fail("cannot write", path.utf8());
 }
 
 Bytes readFile(const PathText& path) {
-    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const conversion::windows::UniqueHandle file(CreateFileW(windowsPath(path.utf8()).c_str(), GENERIC_READ,
+                                                             FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                                             FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file)
         fail("cannot open", path.utf8());
     Bytes bytes;

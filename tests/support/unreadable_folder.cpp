@@ -20,7 +20,8 @@ bool setReadRights(bool on) {
         return false;
     if (!on && !(data[0].effective & kReadRights))
         return false;
-    data[0].effective = on ? data[0].effective | (data[0].permitted & kReadRights) : data[0].effective & ~kReadRights;
+    data[0].effective =
+        on ? data[0].effective | (data[0].permitted & kReadRights) : data[0].effective & ~kReadRights;
     return ::syscall(SYS_capset, &header, data) == 0;
 }
 

@@ -84,7 +84,8 @@ DirectoryRows directoryRows(const fs::path& wanted) {
     }
     std::sort(names.begin(), names.end(), namedBefore);
     for (const std::string& name : names)
-        tree.rows.push_back({DirectoryRow::Kind::Subfolder, level, shownName(name), directory / pathOfBytes(name)});
+        tree.rows.push_back(
+            {DirectoryRow::Kind::Subfolder, level, shownName(name), directory / pathOfBytes(name)});
     return tree;
 }
 

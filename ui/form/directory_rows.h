@@ -19,9 +19,9 @@ struct DirectoryRow {
         Note,       // not a folder: why the directory shows no subfolders
     };
     Kind kind;
-    int level;                    // 0 for the root
-    std::string text;             // as shown (shownName), UTF-8
-    std::filesystem::path path;   // empty for a note
+    int level;                   // 0 for the root
+    std::string text;            // as shown (shownName), UTF-8
+    std::filesystem::path path;  // empty for a note
 };
 
 struct DirectoryRows {

@@ -20,10 +20,7 @@ RunReport report(Kind kind) {
 
 HandOverHost::HandOverHost(std::function<void()> wake, const std::atomic<std::uint8_t>& cancelFlag,
                            std::size_t linesAhead, std::size_t logBoundPerMap)
-    : wake_(std::move(wake)),
-      cancelFlag_(cancelFlag),
-      linesAhead_(linesAhead),
-      logBound_(logBoundPerMap) {}
+    : wake_(std::move(wake)), cancelFlag_(cancelFlag), linesAhead_(linesAhead), logBound_(logBoundPerMap) {}
 
 void HandOverHost::setDestDir(std::string destDir) {
     std::lock_guard lock(mutex_);

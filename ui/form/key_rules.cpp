@@ -36,10 +36,14 @@ constexpr KeyRule kRules[] = {
 
 KeyAction keyAction(ControlKind kind, Key key, bool runGoing) {
     switch (key) {
-    case Key::Escape: return Nothing;
-    case Key::Tab: return FocusNext;
-    case Key::ShiftTab: return FocusPrevious;
-    default: break;
+        case Key::Escape:
+            return Nothing;
+        case Key::Tab:
+            return FocusNext;
+        case Key::ShiftTab:
+            return FocusPrevious;
+        default:
+            break;
     }
     for (const KeyRule& rule : kRules)
         if (rule.kind == kind && rule.key == key)

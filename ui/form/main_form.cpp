@@ -90,8 +90,8 @@ void MainForm::drop(const std::vector<DroppedItem>& items) {
                 continue;
             }
             if (isMapFile(entry)) {
-                paths.push_back(conversion::joinPath(bytesOf(item.path->parent_path()),
-                                         bytesOf(item.path->filename())));
+                paths.push_back(
+                    conversion::joinPath(bytesOf(item.path->parent_path()), bytesOf(item.path->filename())));
                 continue;
             }
         }
@@ -108,9 +108,9 @@ void MainForm::remove(std::vector<std::size_t> rows) {
         return;
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    rows.erase(std::find_if(rows.begin(), rows.end(),
-                            [this](std::size_t row) { return row >= queue_.size(); }),
-               rows.end());
+    rows.erase(
+        std::find_if(rows.begin(), rows.end(), [this](std::size_t row) { return row >= queue_.size(); }),
+        rows.end());
     if (rows.empty())
         return;
     // One pass keeps the entries in order: each kept one moves down once.
@@ -162,7 +162,8 @@ void MainForm::convert() {
     options.tuning = tuning_;
     // A conversion cannot be undone: a QX2 map it replaces (a conversion in
     // place, the window's first state) is kept, never deleted.
-    options.replacedFiles = {conversion::ReplacedFilePolicy::Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", wastebasket_};
+    options.replacedFiles = {conversion::ReplacedFilePolicy::Keep::Qx2Maps,
+                             conversion::BackupControl::Numbered, "~", wastebasket_};
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);
 }

@@ -14,12 +14,14 @@ struct ToolTip {
 inline constexpr ToolTip kMainWindowToolTips[] = {
     {"DriveComboBox1", "The drive of the source directory"},
     {"DirectoryListBox1", "The source directory: double-click a folder, or press Enter, to open it"},
-    {"FileListBox1", "The maps in the source directory: double-click one, or press Enter, to add it to the list"},
+    {"FileListBox1",
+     "The maps in the source directory: double-click one, or press Enter, to add it to the list"},
     {"Button1", "Add the selected map to the list of files to convert"},
     {"Button3", "Add every map of the source directory to the list"},
     {"DriveComboBox2", "The drive of the destination directory"},
     {"DirectoryListBox2",
-     "The destination directory, where the converted maps go: double-click a folder, or press Enter, to open it"},
+     "The destination directory, where the converted maps go: double-click a folder, or press Enter, to open "
+     "it"},
     {"FileListBox2", "The maps already in the destination directory"},
     {"ListBox1", "The maps to convert, in this order; drop .map files or folders here to add them"},
     {"ProgressBar2", "How many maps of the list the run has done"},

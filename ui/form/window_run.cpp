@@ -31,8 +31,7 @@ constexpr int kRelistShare = 10;
 }  // namespace
 
 struct WindowRun::Run {
-    Run(const WakeWindow& wake, const std::atomic<std::uint8_t>& cancelFlag)
-        : host(wake, cancelFlag) {}
+    Run(const WakeWindow& wake, const std::atomic<std::uint8_t>& cancelFlag) : host(wake, cancelFlag) {}
 
     HandOverHost host;
     std::thread worker;
@@ -53,8 +52,8 @@ WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint
 
 WindowRun::~WindowRun() { abandon(); }
 
-void WindowRun::start(std::vector<std::string> queue, conversion::FileSystem& fileSystem, conversion::RunOptions options,
-                      std::string destDir) {
+void WindowRun::start(std::vector<std::string> queue, conversion::FileSystem& fileSystem,
+                      conversion::RunOptions options, std::string destDir) {
     if (current_)
         return;
     auto run = std::make_unique<Run>(wake_, cancelFlag_);
@@ -127,18 +126,18 @@ void WindowRun::serveReports() {
         drained = run->host.takeSlice(std::min(kReportsPerTake, kTurnLines - lines.size()), slice);
         for (RunReport& report : slice) {
             switch (report.kind) {
-            case Kind::Line:
-                lines.push_back(std::move(report.line));
-                break;
-            case Kind::Progress:
-                progress = std::move(report.progress);
-                break;
-            case Kind::Placed:
-                run->relistOwed = true;
-                break;
-            case Kind::End:
-                run->ended = std::move(report.error);
-                break;
+                case Kind::Line:
+                    lines.push_back(std::move(report.line));
+                    break;
+                case Kind::Progress:
+                    progress = std::move(report.progress);
+                    break;
+                case Kind::Placed:
+                    run->relistOwed = true;
+                    break;
+                case Kind::End:
+                    run->ended = std::move(report.error);
+                    break;
             }
         }
         if (drained || Clock::now() >= deadline)

@@ -37,8 +37,8 @@ public:
     // Starts a run over the queue (paths as the file system takes them);
     // ignored while one goes. The display's log is emptied; the run's
     // reports arrive on it, the last being runEnded.
-    void start(std::vector<std::string> queue, conversion::FileSystem& fileSystem, conversion::RunOptions options,
-               std::string destDir);
+    void start(std::vector<std::string> queue, conversion::FileSystem& fileSystem,
+               conversion::RunOptions options, std::string destDir);
     bool going() const { return current_ != nullptr; }
 
     // The destination for the maps placed from now on.

@@ -22,8 +22,8 @@ static void loadIconResource() { Q_INIT_RESOURCE(icons); }
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::TAboutBox>()) {
     loadIconResource();
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
     setFont(qx::qt::msSansSerifFont(11));
     const QFont bold = qx::qt::msSansSerifBoldFont(11);
     ui->ProductName->setFont(bold);

@@ -6,7 +6,9 @@
 
 #include "ui/form/form_texts.h"
 
-namespace Ui { class TAboutBox; }
+namespace Ui {
+class TAboutBox;
+}
 
 // The About window: the program's name, date and version, a line about what
 // it does and the author's web address, which opens when clicked.

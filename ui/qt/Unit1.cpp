@@ -50,19 +50,23 @@ std::optional<qx::form::Key> tableKeyOf(const QKeyEvent& event) {
         return Key::SelectAll;
     const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
     switch (event.key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter: return Key::Enter;
-    case Qt::Key_Escape: return Key::Escape;
-    case Qt::Key_Tab:
-        if (held & (Qt::ControlModifier | Qt::AltModifier))
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            return Key::Enter;
+        case Qt::Key_Escape:
+            return Key::Escape;
+        case Qt::Key_Tab:
+            if (held & (Qt::ControlModifier | Qt::AltModifier))
+                return std::nullopt;
+            return held & Qt::ShiftModifier ? Key::ShiftTab : Key::Tab;
+        case Qt::Key_Backtab:
+            if (held & (Qt::ControlModifier | Qt::AltModifier))
+                return std::nullopt;
+            return Key::ShiftTab;
+        case Qt::Key_Delete:
+            return Key::Delete;
+        default:
             return std::nullopt;
-        return held & Qt::ShiftModifier ? Key::ShiftTab : Key::Tab;
-    case Qt::Key_Backtab:
-        if (held & (Qt::ControlModifier | Qt::AltModifier))
-            return std::nullopt;
-        return Key::ShiftTab;
-    case Qt::Key_Delete: return Key::Delete;
-    default: return std::nullopt;
     }
 }
 
@@ -87,21 +91,21 @@ TForm1::TForm1(QWidget* parent)
     ui->setupUi(this);
     form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     applyFonts();
     for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
-        const QString name = QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
+        const QString name =
+            QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
         if (auto* control = findChild<QWidget*>(name))
             control->setToolTip(QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
     }
     // The client area's size is the form's; the window takes it and the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    ui->Gauge1->setStyleSheet(QStringLiteral(
-        "QProgressBar { background: white; color: black; border: 1px solid #808080; }"
-        "QProgressBar::chunk { background: #00a000; }"));
+    ui->Gauge1->setStyleSheet(
+        QStringLiteral("QProgressBar { background: white; color: black; border: 1px solid #808080; }"
+                       "QProgressBar::chunk { background: #00a000; }"));
 
     logFollower_ = new qx::qt::LogFollower(*ui->Memo3);
     // Files and folders dropped onto the queue (its viewport takes the drop).
@@ -216,59 +220,58 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
         return false;
     const KeyAction action = qx::form::keyAction(kind, *key, runGoing());
     switch (action) {
-    case KeyAction::LeaveToControl:
-        return false;
-    case KeyAction::Nothing:
-        return true;
-    case KeyAction::PressFocusedButton:
-        static_cast<QPushButton&>(control).click();
-        return true;
-    case KeyAction::PressConvert:
-        if (ui->Button2->isEnabled())
-            ui->Button2->click();
-        return true;
-    case KeyAction::AddSelectedSourceFile:
-        Button1Click();
-        return true;
-    case KeyAction::OpenDirectory:
-        static_cast<qx::qt::DirectoryListBox&>(control).openCurrent();
-        return true;
-    case KeyAction::RemoveSelectedRows:
-        Button4Click();
-        return true;
-    case KeyAction::SelectAll:
-        if (&control == ui->Memo3)
-            ui->Memo3->selectAll();
-        else
-            static_cast<QAbstractItemView&>(control).selectAll();
-        return true;
-    case KeyAction::FocusNext:
-    case KeyAction::FocusPrevious:
-        focusNextPrevChild(action == KeyAction::FocusNext);
-        return true;
+        case KeyAction::LeaveToControl:
+            return false;
+        case KeyAction::Nothing:
+            return true;
+        case KeyAction::PressFocusedButton:
+            static_cast<QPushButton&>(control).click();
+            return true;
+        case KeyAction::PressConvert:
+            if (ui->Button2->isEnabled())
+                ui->Button2->click();
+            return true;
+        case KeyAction::AddSelectedSourceFile:
+            Button1Click();
+            return true;
+        case KeyAction::OpenDirectory:
+            static_cast<qx::qt::DirectoryListBox&>(control).openCurrent();
+            return true;
+        case KeyAction::RemoveSelectedRows:
+            Button4Click();
+            return true;
+        case KeyAction::SelectAll:
+            if (&control == ui->Memo3)
+                ui->Memo3->selectAll();
+            else
+                static_cast<QAbstractItemView&>(control).selectAll();
+            return true;
+        case KeyAction::FocusNext:
+        case KeyAction::FocusPrevious:
+            focusNextPrevChild(action == KeyAction::FocusNext);
+            return true;
     }
     return false;
 }
 
 void TForm1::showAsDefault(QPushButton* button) {
-    for (QPushButton* each : {ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button5,
-                              ui->Button6})
+    for (QPushButton* each : {ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button5, ui->Button6})
         each->setDefault(each == button);
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == ui->ListBox1->viewport()) {
         switch (event->type()) {
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-            takesDrop(*static_cast<QDropEvent*>(event));
-            return true;
-        case QEvent::Drop:
-            if (auto* drop = static_cast<QDropEvent*>(event); takesDrop(*drop))
-                queueDropped(drop->mimeData()->urls());
-            return true;
-        default:
-            break;
+            case QEvent::DragEnter:
+            case QEvent::DragMove:
+                takesDrop(*static_cast<QDropEvent*>(event));
+                return true;
+            case QEvent::Drop:
+                if (auto* drop = static_cast<QDropEvent*>(event); takesDrop(*drop))
+                    queueDropped(drop->mimeData()->urls());
+                return true;
+            default:
+                break;
         }
     } else if (event->type() == QEvent::KeyPress) {
         if (const auto kind = keyKindOf(watched))
@@ -388,13 +391,13 @@ void TForm1::setRunControlsEnabled(bool enabled) {
         focusBeforeRun_ = focusWidget();
         ui->Button5->setFocus(Qt::OtherFocusReason);
     }
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button6, ui->DriveComboBox1,
-             ui->DirectoryListBox1, ui->FileListBox1})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui->Button1, ui->Button2, ui->Button3, ui->Button4, ui->Button6,
+                                         ui->DriveComboBox1, ui->DirectoryListBox1, ui->FileListBox1})
         control->setEnabled(enabled);
     if (enabled) {
-        QWidget* back = focusBeforeRun_ && focusBeforeRun_->isEnabled() ? focusBeforeRun_.data()
-                                                                         : ui->Button2;
+        QWidget* back =
+            focusBeforeRun_ && focusBeforeRun_->isEnabled() ? focusBeforeRun_.data() : ui->Button2;
         back->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -27,8 +27,12 @@
 class QDropEvent;
 class QPushButton;
 class QUrl;
-namespace qx::qt { class LogFollower; }
-namespace Ui { class TForm1; }
+namespace qx::qt {
+class LogFollower;
+}
+namespace Ui {
+class TForm1;
+}
 
 // The main window: source and destination views, the conversion queue, the
 // log and the progress displays. What it decides is its form logic's (a
@@ -115,7 +119,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
-    bool logHasLines_ = true;  // the design text "Memo3" is a line
+    bool logHasLines_ = true;                     // the design text "Memo3" is a line
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
 

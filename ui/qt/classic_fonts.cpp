@@ -41,9 +41,7 @@ QFont fontWithFallbacks(const QString& family, int pixelSize) {
 
 QFont tahomaFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("Tahoma"), pixelSize); }
 
-QFont msSansSerifFont(int pixelSize) {
-    return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize);
-}
+QFont msSansSerifFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize); }
 
 QFont msSansSerifBoldFont(int pixelSize) {
     QFont bold = msSansSerifFont(pixelSize);

@@ -33,8 +33,7 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
     setIndentation(10);
     setIconSize(QSize(14, 14));
     setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(this, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item, int) { open(item); });
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item, int) { open(item); });
 }
 
 void DirectoryListBox::openCurrent() { open(currentItem()); }
@@ -49,7 +48,9 @@ void DirectoryListBox::open(const QTreeWidgetItem* item) {
         setDirectoryPath(form::pathOfBytes(path.toByteArray().toStdString()));
 }
 
-void DirectoryListBox::setDirectory(const QString& path) { setDirectoryPath(form::pathOfBytes(toBytes(path))); }
+void DirectoryListBox::setDirectory(const QString& path) {
+    setDirectoryPath(form::pathOfBytes(toBytes(path)));
+}
 
 void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
     const std::filesystem::path wanted = form::normalisedDirectory(path);

@@ -6,9 +6,8 @@
 namespace qx::qt {
 
 DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::activated, this, [this](int index) {
-        emit driveChosen(itemData(index).toString());
-    });
+    connect(this, &QComboBox::activated, this,
+            [this](int index) { emit driveChosen(itemData(index).toString()); });
 }
 
 void DriveComboBox::listVolumes() {
@@ -18,8 +17,7 @@ void DriveComboBox::listVolumes() {
         const QString root = QDir::toNativeSeparators(drive.absoluteFilePath());
         const QString name = QStorageInfo(root).name();
         const QString letter = root.left(2).toLower();
-        addItem(name.isEmpty() ? letter : letter + QStringLiteral(" [") + name + QLatin1Char(']'),
-                root);
+        addItem(name.isEmpty() ? letter : letter + QStringLiteral(" [") + name + QLatin1Char(']'), root);
     }
 #else
     QStringList roots;
@@ -43,6 +41,5 @@ void DriveComboBox::showVolumeOf(const QString& path) {
     }
     setCurrentIndex(index);
 }
-
 
 }  // namespace qx::qt

@@ -24,8 +24,7 @@ std::unique_ptr<QMessageBox> makeErrorBox(QWidget* parent, const form::RunErrorR
     box->setInformativeText(QString::fromUtf8(report.details));
     // A message box sizes itself to its text alone; a short text would cut
     // the caption. A spacer across the box's grid keeps the caption whole.
-    const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar"))
-                           .horizontalAdvance(title) +
+    const int wanted = QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(title) +
                        kTitleBarAllowance;
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),

@@ -44,7 +44,9 @@ FileListBox::~FileListBox() {
 
 QString FileListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
 
-void FileListBox::setDirectory(const QString& directory) { setDirectoryPath(form::pathOfBytes(toBytes(directory))); }
+void FileListBox::setDirectory(const QString& directory) {
+    setDirectoryPath(form::pathOfBytes(toBytes(directory)));
+}
 
 void FileListBox::setDirectoryPath(const std::filesystem::path& directory) {
     if (directory != directory_)

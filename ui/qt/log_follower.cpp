@@ -6,8 +6,7 @@
 
 namespace qx::qt {
 
-LogFollower::LogFollower(QPlainTextEdit& log)
-    : QObject(&log), log_(log), bar_(*log.verticalScrollBar()) {
+LogFollower::LogFollower(QPlainTextEdit& log) : QObject(&log), log_(log), bar_(*log.verticalScrollBar()) {
     connect(&bar_, &QScrollBar::valueChanged, this, [this] { following_.viewMoved(currentView()); });
     // The text cursor's moves scroll the view with the bar's signals held
     // back; the view tells of them as it scrolls.

@@ -83,7 +83,8 @@ void sizeAndCentre(HWND dialog, UINT dpi) {
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void openWithShell(HWND parent, const std::string& address) {
@@ -155,9 +156,9 @@ void TAboutBox::layOut() {
     for (const Placement& placement : kLayout) {
         const HWND control = GetDlgItem(dialog_, placement.control);
         const POINT origin = clientOrigin(placement);
-        SetWindowPos(control, nullptr, qx::win32::scaledToDpi(origin.x, dpi_), qx::win32::scaledToDpi(origin.y, dpi_),
-                     qx::win32::scaledToDpi(placement.width, dpi_), qx::win32::scaledToDpi(placement.height, dpi_),
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(control, nullptr, qx::win32::scaledToDpi(origin.x, dpi_),
+                     qx::win32::scaledToDpi(origin.y, dpi_), qx::win32::scaledToDpi(placement.width, dpi_),
+                     qx::win32::scaledToDpi(placement.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         const bool bold = placement.control == IDC_PRODUCTNAME || placement.control == IDC_LABEL1;
         const HFONT font = bold ? fonts_->windowBold() : fonts_->window();
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
@@ -200,43 +201,43 @@ INT_PTR CALLBACK TAboutBox::dialogProc(HWND dialog, UINT message, WPARAM wParam,
 
 INT_PTR TAboutBox::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_ACTIVATE:
-        if (LOWORD(wParam) != WA_INACTIVE)
-            FormActivate();
-        return FALSE;  // the dialog still sets the focus
-    case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-        case IDOK:
-        case IDCANCEL:  // Escape and the close box
-            EndDialog(dialog_, LOWORD(wParam));
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE)
+                FormActivate();
+            return FALSE;  // the dialog still sets the focus
+        case WM_COMMAND:
+            switch (LOWORD(wParam)) {
+                case IDOK:
+                case IDCANCEL:  // Escape and the close box
+                    EndDialog(dialog_, LOWORD(wParam));
+                    return TRUE;
+                case IDC_LABEL1:
+                    if (HIWORD(wParam) == STN_CLICKED) {
+                        Label1Click();
+                        return TRUE;
+                    }
+                    break;
+            }
+            return FALSE;
+        case WM_CTLCOLORSTATIC: {
+            const int control = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+            if (control == IDC_PANEL1 || control == IDC_PROGRAMICON)
+                return FALSE;
+            const HDC dc = reinterpret_cast<HDC>(wParam);
+            SetTextColor(dc, control == IDC_LABEL1 ? kLinkColour : kLabelColour);
+            SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+            return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+        }
+        case WM_DPICHANGED:
+            dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
             return TRUE;
-        case IDC_LABEL1:
-            if (HIWORD(wParam) == STN_CLICKED) {
-                Label1Click();
+        case WM_SETCURSOR:
+            if (GetDlgCtrlID(reinterpret_cast<HWND>(wParam)) == IDC_LABEL1) {
+                SetCursor(LoadCursorA(nullptr, IDC_HAND));
+                SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
                 return TRUE;
             }
-            break;
-        }
-        return FALSE;
-    case WM_CTLCOLORSTATIC: {
-        const int control = GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
-        if (control == IDC_PANEL1 || control == IDC_PROGRAMICON)
             return FALSE;
-        const HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, control == IDC_LABEL1 ? kLinkColour : kLabelColour);
-        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-        return reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
-    }
-    case WM_DPICHANGED:
-        dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return TRUE;
-    case WM_SETCURSOR:
-        if (GetDlgCtrlID(reinterpret_cast<HWND>(wParam)) == IDC_LABEL1) {
-            SetCursor(LoadCursorA(nullptr, IDC_HAND));
-            SetWindowLongPtrW(dialog_, DWLP_MSGRESULT, TRUE);
-            return TRUE;
-        }
-        return FALSE;
     }
     return FALSE;
 }

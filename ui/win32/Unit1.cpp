@@ -69,12 +69,14 @@ constexpr ControlDesign kControls[] = {
     {IDC_MEMO3, WC_EDITW, L"Memo3", 0, 468, 857, 205,
      kChild | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | ES_NOHIDESEL,
      WS_EX_CLIENTEDGE, Face::Tahoma13},
-    {IDC_LISTBOX1, WC_LISTBOXW, L"", 0, 256, 857, 129, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE, Face::Tahoma13},
+    {IDC_LISTBOX1, WC_LISTBOXW, L"", 0, 256, 857, 129, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
+     Face::Tahoma13},
     {IDC_BUTTON4, WC_BUTTONW, L"Remove", 633, 422, 75, 25, kButton, 0, Face::Window},
     {IDC_PROGRESSBAR2, PROGRESS_CLASSW, L"", 0, 399, 857, 17, kChild, 0, Face::Window},
     {IDC_BUTTON5, WC_BUTTONW, L"Cancel operation", 8, 680, 97, 25, kButton, 0, Face::Window},
     {IDC_BUTTON6, WC_BUTTONW, L"Remove All", 729, 422, 75, 25, kButton, 0, Face::Window},
-    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE, Face::WindowCentralEuropean},
+    {IDC_DIRECTORYLISTBOX2, WC_LISTBOXW, L"", 432, 48, 248, 169, kTree, WS_EX_CLIENTEDGE,
+     Face::WindowCentralEuropean},
     {IDC_DRIVECOMBOBOX2, WC_COMBOBOXW, L"", 432, 24, 248, kDropDownHeight, kDrives, 0, Face::Window},
     {IDC_FILELISTBOX2, WC_LISTBOXW, L"", 688, 24, 169, 193, kList | LBS_EXTENDEDSEL, WS_EX_CLIENTEDGE,
      Face::Tahoma13},
@@ -88,13 +90,13 @@ constexpr ControlDesign kControls[] = {
     {IDC_LABEL4, WC_STATICW, L"", 376, 384, 0, 13, kLabel, 0, Face::Window},
     {IDC_LABEL2, WC_STATICW, L"Log:", 8, 451, 21, 13, kLabel, 0, Face::Window},
     {IDC_LABEL3, WC_STATICW, L"", 107, 682, 0, 19, kLabel, 0, Face::Tahoma16},
-    {IDC_GAUGE1, qx::win32::kGaugeClass, L"0%", 0, kClientHeight - 20, kClientWidth, 20, kChild, 0, Face::Window},
+    {IDC_GAUGE1, qx::win32::kGaugeClass, L"0%", 0, kClientHeight - 20, kClientWidth, 20, kChild, 0,
+     Face::Window},
 };
 
 // The controls that feed a run, disabled while one goes.
-constexpr int kRunControls[] = {IDC_BUTTON1,        IDC_BUTTON2,           IDC_BUTTON3,     IDC_BUTTON4,
-                                IDC_BUTTON6,        IDC_DRIVECOMBOBOX1,    IDC_DIRECTORYLISTBOX1,
-                                IDC_FILELISTBOX1};
+constexpr int kRunControls[] = {IDC_BUTTON1, IDC_BUTTON2,        IDC_BUTTON3,           IDC_BUTTON4,
+                                IDC_BUTTON6, IDC_DRIVECOMBOBOX1, IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1};
 
 constexpr int kButtons[] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, IDC_BUTTON5, IDC_BUTTON6};
 
@@ -103,15 +105,29 @@ constexpr int kButtons[] = {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, 
 std::optional<qx::form::ControlKind> keyKindOf(int id) {
     using qx::form::ControlKind;
     switch (id) {
-    case IDC_BUTTON1: case IDC_BUTTON2: case IDC_BUTTON3:
-    case IDC_BUTTON4: case IDC_BUTTON5: case IDC_BUTTON6: return ControlKind::Button;
-    case IDC_DRIVECOMBOBOX1: case IDC_DRIVECOMBOBOX2: return ControlKind::DriveSelector;
-    case IDC_DIRECTORYLISTBOX1: case IDC_DIRECTORYLISTBOX2: return ControlKind::DirectoryTree;
-    case IDC_FILELISTBOX1: return ControlKind::SourceFiles;
-    case IDC_FILELISTBOX2: return ControlKind::DestinationFiles;
-    case IDC_LISTBOX1: return ControlKind::Queue;
-    case IDC_MEMO3: return ControlKind::Log;
-    default: return std::nullopt;
+        case IDC_BUTTON1:
+        case IDC_BUTTON2:
+        case IDC_BUTTON3:
+        case IDC_BUTTON4:
+        case IDC_BUTTON5:
+        case IDC_BUTTON6:
+            return ControlKind::Button;
+        case IDC_DRIVECOMBOBOX1:
+        case IDC_DRIVECOMBOBOX2:
+            return ControlKind::DriveSelector;
+        case IDC_DIRECTORYLISTBOX1:
+        case IDC_DIRECTORYLISTBOX2:
+            return ControlKind::DirectoryTree;
+        case IDC_FILELISTBOX1:
+            return ControlKind::SourceFiles;
+        case IDC_FILELISTBOX2:
+            return ControlKind::DestinationFiles;
+        case IDC_LISTBOX1:
+            return ControlKind::Queue;
+        case IDC_MEMO3:
+            return ControlKind::Log;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -124,18 +140,22 @@ std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
     const bool control = GetKeyState(VK_CONTROL) < 0;
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     switch (message.wParam) {
-    case VK_RETURN: return Key::Enter;
-    case VK_ESCAPE: return Key::Escape;
-    case VK_TAB:
-        if (control)
+        case VK_RETURN:
+            return Key::Enter;
+        case VK_ESCAPE:
+            return Key::Escape;
+        case VK_TAB:
+            if (control)
+                return std::nullopt;
+            return shift ? Key::ShiftTab : Key::Tab;
+        case VK_DELETE:
+            return Key::Delete;
+        case 'A':
+            if (control && !shift)
+                return Key::SelectAll;
             return std::nullopt;
-        return shift ? Key::ShiftTab : Key::Tab;
-    case VK_DELETE: return Key::Delete;
-    case 'A':
-        if (control && !shift)
-            return Key::SelectAll;
-        return std::nullopt;
-    default: return std::nullopt;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -188,15 +208,16 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance)
-    : instance_(instance),
-      form_(static_cast<qx::form::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); }) {
+    : instance_(instance), form_(static_cast<qx::form::FormView&>(*this), [this] {
+          PostMessageW(window_, kServeRunReports, 0, 0);
+      }) {
     form_.setWastebasket(&recycleBin_);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     qx::win32::registerGaugeClass(instance_);
     registerWindowClass(instance_, windowProcedure);
-    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
+    window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
     // Laid out at the DPI of the monitor the window is on, then centred there.
     dpi_ = qx::win32::dpiOfWindow(window_);
@@ -218,8 +239,9 @@ TForm1::~TForm1() {
 
 void TForm1::makeControls() {
     for (const ControlDesign& design : kControls)
-        CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0, window_,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_, nullptr);
+        CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0,
+                        window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_,
+                        nullptr);
     layOut();
     toolTips_ = qx::win32::addToolTips(window_, instance_);
     // Files and folders dropped from Explorer onto the queue.
@@ -269,7 +291,8 @@ void TForm1::layOut() {
         if (design.id >= IDC_LABEL1 && design.id <= IDC_LABEL8 && design.text[0] != L'\0')
             sizeLabelToText(design.id);
     }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+    for (int id :
+         {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         SendMessageW(control(id), LB_SETITEMHEIGHT, 0, scaled(kItemHeight));
     // The drive selectors' fields are 19 pixels high with their frame. The
     // frame is the system's own, of a width that need not follow the DPI:
@@ -318,37 +341,37 @@ bool TForm1::takesKey(const MSG& message) {
         return false;
     const KeyAction action = qx::form::keyAction(*kind, *key, runGoing());
     switch (action) {
-    case KeyAction::LeaveToControl:
-        return false;
-    case KeyAction::Nothing:
-        return true;
-    case KeyAction::PressFocusedButton:
-        command(id, BN_CLICKED);
-        return true;
-    case KeyAction::PressConvert:
-        if (IsWindowEnabled(control(IDC_BUTTON2)))
-            command(IDC_BUTTON2, BN_CLICKED);
-        return true;
-    case KeyAction::AddSelectedSourceFile:
-        Button1Click();
-        return true;
-    case KeyAction::OpenDirectory:
-        command(id, LBN_DBLCLK);
-        return true;
-    case KeyAction::RemoveSelectedRows:
-        Button4Click();
-        return true;
-    case KeyAction::SelectAll:
-        if (id == IDC_MEMO3)
-            SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
-        else
-            SendMessageW(message.hwnd, LB_SETSEL, TRUE, -1);
-        return true;
-    case KeyAction::FocusNext:
-    case KeyAction::FocusPrevious:
-        if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
-            SetFocus(next);
-        return true;
+        case KeyAction::LeaveToControl:
+            return false;
+        case KeyAction::Nothing:
+            return true;
+        case KeyAction::PressFocusedButton:
+            command(id, BN_CLICKED);
+            return true;
+        case KeyAction::PressConvert:
+            if (IsWindowEnabled(control(IDC_BUTTON2)))
+                command(IDC_BUTTON2, BN_CLICKED);
+            return true;
+        case KeyAction::AddSelectedSourceFile:
+            Button1Click();
+            return true;
+        case KeyAction::OpenDirectory:
+            command(id, LBN_DBLCLK);
+            return true;
+        case KeyAction::RemoveSelectedRows:
+            Button4Click();
+            return true;
+        case KeyAction::SelectAll:
+            if (id == IDC_MEMO3)
+                SendMessageW(message.hwnd, EM_SETSEL, 0, -1);
+            else
+                SendMessageW(message.hwnd, LB_SETSEL, TRUE, -1);
+            return true;
+        case KeyAction::FocusNext:
+        case KeyAction::FocusPrevious:
+            if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
+                SetFocus(next);
+            return true;
     }
     return false;
 }
@@ -364,22 +387,22 @@ LRESULT CALLBACK TForm1::buttonProcedure(HWND button, UINT message, WPARAM wPara
                                          DWORD_PTR form) {
     auto& self = *reinterpret_cast<TForm1*>(form);
     switch (message) {
-    case WM_SETFOCUS:
-        self.showAsDefault(GetDlgCtrlID(button));
-        break;
-    case WM_KILLFOCUS: {
-        // From one button to another the default moves once, not by way of "Convert".
-        const auto to = reinterpret_cast<HWND>(wParam);
-        const int toId = to && GetParent(to) == self.window_ ? GetDlgCtrlID(to) : 0;
-        if (std::find(std::begin(kButtons), std::end(kButtons), toId) == std::end(kButtons))
-            self.showAsDefault(IDC_BUTTON2);
-        break;
-    }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(button, buttonProcedure, 0);
-        break;
-    default:
-        break;
+        case WM_SETFOCUS:
+            self.showAsDefault(GetDlgCtrlID(button));
+            break;
+        case WM_KILLFOCUS: {
+            // From one button to another the default moves once, not by way of "Convert".
+            const auto to = reinterpret_cast<HWND>(wParam);
+            const int toId = to && GetParent(to) == self.window_ ? GetDlgCtrlID(to) : 0;
+            if (std::find(std::begin(kButtons), std::end(kButtons), toId) == std::end(kButtons))
+                self.showAsDefault(IDC_BUTTON2);
+            break;
+        }
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(button, buttonProcedure, 0);
+            break;
+        default:
+            break;
     }
     return DefSubclassProc(button, message, wParam, lParam);
 }
@@ -454,111 +477,133 @@ void TForm1::filesDropped(HDROP drop) {
 
 LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_COMMAND:
-        command(LOWORD(wParam), HIWORD(wParam));
-        return 0;
-    case kServeRunReports:
-        form_.serveRunReports();
-        // A window paints only when its queue is empty, and a run keeps
-        // posting: without this, the log and the lists would not be drawn
-        // again until the run ends, and would show stale pieces meanwhile.
-        RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-        return 0;
-    case WM_TIMER:
-        if (wParam == kFollowFoldersTimer) {
-            // Files added or removed outside the program show up.
-            files1_->follow();
-            files2_->follow();
+        case WM_COMMAND:
+            command(LOWORD(wParam), HIWORD(wParam));
             return 0;
+        case kServeRunReports:
+            form_.serveRunReports();
+            // A window paints only when its queue is empty, and a run keeps
+            // posting: without this, the log and the lists would not be drawn
+            // again until the run ends, and would show stale pieces meanwhile.
+            RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return 0;
+        case WM_TIMER:
+            if (wParam == kFollowFoldersTimer) {
+                // Files added or removed outside the program show up.
+                files1_->follow();
+                files2_->follow();
+                return 0;
+            }
+            break;
+        case DM_GETDEFID:
+            // The window's default button, which Enter presses where the key
+            // table sends it to "Convert".
+            return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
+        case WM_ACTIVATE:
+            // On activation the window takes the focus (DefWindowProc), which
+            // WM_SETFOCUS hands on to a control.
+            if (LOWORD(wParam) == WA_INACTIVE)
+                rememberFocus();
+            break;
+        case WM_SETFOCUS:
+            restoreFocus();
+            return 0;
+        case WM_DRAWITEM: {
+            const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item.CtlID == IDC_DIRECTORYLISTBOX1)
+                directories1_->draw(item);
+            else if (item.CtlID == IDC_DIRECTORYLISTBOX2)
+                directories2_->draw(item);
+            return TRUE;
         }
-        break;
-    case DM_GETDEFID:
-        // The window's default button, which Enter presses where the key
-        // table sends it to "Convert".
-        return MAKELRESULT(IDC_BUTTON2, DC_HASDEFID);
-    case WM_ACTIVATE:
-        // On activation the window takes the focus (DefWindowProc), which
-        // WM_SETFOCUS hands on to a control.
-        if (LOWORD(wParam) == WA_INACTIVE)
-            rememberFocus();
-        break;
-    case WM_SETFOCUS:
-        restoreFocus();
-        return 0;
-    case WM_DRAWITEM: {
-        const auto& item = *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        if (item.CtlID == IDC_DIRECTORYLISTBOX1)
-            directories1_->draw(item);
-        else if (item.CtlID == IDC_DIRECTORYLISTBOX2)
-            directories2_->draw(item);
-        return TRUE;
-    }
-    case WM_CTLCOLORSTATIC:
-        // The labels stand on the window's face colour.
-        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
-        SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    case WM_DPICHANGED:
-        dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
-        return 0;
-    case WM_CLOSE:
-        Exit1Click();
-        return 0;
-    case WM_ENDSESSION:
-        // Windows is ending: a run still going leaves no map half written.
-        if (wParam)
-            form_.endRunNow();
-        return 0;
-    case WM_DESTROY:
-        if (quitsOnDestroy_)
-            PostQuitMessage(0);
-        return 0;
-    case WM_NCDESTROY:
-        window_ = nullptr;
-        break;
-    default:
-        break;
+        case WM_CTLCOLORSTATIC:
+            // The labels stand on the window's face colour.
+            SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(COLOR_BTNFACE));
+            SetTextColor(reinterpret_cast<HDC>(wParam), RGB(0, 0, 0));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        case WM_DPICHANGED:
+            dpiChanged(qx::win32::dpiOfMessage(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_CLOSE:
+            Exit1Click();
+            return 0;
+        case WM_ENDSESSION:
+            // Windows is ending: a run still going leaves no map half written.
+            if (wParam)
+                form_.endRunNow();
+            return 0;
+        case WM_DESTROY:
+            if (quitsOnDestroy_)
+                PostQuitMessage(0);
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
+        default:
+            break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 void TForm1::command(int id, int notification) {
     switch (id) {
-    case IDM_EXIT1: Exit1Click(); return;
-    case IDM_ABOUT2: About2Click(); return;
-    case IDC_BUTTON1: if (notification == BN_CLICKED) Button1Click(); return;
-    case IDC_BUTTON2: if (notification == BN_CLICKED) Button2Click(); return;
-    case IDC_BUTTON3: if (notification == BN_CLICKED) Button3Click(); return;
-    case IDC_BUTTON4: if (notification == BN_CLICKED) Button4Click(); return;
-    case IDC_BUTTON5: if (notification == BN_CLICKED) Button5Click(); return;
-    case IDC_BUTTON6: if (notification == BN_CLICKED) Button6Click(); return;
-    case IDC_DRIVECOMBOBOX1:
-        if (notification == CBN_SELCHANGE)
-            if (const auto root = drive1_->chosenRoot())
-                showSourceDirectory(*root);
-        return;
-    case IDC_DIRECTORYLISTBOX1:
-        if (notification == LBN_DBLCLK && directories1_->openSelected())
-            files1_->setDirectory(directories1_->directory());
-        return;
-    case IDC_FILELISTBOX1:
-        // A double click on a source file adds it, as "Add" does.
-        if (notification == LBN_DBLCLK)
-            Button1Click();
-        return;
-    case IDC_DRIVECOMBOBOX2:
-        if (notification == CBN_SELCHANGE)
-            if (const auto root = drive2_->chosenRoot())
-                showDestinationDirectory(*root);
-        return;
-    case IDC_DIRECTORYLISTBOX2:
-        if (notification == LBN_DBLCLK && directories2_->openSelected()) {
-            files2_->setDirectory(directories2_->directory());
-            DirectoryListBox2Change();
-        }
-        return;
-    default:
-        return;
+        case IDM_EXIT1:
+            Exit1Click();
+            return;
+        case IDM_ABOUT2:
+            About2Click();
+            return;
+        case IDC_BUTTON1:
+            if (notification == BN_CLICKED)
+                Button1Click();
+            return;
+        case IDC_BUTTON2:
+            if (notification == BN_CLICKED)
+                Button2Click();
+            return;
+        case IDC_BUTTON3:
+            if (notification == BN_CLICKED)
+                Button3Click();
+            return;
+        case IDC_BUTTON4:
+            if (notification == BN_CLICKED)
+                Button4Click();
+            return;
+        case IDC_BUTTON5:
+            if (notification == BN_CLICKED)
+                Button5Click();
+            return;
+        case IDC_BUTTON6:
+            if (notification == BN_CLICKED)
+                Button6Click();
+            return;
+        case IDC_DRIVECOMBOBOX1:
+            if (notification == CBN_SELCHANGE)
+                if (const auto root = drive1_->chosenRoot())
+                    showSourceDirectory(*root);
+            return;
+        case IDC_DIRECTORYLISTBOX1:
+            if (notification == LBN_DBLCLK && directories1_->openSelected())
+                files1_->setDirectory(directories1_->directory());
+            return;
+        case IDC_FILELISTBOX1:
+            // A double click on a source file adds it, as "Add" does.
+            if (notification == LBN_DBLCLK)
+                Button1Click();
+            return;
+        case IDC_DRIVECOMBOBOX2:
+            if (notification == CBN_SELCHANGE)
+                if (const auto root = drive2_->chosenRoot())
+                    showDestinationDirectory(*root);
+            return;
+        case IDC_DIRECTORYLISTBOX2:
+            if (notification == LBN_DBLCLK && directories2_->openSelected()) {
+                files2_->setDirectory(directories2_->directory());
+                DirectoryListBox2Change();
+            }
+            return;
+        default:
+            return;
     }
 }
 
@@ -589,7 +634,9 @@ void TForm1::Button1Click() {
     form_.add(qx::win32::bytesOfDirectory(files1_->directory()), files1_->selectedName());
 }
 
-void TForm1::Button3Click() { form_.addAll(qx::win32::bytesOfDirectory(files1_->directory()), files1_->names()); }
+void TForm1::Button3Click() {
+    form_.addAll(qx::win32::bytesOfDirectory(files1_->directory()), files1_->names());
+}
 
 void TForm1::Button4Click() {
     HWND queue = control(IDC_LISTBOX1);
@@ -597,8 +644,8 @@ void TForm1::Button4Click() {
     std::vector<std::size_t> rows;
     if (count > 0) {
         std::vector<int> selected(static_cast<std::size_t>(count));
-        const LRESULT got =
-            SendMessageW(queue, LB_GETSELITEMS, static_cast<WPARAM>(count), reinterpret_cast<LPARAM>(selected.data()));
+        const LRESULT got = SendMessageW(queue, LB_GETSELITEMS, static_cast<WPARAM>(count),
+                                         reinterpret_cast<LPARAM>(selected.data()));
         for (LRESULT i = 0; i < got; ++i)
             rows.push_back(static_cast<std::size_t>(selected[static_cast<std::size_t>(i)]));
     }
@@ -687,7 +734,7 @@ void TForm1::sizeLabelToText(int id) {
     const std::wstring text = widen(qx::win32::windowText(label));
     const SIZE size = qx::win32::textExtent(label, text);
     const auto design = std::find_if(std::begin(kControls), std::end(kControls),
-                                   [id](const ControlDesign& each) { return each.id == id; });
+                                     [id](const ControlDesign& each) { return each.id == id; });
     SetWindowPos(label, nullptr, 0, 0, std::max<LONG>(size.cx, qx::win32::scaledToDpi(design->width, dpi_)),
                  std::max<LONG>(size.cy, qx::win32::scaledToDpi(design->height, dpi_)),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -705,10 +752,13 @@ void TForm1::setCounter(const std::string& text) {
 }
 
 void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
-    const auto clampToInt = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX)); };
+    const auto clampToInt = [](std::int64_t v) {
+        return static_cast<int>(std::clamp<std::int64_t>(v, 0, INT_MAX));
+    };
     HWND bar = control(IDC_PROGRESSBAR2);
     SendMessageW(bar, PBM_SETRANGE32, 0, clampToInt(maximum));
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::min(clampToInt(position), clampToInt(maximum))), 0);
+    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(std::min(clampToInt(position), clampToInt(maximum))),
+                 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
@@ -776,7 +826,8 @@ void TForm1::showError(const qx::form::RunErrorReport& report) {
         text += "\n\n";
         text += report.details;
     }
-    MessageBoxW(window_, widen(text).c_str(), widen(qx::form::kApplicationTitle).c_str(), MB_OK | MB_ICONSTOP);
+    MessageBoxW(window_, widen(text).c_str(), widen(qx::form::kApplicationTitle).c_str(),
+                MB_OK | MB_ICONSTOP);
 }
 
 void TForm1::runEnded() {}

@@ -81,8 +81,8 @@ private:
     // The focused push button shows as the default and takes Enter; with the
     // focus elsewhere "Convert" shows as the default again, as a dialog's
     // buttons do.
-    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam,
-                                            UINT_PTR, DWORD_PTR form);
+    static LRESULT CALLBACK buttonProcedure(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR form);
     void showAsDefault(int buttonId);
     // The focus goes back where it was when the window was left, or else to
     // the first control in tab order (at start-up).

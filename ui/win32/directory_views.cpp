@@ -126,7 +126,9 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
     RECT textArea = item.rcItem;
     textArea.left += scaledToDpi(kTextInset + level * kIndentPerLevel, dpiOfWindow(control_));
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, GetSysColor(disabled ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(dc, GetSysColor(disabled   ? COLOR_GRAYTEXT
+                                 : selected ? COLOR_HIGHLIGHTTEXT
+                                            : COLOR_WINDOWTEXT));
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &textArea,
               DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     if (item.itemState & ODS_FOCUS)
@@ -175,8 +177,9 @@ void FileListBox::show(std::vector<std::string> names) {
         if (SendMessageW(control_, LB_GETSEL, row, 0) > 0)
             selected.push_back(names_[row]);
     const LRESULT caret = SendMessageW(control_, LB_GETCARETINDEX, 0, 0);
-    const std::string current =
-        caret >= 0 && static_cast<std::size_t>(caret) < names_.size() ? names_[static_cast<std::size_t>(caret)] : "";
+    const std::string current = caret >= 0 && static_cast<std::size_t>(caret) < names_.size()
+                                    ? names_[static_cast<std::size_t>(caret)]
+                                    : "";
     const LRESULT top = SendMessageW(control_, LB_GETTOPINDEX, 0, 0);
 
     names_ = std::move(names);

@@ -21,7 +21,9 @@ struct GaugeState {
     HFONT font = nullptr;
 };
 
-std::wstring percentText(const qx::form::GaugeReading& reading) { return std::to_wstring(reading.percent) + L"%"; }
+std::wstring percentText(const qx::form::GaugeReading& reading) {
+    return std::to_wstring(reading.percent) + L"%";
+}
 
 void paint(HWND window) {
     const PaintDC painting(window);
@@ -33,8 +35,8 @@ void paint(HWND window) {
 
     FillRect(dc, &client, BrushObject(CreateSolidBrush(kBackground)).get());
     RECT filled = client;
-    filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) * reading.step /
-                                                   qx::form::kGaugeSteps);
+    filled.right = client.left + static_cast<LONG>(static_cast<long long>(client.right - client.left) *
+                                                   reading.step / qx::form::kGaugeSteps);
     FillRect(dc, &filled, BrushObject(CreateSolidBrush(kFill)).get());
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
 
@@ -42,32 +44,35 @@ void paint(HWND window) {
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kText);
     const Selection font(dc, state && state->font ? state->font : GetStockObject(DEFAULT_GUI_FONT));
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &client,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE);
 }
 
 LRESULT CALLBACK gaugeProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCCREATE:
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new GaugeState));
-        break;
-    case WM_NCDESTROY:
-        delete reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        break;
-    case WM_PAINT:
-        paint(window);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
-    case WM_SETFONT:
-        reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font = reinterpret_cast<HFONT>(wParam);
-        if (LOWORD(lParam))
-            InvalidateRect(window, nullptr, FALSE);
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font);
-    default:
-        break;
+        case WM_NCCREATE:
+            SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(new GaugeState));
+            break;
+        case WM_NCDESTROY:
+            delete reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            break;
+        case WM_PAINT:
+            paint(window);
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;
+        case WM_SETFONT:
+            reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font =
+                reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam))
+                InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        case WM_GETFONT:
+            return reinterpret_cast<LRESULT>(
+                reinterpret_cast<GaugeState*>(GetWindowLongPtrW(window, GWLP_USERDATA))->font);
+        default:
+            break;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

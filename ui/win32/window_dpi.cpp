@@ -9,11 +9,13 @@ namespace {
 // on the Windows versions before them.
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using AdjustWindowRectExForDpiFunction = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
-using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+using SetDialogDpiChangeBehaviorFunction = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS,
+                                                         DIALOG_DPI_CHANGE_BEHAVIORS);
 
 template <typename Function>
 Function user32Function(const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), name)));
 }
 
 UINT systemDpi() {
@@ -33,13 +35,15 @@ UINT dpiOfWindow(HWND window) {
 }
 
 void keepDialogScalingOwn(HWND dialog) {
-    static const auto setBehaviour = user32Function<SetDialogDpiChangeBehaviorFunction>("SetDialogDpiChangeBehavior");
+    static const auto setBehaviour =
+        user32Function<SetDialogDpiChangeBehaviorFunction>("SetDialogDpiChangeBehavior");
     if (setBehaviour)
         setBehaviour(dialog, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
 }
 
 void setClientArea(HWND window, POINT frameTopLeft, SIZE client, UINT dpi) {
-    static const auto adjustForDpi = user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
+    static const auto adjustForDpi =
+        user32Function<AdjustWindowRectExForDpiFunction>("AdjustWindowRectExForDpi");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     const auto extendedStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
     const BOOL menu = GetMenu(window) != nullptr;
@@ -49,7 +53,8 @@ void setClientArea(HWND window, POINT frameTopLeft, SIZE client, UINT dpi) {
     int width = frame.right - frame.left;
     int height = frame.bottom - frame.top;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        SetWindowPos(window, nullptr, frameTopLeft.x, frameTopLeft.y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(window, nullptr, frameTopLeft.x, frameTopLeft.y, width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         RECT given{};
         GetClientRect(window, &given);
         if (given.right == client.cx && given.bottom == client.cy)

@@ -9,8 +9,8 @@ namespace {
 // window's design gives it at 96 DPI.
 FontObject makeFont(const wchar_t* face, int pixels, int weight, BYTE charset, UINT dpi) {
     return FontObject(CreateFontW(-scaledToDpi(pixels, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE, charset,
-                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                                  face));
+                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                  DEFAULT_PITCH | FF_DONTCARE, face));
 }
 
 }  // namespace

@@ -48,7 +48,9 @@ TEST(FileVersionText, TakesARelativeNameAgainstTheWorkingDirectory) {
 TEST(FileVersionText, ReadsAFileWhoseNameTheAnsiCodePageCannotSpell) {
     const ScratchDirectory scratch;
     // "wersja łódź 版本.exe"
-    const std::string copy = scratch / "wersja \xC5\x82\xC3\xB3" "d\xC5\xBA \xE7\x89\x88\xE6\x9C\xAC.exe";
+    const std::string copy = scratch /
+                             "wersja \xC5\x82\xC3\xB3"
+                             "d\xC5\xBA \xE7\x89\x88\xE6\x9C\xAC.exe";
     std::filesystem::copy_file(unicode::widen(ownPath()), unicode::widen(copy));
     EXPECT_EQ(GetFileVersionText(copy), std::optional<std::string>(QX_EXPECTED_VERSION));
 }
@@ -89,7 +91,8 @@ TEST(VersionRecord, HoldsTheProductVersionAndThePolishTextBlock) {
         const std::string block = std::string("\\StringFileInfo\\041504E2\\") + t.name;
         char* value = nullptr;
         UINT valueLength = 0;
-        ASSERT_TRUE(VerQueryValueA(info.data(), block.c_str(), reinterpret_cast<void**>(&value), &valueLength))
+        ASSERT_TRUE(
+            VerQueryValueA(info.data(), block.c_str(), reinterpret_cast<void**>(&value), &valueLength))
             << t.name;
         EXPECT_EQ(std::string(value), t.text) << t.name;
     }

@@ -35,8 +35,9 @@ TEST_P(WindowsSweep, RemovesOnlyWhatNoRunCanStillOwn) {
     } else {
         writeFile(path, {1, 2, 3});
         if (row.entry == SweptEntry::HeldByItsRun) {
-            held.reset(CreateFileW(conversion::windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            held.reset(CreateFileW(conversion::windows::windowsPath(path).c_str(),
+                                   GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held);
         }
     }

@@ -41,7 +41,8 @@ TEST(WindowsErrorCodes, MapToTheCoresReasonsAndTexts) {
         {ERROR_LOCK_VIOLATION, Reason::Other, "I/O error 33"},
     };
     for (const auto& c : cases) {
-        const conversion::IoError error = conversion::windows::windowsError(c.code, "opening the map", "C:\\maps\\a.map");
+        const conversion::IoError error =
+            conversion::windows::windowsError(c.code, "opening the map", "C:\\maps\\a.map");
         EXPECT_EQ(conversion::windows::reasonOfWindowsError(c.code), c.reason) << "code " << c.code;
         EXPECT_EQ(std::string(error.what()), c.text) << "code " << c.code;
         EXPECT_EQ(error.code(), static_cast<int>(c.code));
@@ -51,14 +52,16 @@ TEST(WindowsErrorCodes, MapToTheCoresReasonsAndTexts) {
 }
 
 TEST(WindowsErrorCodes, AreDescribedInWindowsOwnWords) {
-    const conversion::IoError denied = conversion::windows::windowsError(ERROR_ACCESS_DENIED, "opening the map", "a.map");
+    const conversion::IoError denied =
+        conversion::windows::windowsError(ERROR_ACCESS_DENIED, "opening the map", "a.map");
     const std::string description = denied.systemDescription();
     EXPECT_EQ(description, conversion::windows::windowsErrorDescription(ERROR_ACCESS_DENIED));
     EXPECT_FALSE(description.empty());
     EXPECT_NE(description, std::strerror(ERROR_ACCESS_DENIED)) << "a Windows code is not an errno value";
     EXPECT_NE(description.back(), '\n');
     // An errno value keeps the C library's description.
-    EXPECT_EQ(conversion::IoError::system(ENOENT, "opening the map", "a.map").systemDescription(), std::strerror(ENOENT));
+    EXPECT_EQ(conversion::IoError::system(ENOENT, "opening the map", "a.map").systemDescription(),
+              std::strerror(ENOENT));
 }
 
 }  // namespace

@@ -30,8 +30,8 @@ using conversion::windows::windowsPath;
 class HeldFile {
 public:
     HeldFile(const std::string& path, DWORD share)
-        : handle_(CreateFileW(conversion::windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+        : handle_(CreateFileW(conversion::windows::windowsPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                              share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
     bool held() const { return static_cast<bool>(handle_); }
 
 private:
@@ -44,7 +44,7 @@ class CountingFileSystem : public PassThroughFileSystem {
 public:
     CountingFileSystem() : PassThroughFileSystem(conversion::systemFileSystem()) {}
     std::unique_ptr<conversion::TemporaryFile> createPrivateTemporary(const std::string& directory,
-                                                          const std::string& forPath) override {
+                                                                      const std::string& forPath) override {
         ++privateTemporaries;
         return PassThroughFileSystem::createPrivateTemporary(directory, forPath);
     }
@@ -56,7 +56,8 @@ protected:
     // Converts the queue into `destDir` (without its trailing separator) as
     // qx2qx1 does, with the temporary file private to the run in `destDir`,
     // unless `sharedIn` names a folder for the shared one.
-    void run(const std::vector<std::string>& queue, const std::string& destDir, const std::string& sharedIn = {}) {
+    void run(const std::vector<std::string>& queue, const std::string& destDir,
+             const std::string& sharedIn = {}) {
         conversion::RunOptions options;
         if (sharedIn.empty()) {
             options.temporary = conversion::TemporaryKind::Private;
@@ -72,7 +73,7 @@ protected:
 
     // The same, returning the error it must end with.
     conversion::IoError runFailing(const std::vector<std::string>& queue, const std::string& destDir,
-                       const std::string& sharedIn = {}) {
+                                   const std::string& sharedIn = {}) {
         try {
             run(queue, destDir, sharedIn);
         } catch (const conversion::IoError& e) {
@@ -100,11 +101,17 @@ TEST_F(WindowsRunTest, ConvertsBetweenPathsLongerThanTheClassicLimit) {
 }
 
 TEST_F(WindowsRunTest, KeepsNonAsciiNamesOfFoldersAndMaps) {
-    const std::string source = scratch / "\xC5\xBA" "r\xC3\xB3" "d\xC5\x82" "o";  // "źródło"
-    const std::string name = "mapa \xC5\xBC\xC3\xB3\xC5\x82w.map";                       // "mapa żółw.map"
+    const std::string source = scratch /
+                               "\xC5\xBA"
+                               "r\xC3\xB3"
+                               "d\xC5\x82"
+                               "o";                                 // "źródło"
+    const std::string name = "mapa \xC5\xBC\xC3\xB3\xC5\x82w.map";  // "mapa żółw.map"
     conversion::systemFileSystem().createDirectories(source);
     writeFile(source + "\\" + name, ladderExample());
-    const std::string out = scratch / "wyj\xC5\x9B" "cie";  // "wyjście"
+    const std::string out = scratch /
+                            "wyj\xC5\x9B"
+                            "cie";  // "wyjście"
 
     run({source + "\\" + name}, out);
 
@@ -121,12 +128,15 @@ TEST_F(WindowsRunTest, ReplacesAnExistingOutputWithAnOrdinaryFile) {
 
     EXPECT_EQ(readFile(scratch / "out\\a.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "out"), std::vector<std::string>{"a.map"});
-    const DWORD attributes = GetFileAttributesW(conversion::windows::windowsPath(scratch / "out\\a.map").c_str());
+    const DWORD attributes =
+        GetFileAttributesW(conversion::windows::windowsPath(scratch / "out\\a.map").c_str());
     EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u)
         << "the private temporary file's attributes must not stay on the map";
 }
 
-DWORD attributesOf(const std::string& path) { return GetFileAttributesW(conversion::windows::windowsPath(path).c_str()); }
+DWORD attributesOf(const std::string& path) {
+    return GetFileAttributesW(conversion::windows::windowsPath(path).c_str());
+}
 
 // A replaced map keeps its read-only mark, as on Linux it keeps its mode;
 // when the move fails, the old map is left as it was, mark and all.
@@ -145,7 +155,8 @@ TEST_P(ReadOnlyOutput, IsReplacedKeepingItsMarkOrLeftAsItWas) {
     const std::string output = scratch / "out\\a.map";
     writeFile(output, Bytes(500, 0xEE));
     if (row.oldReadOnly) {
-        ASSERT_TRUE(SetFileAttributesW(conversion::windows::windowsPath(output).c_str(), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(
+            SetFileAttributesW(conversion::windows::windowsPath(output).c_str(), FILE_ATTRIBUTE_READONLY));
     }
 
     if (row.oldHeldOpen) {
@@ -160,7 +171,8 @@ TEST_P(ReadOnlyOutput, IsReplacedKeepingItsMarkOrLeftAsItWas) {
     const Bytes expected = row.oldHeldOpen ? Bytes(500, 0xEE) : ladderExampleConverted();
     EXPECT_EQ(readFile(output), expected) << row.description;
     EXPECT_EQ((attributesOf(output) & FILE_ATTRIBUTE_READONLY) != 0, row.oldReadOnly) << row.description;
-    EXPECT_EQ(attributesOf(output) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u) << row.description;
+    EXPECT_EQ(attributesOf(output) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY), 0u)
+        << row.description;
     EXPECT_EQ(namesIn(scratch / "out"), std::vector<std::string>{"a.map"}) << row.description;
 }
 
@@ -179,7 +191,8 @@ TEST_F(WindowsRunTest, SharedTemporaryHeldByAnotherHandleIsInUse) {
     const conversion::IoError error = runFailing({scratch / "a.map"}, scratch / "out", scratch / "work");
 
     EXPECT_EQ(error.kind(), conversion::IoError::Kind::TemporaryFile);
-    EXPECT_NE(std::string(error.what()).find("is in use by another conversion"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("is in use by another conversion"), std::string::npos)
+        << error.what();
     EXPECT_FALSE(pathExists(scratch / "out\\a.map"));
 }
 
@@ -216,13 +229,14 @@ TEST_F(WindowsRunTest, OutputHeldOpenByAnotherProgramIsLeftAsItWas) {
 TEST(WindowsPrivateTemporary, IsHeldByItsRunAloneAndLeavesNothingWhenDropped) {
     ScratchDirectory scratch;
     {
-        const auto temporary = conversion::systemFileSystem().createPrivateTemporary(scratch.path(), scratch / "a.map");
+        const auto temporary =
+            conversion::systemFileSystem().createPrivateTemporary(scratch.path(), scratch / "a.map");
         temporary->write(ladderExample());
         const std::vector<std::string> names = namesIn(scratch.path());
         ASSERT_EQ(names.size(), 1u);
-        const conversion::windows::UniqueHandle other(CreateFileW(windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
-                                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                      nullptr, OPEN_EXISTING, 0, nullptr));
+        const conversion::windows::UniqueHandle other(CreateFileW(
+            windowsPath(scratch / names[0]).c_str(), GENERIC_READ,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr));
         const DWORD code = GetLastError();
         EXPECT_FALSE(other) << "another program opened the run's temporary file";
         if (!other) {

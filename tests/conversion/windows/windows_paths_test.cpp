@@ -39,15 +39,18 @@ TEST(WindowsFileNameOf, IsThePartAfterTheLastSeparatorOrDriveColon) {
 
 TEST(WindowsPath, LeavesShortPathsAsTheyAreInUtf16) {
     EXPECT_EQ(conversion::windows::windowsPath("maps\\a.map"), L"maps\\a.map");
-    EXPECT_EQ(conversion::windows::windowsPath("C:\\Mapy\\\xC5\xBC\xC3\xB3\xC5\x82w.map"), L"C:\\Mapy\\\u017C\u00F3\u0142w.map");
+    EXPECT_EQ(conversion::windows::windowsPath("C:\\Mapy\\\xC5\xBC\xC3\xB3\xC5\x82w.map"),
+              L"C:\\Mapy\\\u017C\u00F3\u0142w.map");
 }
 
 TEST(WindowsPath, GivesLongPathsTheLongPrefixInTheirFullForm) {
     const std::string deep = "C:\\maps/" + std::string(300, 'd') + "\\.\\a.map";
-    EXPECT_EQ(conversion::windows::windowsPath(deep), L"\\\\?\\C:\\maps\\" + std::wstring(300, L'd') + L"\\a.map");
+    EXPECT_EQ(conversion::windows::windowsPath(deep),
+              L"\\\\?\\C:\\maps\\" + std::wstring(300, L'd') + L"\\a.map");
 
     const std::string share = "\\\\server\\share\\" + std::string(300, 's') + "\\a.map";
-    EXPECT_EQ(conversion::windows::windowsPath(share), L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's') + L"\\a.map");
+    EXPECT_EQ(conversion::windows::windowsPath(share),
+              L"\\\\?\\UNC\\server\\share\\" + std::wstring(300, L's') + L"\\a.map");
 
     const std::wstring prefixed = L"\\\\?\\C:\\" + std::wstring(300, L'p');
     EXPECT_EQ(conversion::windows::windowsPath(narrow(prefixed)), prefixed) << "already prefixed: left alone";
@@ -70,7 +73,8 @@ TEST(WindowsPath, AbsoluteFormIsTakenAgainstTheWorkingDirectory) {
     const std::wstring here = std::filesystem::current_path().wstring();
     EXPECT_EQ(conversion::windows::absoluteWindowsPath("out\\a.map"), here + L"\\out\\a.map");
     const std::wstring longName(300, L'n');
-    EXPECT_EQ(conversion::windows::absoluteWindowsPath(narrow(longName)), L"\\\\?\\" + here + L"\\" + longName);
+    EXPECT_EQ(conversion::windows::absoluteWindowsPath(narrow(longName)),
+              L"\\\\?\\" + here + L"\\" + longName);
 }
 
 }  // namespace

@@ -59,9 +59,7 @@ class DirectoryRows : public FormFixture {
 protected:
     fs::path at(const std::string& relative) const { return qx::form::pathOfBytes(pathOf(relative)); }
     // The level of the scratch directory's own row.
-    int scratchLevel() const {
-        return static_cast<int>(qx::form::directoryRows(at("")).current);
-    }
+    int scratchLevel() const { return static_cast<int>(qx::form::directoryRows(at("")).current); }
 };
 
 TEST_F(DirectoryRows, ShowThePathFromTheRootThenTheSubfoldersSortedWithoutRegardToCase) {
@@ -119,7 +117,8 @@ TEST_F(DirectoryRows, SayWhyAFolderShowsNoSubfolders) {
     ASSERT_EQ(tree.current, static_cast<std::size_t>(s + 1));
     const std::vector<ShownRow> expected = {
         {Kind::Step, s + 1, "locked"},
-        {Kind::Note, s + 2, qx::form::folderNotListed(std::make_error_code(std::errc::permission_denied).message())},
+        {Kind::Note, s + 2,
+         qx::form::folderNotListed(std::make_error_code(std::errc::permission_denied).message())},
     };
     EXPECT_EQ(lastRows(tree, static_cast<std::size_t>(s + 1)), expected);
     EXPECT_TRUE(tree.rows.back().path.empty()) << "a note opens nothing";

@@ -23,9 +23,8 @@ TEST(MapMask, MatchesDotMapWithoutRegardToCase) {
         bool matches;
     };
     const Case cases[] = {
-        {"a.map", true},   {"A.MAP", true},     {"b.Map", true},  {"x.y.map", true},
-        {".map", false},   {".hidden.map", false}, {"a.mapx", false}, {"amap", false},
-        {"a.ma", false},   {"map", false},
+        {"a.map", true},        {"A.MAP", true},   {"b.Map", true}, {"x.y.map", true}, {".map", false},
+        {".hidden.map", false}, {"a.mapx", false}, {"amap", false}, {"a.ma", false},   {"map", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(qx::form::matchesMapMask(c.name), c.matches) << c.name;

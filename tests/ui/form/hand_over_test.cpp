@@ -196,27 +196,24 @@ std::vector<BoundCase> boundCases() {
     const std::string omittedTwo = LogBound::omittedLine(2);
     return {
         {"AnOrdinaryMapKeepsEveryLine",
-         {"Searching for ladders...", "finding:position = 8", "finding:position = 16",
-          "finding:Warning: w", "Map converted to QX1 format successfully."},
+         {"Searching for ladders...", "finding:position = 8", "finding:position = 16", "finding:Warning: w",
+          "Map converted to QX1 format successfully."},
          {"Searching for ladders...", "position = 8", "position = 16", "Warning: w",
           "Map converted to QX1 format successfully."}},
         {"PastTheBoundOneLineInPlaceOfTheRest",
-         {"Searching for ladders...", "finding:position = 8", "finding:Warning: w",
-          "finding:position = 16", "finding:position = 24", "finding:Warning: x", "",
-          "File saved to: x"},
-         {"Searching for ladders...", "position = 8", "Warning: w", "position = 16", omittedTwo,
-          "", "File saved to: x"}},
+         {"Searching for ladders...", "finding:position = 8", "finding:Warning: w", "finding:position = 16",
+          "finding:position = 24", "finding:Warning: x", "", "File saved to: x"},
+         {"Searching for ladders...", "position = 8", "Warning: w", "position = 16", omittedTwo, "",
+          "File saved to: x"}},
         {"EachMapHasABoundOfItsOwn",
-         {"finding:position = 1", "finding:position = 2", "finding:position = 3",
-          "finding:position = 4", "finding:position = 5", "File opened to conversion: \"b.map\"",
-          "finding:position = 1", "finding:position = 2", "finding:position = 3",
-          "Map converted to QX1 format successfully."},
-         {"position = 1", "position = 2", "position = 3", omittedTwo,
-          "File opened to conversion: \"b.map\"", "position = 1", "position = 2", "position = 3",
-          "Map converted to QX1 format successfully."}},
+         {"finding:position = 1", "finding:position = 2", "finding:position = 3", "finding:position = 4",
+          "finding:position = 5", "File opened to conversion: \"b.map\"", "finding:position = 1",
+          "finding:position = 2", "finding:position = 3", "Map converted to QX1 format successfully."},
+         {"position = 1", "position = 2", "position = 3", omittedTwo, "File opened to conversion: \"b.map\"",
+          "position = 1", "position = 2", "position = 3", "Map converted to QX1 format successfully."}},
         {"TheEndOfTheRunClosesTheStretch",
-         {"finding:position = 1", "finding:position = 2", "finding:position = 3",
-          "finding:position = 4", "finding:position = 5"},
+         {"finding:position = 1", "finding:position = 2", "finding:position = 3", "finding:position = 4",
+          "finding:position = 5"},
          {"position = 1", "position = 2", "position = 3", omittedTwo}},
     };
 }
@@ -258,7 +255,8 @@ TEST(HandOverHost, BoundsTheFindingsNotTheLines) {
     host.appendLog("position = 99");
     host.end(nullptr);
     const std::vector<std::string> expected{
-        qx::conversion::text::dropPosition(8), qx::conversion::text::passWarning(qx::conversion::PassWarning::SignatureMissed, 13),
+        qx::conversion::text::dropPosition(8),
+        qx::conversion::text::passWarning(qx::conversion::PassWarning::SignatureMissed, 13),
         form::LogBound::omittedLine(2), "position = 99"};
     EXPECT_EQ(takeAll(host), expected);
 }
@@ -290,8 +288,7 @@ TEST(HandOverHost, ReportsArriveInOrderWithProgressRunsCollapsed) {
     std::vector<Kind> kinds;
     for (const RunReport& report : slice)
         kinds.push_back(report.kind);
-    const std::vector<Kind> expected{Kind::Line, Kind::Progress, Kind::Line, Kind::Placed,
-                                     Kind::Progress};
+    const std::vector<Kind> expected{Kind::Line, Kind::Progress, Kind::Line, Kind::Placed, Kind::Progress};
     ASSERT_EQ(kinds, expected);
     EXPECT_EQ(slice[0].line, "a");
     EXPECT_EQ(slice[1].progress.gaugePosition, 3);
@@ -453,8 +450,7 @@ TEST_P(GaugeReadingTable, GivesTheTabledPercentAndStep) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GaugeReadingTable,
-    ::testing::Values(GaugeCase{"EmptyRange", 0, 0, 0, 0, 0},
-                      GaugeCase{"Start", 0, 99, 0, 0, 0},
+    ::testing::Values(GaugeCase{"EmptyRange", 0, 0, 0, 0, 0}, GaugeCase{"Start", 0, 99, 0, 0, 0},
                       GaugeCase{"End", 0, 99, 99, 100, qx::form::kGaugeSteps},
                       GaugeCase{"MapBitOfASmallMap", 0, 55, 3, 5, 545},
                       GaugeCase{"HalfOfAMapPast4GiB", 0, kSixGiB, kSixGiB / 2, 50, 5000},

@@ -12,10 +12,10 @@ using qx::form::Key;
 using qx::form::KeyAction;
 using qx::form::keyAction;
 
-constexpr ControlKind kKinds[] = {ControlKind::Button,           ControlKind::DriveSelector,
-                                  ControlKind::DirectoryTree,    ControlKind::SourceFiles,
-                                  ControlKind::DestinationFiles, ControlKind::Queue,
-                                  ControlKind::Log};
+constexpr ControlKind kKinds[] = {
+    ControlKind::Button,      ControlKind::DriveSelector,    ControlKind::DirectoryTree,
+    ControlKind::SourceFiles, ControlKind::DestinationFiles, ControlKind::Queue,
+    ControlKind::Log};
 constexpr Key kKeys[] = {Key::Enter, Key::Escape, Key::Tab, Key::ShiftTab, Key::Delete, Key::SelectAll};
 
 int indexOf(ControlKind kind) { return static_cast<int>(kind); }
@@ -24,7 +24,8 @@ int indexOf(Key key) { return static_cast<int>(key); }
 TEST(KeyRules, EscapeNeverActsAndTabLeavesEveryControlTheLogIncluded) {
     for (const bool runGoing : {false, true})
         for (const ControlKind kind : kKinds) {
-            SCOPED_TRACE(::testing::Message() << "kind " << indexOf(kind) << (runGoing ? ", during a run" : ""));
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << indexOf(kind) << (runGoing ? ", during a run" : ""));
             EXPECT_EQ(keyAction(kind, Key::Escape, runGoing), KeyAction::Nothing);
             EXPECT_EQ(keyAction(kind, Key::Tab, runGoing), KeyAction::FocusNext);
             EXPECT_EQ(keyAction(kind, Key::ShiftTab, runGoing), KeyAction::FocusPrevious);

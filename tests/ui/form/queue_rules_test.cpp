@@ -172,7 +172,10 @@ TEST_F(QueueDuringARun, NoQueueActionChangesAnythingUntilTheRunEnds) {
     const Case cases[] = {
         {"Add", [&](qx::form::MainForm& f) { f.add(dir, std::string("other.map")); }},
         {"Add All", [&](qx::form::MainForm& f) { f.addAll(dir, {"other.map"}); }},
-        {"a drop", [&](qx::form::MainForm& f) { f.drop({{fsPathOf("other.map"), "other.map"}}); }},
+        {"a drop",
+         [&](qx::form::MainForm& f) {
+             f.drop({{fsPathOf("other.map"), "other.map"}});
+         }},
         {"appending", [&](qx::form::MainForm& f) { f.enqueue({pathOf("other.map")}); }},
         {"Remove", [](qx::form::MainForm& f) { f.remove({0}); }},
         {"Remove All", [](qx::form::MainForm& f) { f.removeAll(); }},

@@ -97,7 +97,8 @@ TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
     // The lines the run writes, as a host that keeps every call sees them.
     RecordingRunHost reference(destination);
     std::atomic<std::uint8_t> referenceCancel{0};
-    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel, options);
+    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel,
+                                  options);
     const std::vector<std::string> expected = reference.logLines();
     ASSERT_GT(expected.size(), 2000u);
 

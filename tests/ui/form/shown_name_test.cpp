@@ -27,13 +27,25 @@ const ShownCase kShownCases[] = {
     {"empty", "", ""},
     {"Polish letters kept", "Wyniki \xC5\xBC\xC3\xB3\xC5\x82w.map", "Wyniki \xC5\xBC\xC3\xB3\xC5\x82w.map"},
     {"four-byte character kept", "\xF0\x9F\x97\xBA.map", "\xF0\x9F\x97\xBA.map"},
-    {"newline as its picture", "a\nb.map", "a\xE2\x90\x8A" "b.map"},
+    {"newline as its picture", "a\nb.map",
+     "a\xE2\x90\x8A"
+     "b.map"},
     {"escape sequence as a picture", "\x1B]0;x\x07.map", "\xE2\x90\x9B]0;x\xE2\x90\x87.map"},
     {"tab and carriage return", "\t\r", "\xE2\x90\x89\xE2\x90\x8D"},
-    {"NUL byte", std::string("a\0b", 3), "a\xE2\x90\x80" "b"},
+    {"NUL byte", std::string("a\0b", 3),
+     "a\xE2\x90\x80"
+     "b"},
     {"delete", "a\x7F", "a\xE2\x90\xA1"},
-    {"C1 control", "a\xC2\x85" "b", "a\xEF\xBF\xBD" "b"},
-    {"line separator", "a\xE2\x80\xA8" "b", "a\xEF\xBF\xBD" "b"},
+    {"C1 control",
+     "a\xC2\x85"
+     "b",
+     "a\xEF\xBF\xBD"
+     "b"},
+    {"line separator",
+     "a\xE2\x80\xA8"
+     "b",
+     "a\xEF\xBF\xBD"
+     "b"},
     {"right-to-left override", "x\xE2\x80\xAEpam.exe", "x\xEF\xBF\xBDpam.exe"},
     {"isolate", "\xE2\x81\xA6x", "\xEF\xBF\xBDx"},
     {"Latin-1 byte", "Wyniki \xB3.map", "Wyniki \xEF\xBF\xBD.map"},

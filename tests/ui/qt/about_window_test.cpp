@@ -81,8 +81,7 @@ int inkedPixels(QLabel* label) {
 void AboutWindowTest::opensANewWindowEachTime() {
     WindowFixture window;
     const QStringList texts{"QX2 to QX1 map converter", "22th September 2011, ver." QX_EXPECTED_VERSION,
-                            "Converter for maps edited in ORV mapper to QX1 map format.",
-                            QX_EXPECTED_URL};
+                            "Converter for maps edited in ORV mapper to QX1 map format.", QX_EXPECTED_URL};
     auto* log = window.control<QPlainTextEdit>("Memo3");
 
     log->setPlainText("typed by the user");
@@ -162,7 +161,8 @@ void AboutWindowTest::nameAndLinkAreDrawnBold() {
         plain.adjustSize();
         QVERIFY2(inkedPixels(label) > inkedPixels(&plain) * 11 / 10, name);
     }
-    QCOMPARE(box.findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(box.findChild<QLabel*>("Label1")->palette().color(QPalette::WindowText),
+             QColor(0x80, 0x00, 0x00));
 }
 
 QTEST_MAIN(AboutWindowTest)

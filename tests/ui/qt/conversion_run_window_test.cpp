@@ -45,15 +45,10 @@ const QString kDoneRule = QString::fromStdString(doneRule());
 const QString kHyphenRule = QString::fromStdString(hyphens(127));
 
 QStringList convertedBlock(const QString& name, const QString& savedPath) {
-    return {"File opened to conversion: \"" + name + "\"",
-            "Map bit before conversion: 20",
-            "Map format: QX2.",
-            "Map bit changed to QX1 format: 19",
-            "Searching for ladders...",
-            "position = 48",
-            "Map converted to QX1 format successfully.",
-            "File saved to: " + savedPath,
-            ""};
+    return {
+        "File opened to conversion: \"" + name + "\"", "Map bit before conversion: 20", "Map format: QX2.",
+        "Map bit changed to QX1 format: 19",           "Searching for ladders...",      "position = 48",
+        "Map converted to QX1 format successfully.",   "File saved to: " + savedPath,   ""};
 }
 
 bool temporaryFileLeft(const WindowFixture& window) {
@@ -70,8 +65,8 @@ bool lastLineInView(const QPlainTextEdit* log) {
 void turnWheel(QPlainTextEdit* log, int notches) {
     QWidget* viewport = log->viewport();
     const QPointF at = viewport->rect().center();
-    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(viewport, &wheel);
 }
 
@@ -101,7 +96,8 @@ void ConversionRunWindowTest::convertWritesTheWholeLog() {
              << "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, "
                 "it could damage the map!"
              << "Chose another map for conversion.."
-             << "" << "" << kDoneRule;
+             << ""
+             << "" << kDoneRule;
     QCOMPARE(window.logLines(), expected);
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));
     QCOMPARE(window.labelText("Label4"), QStringLiteral("file nr 2 of 2"));
@@ -112,8 +108,7 @@ void ConversionRunWindowTest::convertWritesTheWholeLog() {
     QVERIFY(!window.folder.exists("out/old.map"));
     QCOMPARE(window.folder.read("src/ladder.map"), qtBytes(ladderExample()));
     QVERIFY(!temporaryFileLeft(window));
-    QCOMPARE(window.control<qx::qt::FileListBox>("FileListBox2")->fileNames(),
-             QStringList{"ladder.map"});
+    QCOMPARE(window.control<qx::qt::FileListBox>("FileListBox2")->fileNames(), QStringList{"ladder.map"});
     QVERIFY(window.errorBoxes.isEmpty());
 }
 
@@ -189,30 +184,30 @@ void ConversionRunWindowTest::logFollowsTheRun() {
         QVERIFY(bar->value() < bar->maximum());
     }
     switch (back) {
-    case BackToTheBottom::No:
-        break;
-    case BackToTheBottom::Wheel:
-        turnWheel(log, -2 * notchesUp);
-        break;
-    case BackToTheBottom::CtrlEnd:
-        log->setFocus();
-        QTest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
-        break;
-    case BackToTheBottom::End: {
-        // The text cursor on the last line, which the view has left.
-        QTextCursor cursor = log->textCursor();
-        cursor.movePosition(QTextCursor::End);
-        cursor.movePosition(QTextCursor::StartOfLine);
-        log->setTextCursor(cursor);
-        turnWheel(log, notchesUp);
-        QVERIFY(!lastLineInView(log));
-        log->setFocus();
-        QTest::keyClick(log, Qt::Key_End);
-        break;
-    }
-    case BackToTheBottom::ScrollBar:
-        bar->triggerAction(QAbstractSlider::SliderToMaximum);
-        break;
+        case BackToTheBottom::No:
+            break;
+        case BackToTheBottom::Wheel:
+            turnWheel(log, -2 * notchesUp);
+            break;
+        case BackToTheBottom::CtrlEnd:
+            log->setFocus();
+            QTest::keyClick(log, Qt::Key_End, Qt::ControlModifier);
+            break;
+        case BackToTheBottom::End: {
+            // The text cursor on the last line, which the view has left.
+            QTextCursor cursor = log->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::StartOfLine);
+            log->setTextCursor(cursor);
+            turnWheel(log, notchesUp);
+            QVERIFY(!lastLineInView(log));
+            log->setFocus();
+            QTest::keyClick(log, Qt::Key_End);
+            break;
+        }
+        case BackToTheBottom::ScrollBar:
+            bar->triggerAction(QAbstractSlider::SliderToMaximum);
+            break;
     }
     if (back != BackToTheBottom::No)
         QVERIFY(lastLineInView(log));
@@ -276,19 +271,17 @@ void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
 }
 
 void ConversionRunWindowTest::controlsWhileARunGoes() {
-    WindowFixture window([](WindowFixture& w) {
-        w.writeSource("a.map", qtBytes(ladderExample()));
-    });
+    WindowFixture window([](WindowFixture& w) { w.writeSource("a.map", qtBytes(ladderExample())); });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtOpen(window.source("a.map"));
     QSignalSpy held(&gate, &GatedFileSystem::held);
     window.chooseDestination(window.destDir());
     window.enqueue({window.source("a.map")});
 
-    const char* const fedToTheRun[] = {"Button1", "Button2", "Button3", "Button4", "Button6",
-                                       "DriveComboBox1", "DirectoryListBox1", "FileListBox1"};
-    const char* const usable[] = {"Button5", "DriveComboBox2", "DirectoryListBox2", "FileListBox2",
-                                  "Memo3", "ListBox1"};
+    const char* const fedToTheRun[] = {"Button1", "Button2",        "Button3",           "Button4",
+                                       "Button6", "DriveComboBox1", "DirectoryListBox1", "FileListBox1"};
+    const char* const usable[] = {"Button5",      "DriveComboBox2", "DirectoryListBox2",
+                                  "FileListBox2", "Memo3",          "ListBox1"};
 
     window.startConversion();
     QVERIFY(held.wait(30000));
@@ -343,10 +336,9 @@ void ConversionRunWindowTest::errorEndsTheRun_data() {
     QTest::addColumn<QString>("boxText");
     QTest::addColumn<QString>("lastLogLine");
 
-    QTest::newRow("three bytes") << QByteArray(3, '\0') << false
-                                 << "Read beyond end of file." << "File opened to conversion: \"broken.map\"";
-    QTest::newRow("empty map") << QByteArray() << false
-                               << "Value must be between 1 and 2147483647."
+    QTest::newRow("three bytes") << QByteArray(3, '\0') << false << "Read beyond end of file."
+                                 << "File opened to conversion: \"broken.map\"";
+    QTest::newRow("empty map") << QByteArray() << false << "Value must be between 1 and 2147483647."
                                << "File opened to conversion: \"broken.map\"";
     QTest::newRow("ends inside a ladder check")
         << qtBytes(blankMap(20, 0)) + QByteArray::fromHex("02") << false << "Read beyond end of file."
@@ -390,9 +382,8 @@ void ConversionRunWindowTest::errorEndsTheRun() {
 }
 
 void ConversionRunWindowTest::closingDuringARunCancelsIt() {
-    WindowFixture window([](WindowFixture& w) {
-        w.writeSource("big.map", qtBytes(blankMap(20, kLargeMapSize)));
-    });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource("big.map", qtBytes(blankMap(20, kLargeMapSize))); });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
     QSignalSpy held(&gate, &GatedFileSystem::held);
@@ -439,7 +430,8 @@ void ConversionRunWindowTest::nameWithControlCharacters() {
     // A newline would take a second row, an escape could act on the text.
     const std::string name = "two\nrows\x1b.map";
     const QString shown = QString::fromUtf8("two\u240Arows\u241B.map");
-    WindowFixture window([&](WindowFixture& w) { w.folder.directory().write("src/" + name, ladderExample()); });
+    WindowFixture window(
+        [&](WindowFixture& w) { w.folder.directory().write("src/" + name, ladderExample()); });
     const std::string path = qx::qt::toBytes(window.sourceDir()) + "/" + name;
     window.enqueue({qx::qt::fromBytes(path)});
     QCOMPARE(window.queue(), QStringList{window.sourceDir() + "/" + shown});

@@ -88,7 +88,8 @@ void FolderViewsTest::startFolderNamedByBytesThatAreNotText() {
     window.enqueue({window.source("plain.map")});
     QVERIFY(window.convertAndWait());
     QVERIFY(window.errorBoxes.isEmpty());
-    QCOMPARE(qtBytes(window.folder.directory().read("src/" + odd + "/plain.map")), qtBytes(ladderExampleConverted()));
+    QCOMPARE(qtBytes(window.folder.directory().read("src/" + odd + "/plain.map")),
+             qtBytes(ladderExampleConverted()));
     QVERIFY(!fs::exists("/plain.map"));
     QTRY_COMPARE(window.control<qx::qt::FileListBox>("FileListBox2")->fileNames(),
                  (QStringList{"lead space.map", "plain.map"}));
@@ -101,7 +102,8 @@ void FolderViewsTest::startFolderNamedByBytesThatAreNotText() {
     window.chooseDestination(window.destDir());
     QVERIFY(window.convertAndWait());
     QVERIFY(window.errorBoxes.isEmpty());
-    QCOMPARE(qtBytes(window.folder.directory().read("out/lead space.map")), qtBytes(ladderExampleConverted()));
+    QCOMPARE(qtBytes(window.folder.directory().read("out/lead space.map")),
+             qtBytes(ladderExampleConverted()));
     QVERIFY(!fs::exists("/lead space.map"));
 }
 
@@ -111,8 +113,8 @@ void FolderViewsTest::subfolderNamedByBytesThatAreNotText() {
         w.folder.directory().write("src/" + odd + "/inside.map", ladderExample());
         w.folder.makeDirectory("src/plain");
     });
-    for (auto [treeName, filesName] : {std::pair{"DirectoryListBox1", "FileListBox1"},
-                                       std::pair{"DirectoryListBox2", "FileListBox2"}}) {
+    for (auto [treeName, filesName] :
+         {std::pair{"DirectoryListBox1", "FileListBox1"}, std::pair{"DirectoryListBox2", "FileListBox2"}}) {
         auto* tree = window.control<qx::qt::DirectoryListBox>(treeName);
         const QStringList rows = rowsOf(tree);
         QCOMPARE(rows.mid(rows.indexOf("src") + 1), (QStringList{shown(odd), "plain"}));
@@ -133,10 +135,10 @@ void FolderViewsTest::startFolderThatCannotBeListed() {
         locked = std::make_unique<UnreadableFolder>(w.folder.directory() / "src");
     });
     WindowFixture& window = *fixture;
-    const QString reason = shown(qx::form::folderNotListed(
-        std::make_error_code(std::errc::permission_denied).message()));
-    for (auto [treeName, filesName] : {std::pair{"DirectoryListBox1", "FileListBox1"},
-                                       std::pair{"DirectoryListBox2", "FileListBox2"}}) {
+    const QString reason =
+        shown(qx::form::folderNotListed(std::make_error_code(std::errc::permission_denied).message()));
+    for (auto [treeName, filesName] :
+         {std::pair{"DirectoryListBox1", "FileListBox1"}, std::pair{"DirectoryListBox2", "FileListBox2"}}) {
         auto* tree = window.control<qx::qt::DirectoryListBox>(treeName);
         QCOMPARE(tree->directory(), window.sourceDir());
         const QStringList rows = rowsOf(tree);

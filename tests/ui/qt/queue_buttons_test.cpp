@@ -56,10 +56,8 @@ void QueueButtonsTest::startsInTheWorkingDirectory() {
 
     QCOMPARE(window.form->windowTitle(),
              QStringLiteral("QX2 to QX1 map converter by vorlin  ver." QX_EXPECTED_VERSION));
-    QCOMPARE(window.control<qx::qt::DirectoryListBox>("DirectoryListBox1")->directory(),
-             window.sourceDir());
-    QCOMPARE(window.control<qx::qt::DirectoryListBox>("DirectoryListBox2")->directory(),
-             window.sourceDir());
+    QCOMPARE(window.control<qx::qt::DirectoryListBox>("DirectoryListBox1")->directory(), window.sourceDir());
+    QCOMPARE(window.control<qx::qt::DirectoryListBox>("DirectoryListBox2")->directory(), window.sourceDir());
     // Plain files matching "*.map" whatever their case, sorted by name.
     const QStringList expected{"A.MAP", "b.map", "c.Map"};
     QCOMPARE(window.control<qx::qt::FileListBox>("FileListBox1")->fileNames(), expected);
@@ -120,7 +118,9 @@ void QueueButtonsTest::showsWinesFacesWhereInstalled() {
         !QFile::exists(QStringLiteral(QX_WINE_FONTS_DIR "/ms_sans_serif.ttf")))
         QSKIP("Wine's fonts are not installed");
     WindowFixture window;
-    const auto faceOf = [&](const char* name) { return QFontInfo(window.control<QWidget>(name)->font()).family(); };
+    const auto faceOf = [&](const char* name) {
+        return QFontInfo(window.control<QWidget>(name)->font()).family();
+    };
     QCOMPARE(faceOf("Label5"), QStringLiteral("Tahoma"));
     QCOMPARE(faceOf("ListBox1"), QStringLiteral("Tahoma"));
     QCOMPARE(faceOf("Button2"), QStringLiteral("MS Sans Serif"));
@@ -129,17 +129,18 @@ void QueueButtonsTest::showsWinesFacesWhereInstalled() {
 void QueueButtonsTest::everyControlSaysWhatItDoes() {
     WindowFixture window;
     for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
-        const QString name = QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
+        const QString name =
+            QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
         auto* control = window.form->findChild<QWidget*>(name);
         QVERIFY2(control, qPrintable(name));
-        QCOMPARE(control->toolTip(), QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
+        QCOMPARE(control->toolTip(),
+                 QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
     }
 }
 
 void QueueButtonsTest::addQueuesTheSelectedFile() {
-    WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19)));
-    });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19))); });
     const QString path = window.source(QStringLiteral("old.map"));
     // A finished run leaves the status line and the bars set.
     window.enqueue({path});
@@ -198,9 +199,8 @@ void QueueButtonsTest::removeDeletesTheSelectedEntries() {
 }
 
 void QueueButtonsTest::removeAllEmptiesQueueLogAndDisplays() {
-    WindowFixture window([](WindowFixture& w) {
-        w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19)));
-    });
+    WindowFixture window(
+        [](WindowFixture& w) { w.writeSource(QStringLiteral("old.map"), qtBytes(blankMap(19))); });
     window.enqueue({window.source("old.map"), window.source("old.map")});
     QVERIFY(window.convertAndWait());
     QVERIFY(!window.logLines().isEmpty());
@@ -228,7 +228,8 @@ void QueueButtonsTest::enterPressesConvertUnlessATreeTakesIt() {
         w.folder.makeDirectory(QStringLiteral("src/sub"));
     });
     auto* tree = window.control<qx::qt::DirectoryListBox>("DirectoryListBox1");
-    QTreeWidgetItem* sub = tree->findItems(QStringLiteral("sub"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QTreeWidgetItem* sub =
+        tree->findItems(QStringLiteral("sub"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
     QVERIFY(sub);
     tree->setCurrentItem(sub);
     QTest::keyClick(tree, Qt::Key_Return);

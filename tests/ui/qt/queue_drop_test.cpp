@@ -68,8 +68,8 @@ QString pathOf(const WindowFixture& window, const QString& item) {
 
 void prepareDropFolder(WindowFixture& w) {
     w.folder.makeDirectory(QStringLiteral("drop/maps/inner.map"));
-    for (const char* name : {"drop/b.map", "drop/a.map", "drop/C.MAP", "drop/.hidden.map",
-                             "drop/maps/z.map", "drop/maps/y.MAP", "drop/maps/.hidden.map"})
+    for (const char* name : {"drop/b.map", "drop/a.map", "drop/C.MAP", "drop/.hidden.map", "drop/maps/z.map",
+                             "drop/maps/y.MAP", "drop/maps/.hidden.map"})
         w.folder.write(QString::fromLatin1(name), qtBytes(ladderExample()));
     w.folder.write(QStringLiteral("drop/notes.txt"), "x");
     w.folder.write(QStringLiteral("drop/maps/readme.txt"), "x");
@@ -95,15 +95,13 @@ void QueueDropTest::dropQueuesMapsAndFolders_data() {
         << QStringList();
     QTest::newRow("a folder named with a trailing separator")
         << QStringList{"drop/maps/"} << Qt::KeyboardModifiers() << folderMaps << QStringList();
-    QTest::newRow("a file that is not a map")
-        << QStringList{"drop/notes.txt"} << Qt::KeyboardModifiers() << QStringList()
-        << QStringList{"drop/notes.txt"};
+    QTest::newRow("a file that is not a map") << QStringList{"drop/notes.txt"} << Qt::KeyboardModifiers()
+                                              << QStringList() << QStringList{"drop/notes.txt"};
     QTest::newRow("a hidden map, which the file view does not list either")
         << QStringList{"drop/.hidden.map"} << Qt::KeyboardModifiers() << QStringList()
         << QStringList{"drop/.hidden.map"};
-    QTest::newRow("a map that is gone")
-        << QStringList{"drop/gone.map"} << Qt::KeyboardModifiers() << QStringList()
-        << QStringList{"drop/gone.map"};
+    QTest::newRow("a map that is gone") << QStringList{"drop/gone.map"} << Qt::KeyboardModifiers()
+                                        << QStringList() << QStringList{"drop/gone.map"};
     QTest::newRow("not a local file")
         << QStringList{kRemote} << Qt::KeyboardModifiers() << QStringList() << QStringList{kRemote};
     QTest::newRow("a mix, with the keys that propose a move")

@@ -1,6 +1,6 @@
 // A QX2 map that the window's conversion replaces goes to the desktop's
-// Trash (the window fixture's own XDG_DATA_HOME, on the maps' file system), with its .trashinfo; where there is
-// no Trash it stays beside the new map. The log is the same either way.
+// Trash (the window fixture's own XDG_DATA_HOME, on the maps' file system), with its .trashinfo; where there
+// is no Trash it stays beside the new map. The log is the same either way.
 #include <QtTest>
 
 #include "tests/support/log_lines.h"

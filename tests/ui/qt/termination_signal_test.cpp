@@ -53,9 +53,8 @@ void TerminationSignalTest::signalCancelsTheRunAndClosesTheWindow() {
         w.folder.write("out/big.map", QByteArrayLiteral("older map"));
     });
     int exitStatus = -1;
-    qx::qt::closeOnTerminationSignal(*signals_, *window.form, [&exitStatus](int status) {
-        exitStatus = status;
-    });
+    qx::qt::closeOnTerminationSignal(*signals_, *window.form,
+                                     [&exitStatus](int status) { exitStatus = status; });
     GatedFileSystem& gate = window.useGate();
     gate.holdAtRead(window.source("big.map"), kLargeMapSize / 2);
     QSignalSpy held(&gate, &GatedFileSystem::held);

@@ -84,7 +84,8 @@ void WindowDrawingTest::gaugeBarAndTextAgreeAtEveryRepaint() {
     QVERIFY(window.waitForRunEnd());
     QTRY_COMPARE(gauge->text(), QStringLiteral("100%"));
     for (const PaintRecorder::Paint& paint : recorder.paints) {
-        const QString expected = QString::number(paint.value * 100 / qx::form::kGaugeSteps) + QLatin1Char('%');
+        const QString expected =
+            QString::number(paint.value * 100 / qx::form::kGaugeSteps) + QLatin1Char('%');
         QCOMPARE(paint.text, expected);
     }
 }

@@ -42,8 +42,7 @@ const QByteArray kOldOutput = QByteArrayLiteral("an older converted map");
 const QString kDoneRule = QString::fromStdString(doneRule());
 
 QStringList entriesOf(const QString& directory) {
-    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                         QDir::NoDotAndDotDot,
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                      QDir::Name);
 }
 
@@ -142,8 +141,7 @@ void WindowFaultsTest::errorBoxAndRecovery() {
 
 void WindowFaultsTest::errorBoxShowsItsWholeTitle() {
     QCoreApplication::setApplicationName(QString::fromLatin1(qx::form::kApplicationTitle));  // as at start-up
-    const std::unique_ptr<QMessageBox> box =
-        qx::qt::makeErrorBox(nullptr, {"Disk full.", "File: /a.map"});
+    const std::unique_ptr<QMessageBox> box = qx::qt::makeErrorBox(nullptr, {"Disk full.", "File: /a.map"});
     box->show();
     QCOMPARE(box->windowTitle(), QStringLiteral("QX2 to QX1 map converter"));
     QCOMPARE(box->icon(), QMessageBox::Critical);
@@ -166,16 +164,15 @@ void WindowFaultsTest::temporaryFileHeldByAnotherWindow() {
     QDir::setCurrent(window.sourceDir());
     const QString temporary = window.source(qtTempFileName());
     MemoryInputFile otherMap({0, 0, 0, 20});
-    auto held = qx::conversion::systemFileSystem().openSharedTemporary(QFile::encodeName(temporary).toStdString(),
-                                                           otherMap);
+    auto held = qx::conversion::systemFileSystem().openSharedTemporary(
+        QFile::encodeName(temporary).toStdString(), otherMap);
     held->write(std::vector<std::uint8_t>{'b', 'u', 's', 'y'});
     window.enqueue({window.source("a.map")});
 
     QVERIFY(window.convertAndWait());
 
-    QCOMPARE(window.errorBoxes,
-             QStringList{QStringLiteral("The temporary file ") + temporary +
-                         QStringLiteral(" is in use by another conversion.")});
+    QCOMPARE(window.errorBoxes, QStringList{QStringLiteral("The temporary file ") + temporary +
+                                            QStringLiteral(" is in use by another conversion.")});
     QVERIFY2(window.errorDetails.first().startsWith(QStringLiteral("File: ") + temporary),
              qPrintable(window.errorDetails.first()));
     QCOMPARE(window.folder.read("src/" + qtTempFileName()), QByteArray("busy"));

@@ -66,9 +66,7 @@ QStringList WindowFixture::queue() const {
 
 QString WindowFixture::labelText(const char* name) const { return control<QLabel>(name)->text(); }
 
-void WindowFixture::enqueue(const QStringList& paths) {
-    form->enqueue(paths);
-}
+void WindowFixture::enqueue(const QStringList& paths) { form->enqueue(paths); }
 
 void WindowFixture::chooseDestination(const QString& directory) {
     control<qx::qt::DirectoryListBox>("DirectoryListBox2")->setDirectory(directory);
@@ -79,9 +77,7 @@ void WindowFixture::startConversion() {
     control<QPushButton>("Button2")->click();
 }
 
-bool WindowFixture::waitForRunEnd() {
-    return !finished_->isEmpty() || finished_->wait(60000);
-}
+bool WindowFixture::waitForRunEnd() { return !finished_->isEmpty() || finished_->wait(60000); }
 
 bool WindowFixture::convertAndWait() {
     startConversion();

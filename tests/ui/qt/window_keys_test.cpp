@@ -53,16 +53,15 @@ struct KeyWindow {
 void WindowKeysTest::keyOnAControl_data() {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QKeySequence>("keys");
-    QTest::addColumn<QStringList>("queue");     // file names after the keys
-    QTest::addColumn<QString>("logAfter");      // last line of the log, or a part of it
+    QTest::addColumn<QStringList>("queue");  // file names after the keys
+    QTest::addColumn<QString>("logAfter");   // last line of the log, or a part of it
     QTest::addColumn<QString>("focusAfter");
 
     const QKeySequence enter(Qt::Key_Return);
     QTest::newRow("Enter on Add adds the source file")
         << "Button1" << enter << QStringList{"a.map", "b.map", "a.map"} << kEarlierLog << "Button1";
     QTest::newRow("Enter on Add All adds every source file")
-        << "Button3" << enter << QStringList{"a.map", "b.map", "a.map", "b.map"} << kEarlierLog
-        << "Button3";
+        << "Button3" << enter << QStringList{"a.map", "b.map", "a.map", "b.map"} << kEarlierLog << "Button3";
     QTest::newRow("Enter on Remove removes the selected entry")
         << "Button4" << enter << QStringList{"a.map"} << kEarlierLog << "Button4";
     QTest::newRow("Enter on Remove All empties queue and log")
@@ -74,23 +73,19 @@ void WindowKeysTest::keyOnAControl_data() {
     QTest::newRow("Enter in the queue presses Convert")
         << "ListBox1" << enter << QStringList{"a.map", "b.map"} << kDone << "ListBox1";
     QTest::newRow("Enter on a source file adds it")
-        << "FileListBox1" << enter << QStringList{"a.map", "b.map", "a.map"} << kEarlierLog
-        << "FileListBox1";
+        << "FileListBox1" << enter << QStringList{"a.map", "b.map", "a.map"} << kEarlierLog << "FileListBox1";
     QTest::newRow("Delete in the queue removes the selected entry")
-        << "ListBox1" << QKeySequence(Qt::Key_Delete) << QStringList{"a.map"} << kEarlierLog
-        << "ListBox1";
+        << "ListBox1" << QKeySequence(Qt::Key_Delete) << QStringList{"a.map"} << kEarlierLog << "ListBox1";
     QTest::newRow("Ctrl+A then Delete in the queue empties it")
-        << "ListBox1" << QKeySequence(QStringLiteral("Ctrl+A, Del")) << QStringList{}
-        << kEarlierLog << "ListBox1";
-    QTest::newRow("Tab leaves the log untouched")
-        << "Memo3" << QKeySequence(Qt::Key_Tab) << QStringList{"a.map", "b.map"} << kEarlierLog
+        << "ListBox1" << QKeySequence(QStringLiteral("Ctrl+A, Del")) << QStringList{} << kEarlierLog
         << "ListBox1";
+    QTest::newRow("Tab leaves the log untouched")
+        << "Memo3" << QKeySequence(Qt::Key_Tab) << QStringList{"a.map", "b.map"} << kEarlierLog << "ListBox1";
     QTest::newRow("Shift+Tab leaves the log backwards")
         << "Memo3" << QKeySequence(QStringLiteral("Shift+Tab")) << QStringList{"a.map", "b.map"}
         << kEarlierLog << "Button2";
     QTest::newRow("Escape in the log changes nothing")
-        << "Memo3" << QKeySequence(Qt::Key_Escape) << QStringList{"a.map", "b.map"} << kEarlierLog
-        << "Memo3";
+        << "Memo3" << QKeySequence(Qt::Key_Escape) << QStringList{"a.map", "b.map"} << kEarlierLog << "Memo3";
     QTest::newRow("Escape on Remove changes nothing")
         << "Button4" << QKeySequence(Qt::Key_Escape) << QStringList{"a.map", "b.map"} << kEarlierLog
         << "Button4";
@@ -134,10 +129,13 @@ void WindowKeysTest::tabWalksTheTableOrder() {
     KeyWindow keyWindow;
     QVERIFY(keyWindow.active);
     WindowFixture& window = keyWindow.window;
-    const QStringList order{"DriveComboBox1", "DirectoryListBox1", "FileListBox1", "Button1",
-                            "Button2",        "Memo3",             "ListBox1",     "Button4",
-                            "Button5",        "Button6",           "DirectoryListBox2",
-                            "DriveComboBox2", "FileListBox2",      "Button3"};
+    const QStringList order{"DriveComboBox1",    "DirectoryListBox1",
+                            "FileListBox1",      "Button1",
+                            "Button2",           "Memo3",
+                            "ListBox1",          "Button4",
+                            "Button5",           "Button6",
+                            "DirectoryListBox2", "DriveComboBox2",
+                            "FileListBox2",      "Button3"};
     // The default button is the focused one, or else "Convert".
     const auto defaultButton = [&] {
         for (QPushButton* button : window.form->findChildren<QPushButton*>())

@@ -117,7 +117,8 @@ std::wstring drawnFace(HWND control) {
 }
 
 COLORREF Picture::at(int x, int y) const {
-    const std::uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    const std::uint32_t pixel =
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
     return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
 }
 
@@ -180,12 +181,14 @@ Picture capture(HWND window) {
     const win32::WindowDC screen(window);
     const win32::MemoryDC memory(screen.get());
     // Declared before its selection, so that it is deleted after it.
-    const win32::BitmapObject bitmap(CreateDIBSection(memory.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const win32::BitmapObject bitmap(
+        CreateDIBSection(memory.get(), &format, DIB_RGB_COLORS, &bits, nullptr, 0));
     const win32::Selection drawn(memory.get(), bitmap.get());
     BitBlt(memory.get(), 0, 0, picture.width, picture.height, screen.get(), 0, 0, SRCCOPY);
     GdiFlush();
     const auto* first = static_cast<const std::uint32_t*>(bits);
-    picture.pixels.assign(first, first + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
+    picture.pixels.assign(first,
+                          first + static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height));
     return picture;
 }
 

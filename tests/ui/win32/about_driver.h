@@ -31,8 +31,8 @@ private:
 // What one modal opening gave.
 struct ModalRun {
     INT_PTR result = -1;
-    HWND dialog = nullptr;        // the About window once shown, or nullptr if it never showed
-    bool closedItself = false;    // it went after `drive` without being forced
+    HWND dialog = nullptr;      // the About window once shown, or nullptr if it never showed
+    bool closedItself = false;  // it went after `drive` without being forced
 };
 
 // Shows `box` modally over `owner` on this thread; once the About window

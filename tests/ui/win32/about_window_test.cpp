@@ -184,8 +184,10 @@ TEST_F(AboutWindowTest, DrawsInMsSansSerifElevenPixelsWithTheNameAndTheLinkBold)
         bool bold;
     };
     const Font fonts[] = {
-        {"ProductName", IDC_PRODUCTNAME, true}, {"Version", IDC_VERSION, false},
-        {"Comments", IDC_COMMENTS, false},      {"Label1", IDC_LABEL1, true},
+        {"ProductName", IDC_PRODUCTNAME, true},
+        {"Version", IDC_VERSION, false},
+        {"Comments", IDC_COMMENTS, false},
+        {"Label1", IDC_LABEL1, true},
         {"OKButton", IDOK, false},
     };
     const ModalRun run = show([&](HWND dialog) {
@@ -229,13 +231,14 @@ TEST_F(AboutWindowTest, PaintsTheBevelsTheStretchedIconTheWrappedCommentAndTheMa
         // The picture fills its 65 x 57 frame: its lower right part shows
         // what a 32 x 32 picture drawn as it is would leave empty.
         const RECT icon = area(IDC_PROGRAMICON);
-        EXPECT_TRUE(picture.anyOtherThan({icon.left + atDpi(40, dpi), icon.top + atDpi(40, dpi), icon.right, icon.bottom},
-                                         face));
+        EXPECT_TRUE(picture.anyOtherThan(
+            {icon.left + atDpi(40, dpi), icon.top + atDpi(40, dpi), icon.right, icon.bottom}, face));
 
         // The comment is wider than its label: it goes on in a second line.
         const RECT comments = area(IDC_COMMENTS);
         const int line = textExtent(GetDlgItem(dialog, IDC_COMMENTS), "X").cy;
-        EXPECT_TRUE(picture.any({comments.left, comments.top, comments.right, comments.top + line}, RGB(0, 0, 0)));
+        EXPECT_TRUE(
+            picture.any({comments.left, comments.top, comments.right, comments.top + line}, RGB(0, 0, 0)));
         EXPECT_TRUE(picture.any({comments.left, comments.top + line, comments.right, comments.top + 2 * line},
                                 RGB(0, 0, 0)));
 
@@ -359,7 +362,8 @@ TEST(AboutWindowResources, ClosingDeletesTheFontsItMade) {
     std::vector<HFONT> fonts;
     const ModalRun run = showDriven(box, owner.handle(), [&](HWND dialog) {
         for (int control : {IDC_PRODUCTNAME, IDC_VERSION})
-            fonts.push_back(reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(dialog, control), WM_GETFONT, 0, 0)));
+            fonts.push_back(
+                reinterpret_cast<HFONT>(SendMessageW(GetDlgItem(dialog, control), WM_GETFONT, 0, 0)));
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
     ASSERT_TRUE(run.dialog) << "the About window never showed";

@@ -9,9 +9,7 @@
 namespace qx::testing {
 
 // A length of the 96-DPI design at a DPI, rounded to the nearest pixel.
-inline int atDpi(int designPixels, UINT dpi) {
-    return (designPixels * static_cast<int>(dpi) + 48) / 96;
-}
+inline int atDpi(int designPixels, UINT dpi) { return (designPixels * static_cast<int>(dpi) + 48) / 96; }
 
 // The screen's DPI, which the prefix's LogPixels sets under Wine.
 inline UINT screenDpi() {

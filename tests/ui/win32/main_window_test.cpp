@@ -108,7 +108,8 @@ protected:
         serveMessages();
     }
     void command(int id, int notification = 0) {
-        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(id, notification), reinterpret_cast<LPARAM>(control(id)));
+        SendMessageW(form->Handle(), WM_COMMAND, MAKEWPARAM(id, notification),
+                     reinterpret_cast<LPARAM>(control(id)));
         serveMessages();
     }
     // A directory tree's entry opened as a double click opens it.
@@ -163,7 +164,9 @@ protected:
         }
         return paths;
     }
-    long long firstShownLine() const { return SendMessageW(control(IDC_MEMO3), EM_GETFIRSTVISIBLELINE, 0, 0); }
+    long long firstShownLine() const {
+        return SendMessageW(control(IDC_MEMO3), EM_GETFIRSTVISIBLELINE, 0, 0);
+    }
     // The first line the log shows with its last line at the bottom.
     long long bottomLine() const {
         SCROLLINFO bar{};
@@ -182,13 +185,16 @@ protected:
         auto* files = static_cast<DROPFILES*>(GlobalLock(drop));
         files->pFiles = sizeof(DROPFILES);
         files->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+        std::memcpy(reinterpret_cast<char*>(files) + sizeof(DROPFILES), names.data(),
+                    names.size() * sizeof(wchar_t));
         GlobalUnlock(drop);
         // The window that takes it lets it go (DragFinish).
         SendMessageW(control(IDC_LISTBOX1), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
         serveMessages();
     }
-    int barPosition() const { return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0)); }
+    int barPosition() const {
+        return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0));
+    }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
     std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
 
@@ -245,7 +251,8 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     EXPECT_TRUE(style & WS_MINIMIZEBOX);
     EXPECT_FALSE(style & WS_MAXIMIZEBOX);
     EXPECT_FALSE(style & WS_THICKFRAME) << "the border is fixed";
-    EXPECT_EQ(textOf(form->Handle()), "QX2 to QX1 map converter by vorlin  ver." + form->GetFileVersionText("QX2QX1_map_converter.exe"));
+    EXPECT_EQ(textOf(form->Handle()), "QX2 to QX1 map converter by vorlin  ver." +
+                                          form->GetFileVersionText("QX2QX1_map_converter.exe"));
 
     // Centred on the work area.
     RECT frame, work;
@@ -258,8 +265,12 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
     ASSERT_NE(menu, nullptr);
     ASSERT_EQ(GetMenuItemCount(menu), 2);
     wchar_t item[32];
-    const struct { int position; const wchar_t* title; UINT id; const wchar_t* entry; } kMenu[] = {
-        {0, L"File", IDM_EXIT1, L"Exit"}, {1, L"Help", IDM_ABOUT2, L"About.."}};
+    const struct {
+        int position;
+        const wchar_t* title;
+        UINT id;
+        const wchar_t* entry;
+    } kMenu[] = {{0, L"File", IDM_EXIT1, L"Exit"}, {1, L"Help", IDM_ABOUT2, L"About.."}};
     for (const auto& entry : kMenu) {
         GetMenuStringW(menu, static_cast<UINT>(entry.position), item, 32, MF_BYPOSITION);
         EXPECT_STREQ(item, entry.title);
@@ -296,16 +307,29 @@ void expectLaidOutAt(HWND window, UINT dpi) {
     EXPECT_EQ(placeInParent(control(IDC_LABEL4)).left, atDpi(376, dpi));
     EXPECT_EQ(placeInParent(control(IDC_LABEL3)).left, atDpi(107, dpi));
 
-    const struct { int id; int pixels; } kFontSizes[] = {
-        {IDC_LABEL5, 16}, {IDC_LABEL3, 16}, {IDC_FILELISTBOX1, 13}, {IDC_DIRECTORYLISTBOX1, 13}, {IDC_LISTBOX1, 13},
-        {IDC_MEMO3, 13},  {IDC_BUTTON2, 11}, {IDC_LABEL1, 11},      {IDC_DIRECTORYLISTBOX2, 11}, {IDC_DRIVECOMBOBOX1, 11},
+    const struct {
+        int id;
+        int pixels;
+    } kFontSizes[] = {
+        {IDC_LABEL5, 16},
+        {IDC_LABEL3, 16},
+        {IDC_FILELISTBOX1, 13},
+        {IDC_DIRECTORYLISTBOX1, 13},
+        {IDC_LISTBOX1, 13},
+        {IDC_MEMO3, 13},
+        {IDC_BUTTON2, 11},
+        {IDC_LABEL1, 11},
+        {IDC_DIRECTORYLISTBOX2, 11},
+        {IDC_DRIVECOMBOBOX1, 11},
     };
     for (const auto& expected : kFontSizes) {
         LOGFONTW asked{};
-        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0)), sizeof asked, &asked);
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0)),
+                   sizeof asked, &asked);
         EXPECT_EQ(asked.lfHeight, -atDpi(expected.pixels, dpi)) << expected.id;
     }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+    for (int id :
+         {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, dpi)) << id;
 
     // Nothing clipped: a caption fits inside its button's edges, a label's
@@ -331,9 +355,11 @@ void expectLaidOutAt(HWND window, UINT dpi) {
         EXPECT_LE(size.cx, at.right - at.left) << textOf(control(id));
         EXPECT_LE(size.cy, at.bottom - at.top) << textOf(control(id));
     }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+    for (int id :
+         {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         EXPECT_LE(textSize(control(id), L"Wyniki \x0105\x0119\x015b\x017c").cy,
-                  SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0)) << id;
+                  SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0))
+            << id;
     for (int id : {IDC_DRIVECOMBOBOX1, IDC_DRIVECOMBOBOX2}) {
         const LRESULT field = SendMessageW(control(id), CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
         EXPECT_LE(textSize(control(id), L"c: [Windows]").cy, field) << id;
@@ -356,7 +382,8 @@ TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
         RECT frame;
         GetWindowRect(form->Handle(), &frame);
         RECT suggested{frame.left + 10, frame.top + 10, frame.right, frame.bottom};
-        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
         serveMessages();
         expectLaidOutAt(form->Handle(), dpi);
         GetWindowRect(form->Handle(), &frame);
@@ -371,12 +398,23 @@ TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
 
 TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     open();
-    const struct { int id; const char* text; } kTexts[] = {
-        {IDC_LABEL5, "Source directory:"},  {IDC_LABEL7, "Source files:"},
-        {IDC_LABEL6, "Destination directory:"}, {IDC_LABEL8, "Destination files:"},
-        {IDC_LABEL1, "List of files to conversion:"}, {IDC_LABEL2, "Log:"},
-        {IDC_BUTTON1, "Add"}, {IDC_BUTTON3, "Add All"}, {IDC_BUTTON2, "Convert"}, {IDC_BUTTON4, "Remove"},
-        {IDC_BUTTON6, "Remove All"}, {IDC_BUTTON5, "Cancel operation"}, {IDC_GAUGE1, "0%"},
+    const struct {
+        int id;
+        const char* text;
+    } kTexts[] = {
+        {IDC_LABEL5, "Source directory:"},
+        {IDC_LABEL7, "Source files:"},
+        {IDC_LABEL6, "Destination directory:"},
+        {IDC_LABEL8, "Destination files:"},
+        {IDC_LABEL1, "List of files to conversion:"},
+        {IDC_LABEL2, "Log:"},
+        {IDC_BUTTON1, "Add"},
+        {IDC_BUTTON3, "Add All"},
+        {IDC_BUTTON2, "Convert"},
+        {IDC_BUTTON4, "Remove"},
+        {IDC_BUTTON6, "Remove All"},
+        {IDC_BUTTON5, "Cancel operation"},
+        {IDC_GAUGE1, "0%"},
     };
     for (const auto& expected : kTexts)
         EXPECT_EQ(text(expected.id), expected.text);
@@ -385,7 +423,13 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     // Sans Serif; none where Wine's MS Sans Serif lacks the character set
     // and the system picks a face that has it (its letters are checked in
     // TheDestinationTreeHasTheLettersOfPolishFolderNames).
-    const struct { int id; const wchar_t* face; int pixels; BYTE charset; const wchar_t* shown; } kFonts[] = {
+    const struct {
+        int id;
+        const wchar_t* face;
+        int pixels;
+        BYTE charset;
+        const wchar_t* shown;
+    } kFonts[] = {
         {IDC_LABEL5, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_LABEL3, L"Tahoma", 16, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_FILELISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
@@ -414,13 +458,15 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         }
         EXPECT_STREQ(face, expected.shown) << expected.id;
     }
-    for (int id : {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
+    for (int id :
+         {IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_LISTBOX1})
         EXPECT_EQ(SendMessageW(control(id), LB_GETITEMHEIGHT, 0, 0), atDpi(16, screenDpi())) << id;
 
     // The queue and the destination files take several, the source files one.
     EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_STYLE) & LBS_EXTENDEDSEL);
     EXPECT_TRUE(GetWindowLongPtrW(control(IDC_FILELISTBOX2), GWL_STYLE) & LBS_EXTENDEDSEL);
-    EXPECT_FALSE(GetWindowLongPtrW(control(IDC_FILELISTBOX1), GWL_STYLE) & (LBS_EXTENDEDSEL | LBS_MULTIPLESEL));
+    EXPECT_FALSE(GetWindowLongPtrW(control(IDC_FILELISTBOX1), GWL_STYLE) &
+                 (LBS_EXTENDEDSEL | LBS_MULTIPLESEL));
     // The log scrolls both ways, wraps, and takes the user's typing.
     const LONG_PTR log = GetWindowLongPtrW(control(IDC_MEMO3), GWL_STYLE);
     EXPECT_TRUE((log & WS_VSCROLL) && (log & WS_HSCROLL) && (log & ES_MULTILINE));
@@ -446,10 +492,13 @@ TEST_F(MainWindow, ItsControlsAreTheThemedCommonControls) {
 
 TEST_F(MainWindow, TabWalksTheDesignedOrderAndConvertIsTheDefault) {
     open();
-    const int kOrder[] = {IDC_DRIVECOMBOBOX1, IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_BUTTON1,
-                          IDC_BUTTON2,        IDC_MEMO3,             IDC_LISTBOX1,     IDC_BUTTON4,
-                          IDC_BUTTON5,        IDC_BUTTON6,           IDC_DIRECTORYLISTBOX2, IDC_DRIVECOMBOBOX2,
-                          IDC_FILELISTBOX2,   IDC_BUTTON3};
+    const int kOrder[] = {IDC_DRIVECOMBOBOX1,    IDC_DIRECTORYLISTBOX1,
+                          IDC_FILELISTBOX1,      IDC_BUTTON1,
+                          IDC_BUTTON2,           IDC_MEMO3,
+                          IDC_LISTBOX1,          IDC_BUTTON4,
+                          IDC_BUTTON5,           IDC_BUTTON6,
+                          IDC_DIRECTORYLISTBOX2, IDC_DRIVECOMBOBOX2,
+                          IDC_FILELISTBOX2,      IDC_BUTTON3};
     HWND at = control(kOrder[0]);
     for (std::size_t i = 1; i < std::size(kOrder); ++i) {
         at = GetNextDlgTabItem(form->Handle(), at, FALSE);
@@ -531,7 +580,8 @@ TEST_F(MainWindow, ListsShowsAndConvertsWithinAFolderWhoseNameIsNotText) {
     for (int tree : {IDC_DIRECTORYLISTBOX1, IDC_DIRECTORYLISTBOX2}) {
         const LRESULT current = SendMessageW(control(tree), LB_GETCURSEL, 0, 0);
         ASSERT_NE(current, LB_ERR);
-        EXPECT_EQ(listItems(control(tree)).at(static_cast<std::size_t>(current)), qx::form::shownName(odd->name));
+        EXPECT_EQ(listItems(control(tree)).at(static_cast<std::size_t>(current)),
+                  qx::form::shownName(odd->name));
     }
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX1)), (Lines{"a.map", "b.map"}));
     EXPECT_EQ(listItems(control(IDC_FILELISTBOX2)), (Lines{"a.map", "b.map"}));
@@ -593,7 +643,8 @@ TEST_F(MainWindow, FileViewsFollowTheirFolderAndKeepTheSelection) {
     EXPECT_EQ(selected(IDC_FILELISTBOX1), Lines{"s.map"});
     click(IDC_BUTTON1);
     EXPECT_EQ(DestDir, scratch / "src\\");
-    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), Lines{source("s.map")}) << "Add takes the file still selected";
+    EXPECT_EQ(listItems(control(IDC_LISTBOX1)), Lines{source("s.map")})
+        << "Add takes the file still selected";
 }
 
 TEST_F(MainWindow, AddQueuesTheSelectedFileEachTimeAndOnlyResetsWithoutOne) {
@@ -671,8 +722,9 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     for (const std::string& line :
          {std::string(""), std::string("File opened to conversion: \"old.map\""),
           std::string("Map bit before conversion: 19"), std::string("Map format: QX1."),
-          std::string("The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, it could "
-                      "damage the map!"),
+          std::string(
+              "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, it could "
+              "damage the map!"),
           std::string("Chose another map for conversion.."), std::string(""), std::string(""), doneRule()})
         expected.push_back(line);
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
@@ -706,9 +758,9 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSa
                    "Map bit before conversion: 20", "Map format: QX2."};
     for (const std::string& line : ladderExamplePassLines())
         expected.push_back(line);
-    for (const std::string& line : {std::string("Map converted to QX1 format successfully."),
-                                    "File saved to: " + source("ladder.map"), std::string(""), std::string(""),
-                                    doneRule()})
+    for (const std::string& line :
+         {std::string("Map converted to QX1 format successfully."), "File saved to: " + source("ladder.map"),
+          std::string(""), std::string(""), doneRule()})
         expected.push_back(line);
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
@@ -866,18 +918,29 @@ TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
     for (int id : {IDC_BUTTON1, IDC_BUTTON2, IDC_BUTTON3, IDC_BUTTON4, IDC_BUTTON6, IDC_DRIVECOMBOBOX1,
                    IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1})
         EXPECT_FALSE(IsWindowEnabled(control(id))) << id;
-    for (int id : {IDC_BUTTON5, IDC_DRIVECOMBOBOX2, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_MEMO3, IDC_LISTBOX1})
+    for (int id :
+         {IDC_BUTTON5, IDC_DRIVECOMBOBOX2, IDC_DIRECTORYLISTBOX2, IDC_FILELISTBOX2, IDC_MEMO3, IDC_LISTBOX1})
         EXPECT_TRUE(IsWindowEnabled(control(id))) << id;
     EXPECT_EQ(GetFocus(), control(IDC_BUTTON5));
 
     click(IDC_BUTTON5);
     ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
     const std::string rule = hyphens(127);
-    const Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"big.map\"",
-                         "Map bit before conversion: 20", "Map format: QX2.", "Map bit changed to QX1 format: 19",
-                         "Searching for ladders...", "", rule,
-                         " File processing is breaking by user. The file \"big.map\" was not converted.", rule,
-                         " >>> Operation cancelled by user... <<<", " ", "", doneRule()};
+    const Lines expected{"Starting conversion file(s).",
+                         "",
+                         "File opened to conversion: \"big.map\"",
+                         "Map bit before conversion: 20",
+                         "Map format: QX2.",
+                         "Map bit changed to QX1 format: 19",
+                         "Searching for ladders...",
+                         "",
+                         rule,
+                         " File processing is breaking by user. The file \"big.map\" was not converted.",
+                         rule,
+                         " >>> Operation cancelled by user... <<<",
+                         " ",
+                         "",
+                         doneRule()};
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
     EXPECT_FALSE(scratch.exists("out/big.map"));
     EXPECT_FALSE(scratch.exists("out/z.map"));
@@ -997,8 +1060,8 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
         const char* what;
         FocusBy by;
         int control;
-        std::function<void()> before;   // before the control takes the focus
-        std::function<void()> between;  // between the focus and the keys
+        std::function<void()> before;         // before the control takes the focus
+        std::function<void()> between;        // between the focus and the keys
         std::vector<std::vector<WORD>> keys;  // key presses in turn, each of keys held together
         Lines queue;
         bool converts;  // a run replaced the maps, the log shows it
@@ -1011,44 +1074,162 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
     const std::vector<WORD> enter{VK_RETURN};
     const std::vector<Case> cases{
         // The fault: after a click on a button, Enter pressed "Convert".
-        {"click Remove, Enter presses Remove", FocusBy::Click, IDC_BUTTON4, selectFirst, selectFirst, {enter},
-         {"c.map"}, false, IDC_BUTTON4},
-        {"click Add, Enter presses Add", FocusBy::Click, IDC_BUTTON1, selectSourceA, none, {enter},
-         {"a.map", "b.map", "c.map", "a.map", "a.map"}, false, IDC_BUTTON1},
-        {"click Add All, Enter presses Add All", FocusBy::Click, IDC_BUTTON3, none, none, {enter},
-         {"a.map", "b.map", "c.map", "a.map", "b.map", "c.map", "a.map", "b.map", "c.map"}, false, IDC_BUTTON3},
-        {"click Remove All, Enter presses Remove All", FocusBy::Click, IDC_BUTTON6, none, logLine, {enter}, {},
-         false, IDC_BUTTON6},
-        {"Tab to Remove, Enter presses Remove", FocusBy::Tab, IDC_BUTTON4, selectFirst, none, {enter},
-         {"b.map", "c.map"}, false, IDC_BUTTON4},
-        {"Tab to Cancel, Enter cancels nothing", FocusBy::Tab, IDC_BUTTON5, none, none, {enter},
-         {"a.map", "b.map", "c.map"}, false, IDC_BUTTON5},
-        {"Tab to Convert, Enter converts", FocusBy::Tab, IDC_BUTTON2, none, none, {enter},
-         {"a.map", "b.map", "c.map"}, true, IDC_BUTTON2},
+        {"click Remove, Enter presses Remove",
+         FocusBy::Click,
+         IDC_BUTTON4,
+         selectFirst,
+         selectFirst,
+         {enter},
+         {"c.map"},
+         false,
+         IDC_BUTTON4},
+        {"click Add, Enter presses Add",
+         FocusBy::Click,
+         IDC_BUTTON1,
+         selectSourceA,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map", "a.map", "a.map"},
+         false,
+         IDC_BUTTON1},
+        {"click Add All, Enter presses Add All",
+         FocusBy::Click,
+         IDC_BUTTON3,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map", "a.map", "b.map", "c.map", "a.map", "b.map", "c.map"},
+         false,
+         IDC_BUTTON3},
+        {"click Remove All, Enter presses Remove All",
+         FocusBy::Click,
+         IDC_BUTTON6,
+         none,
+         logLine,
+         {enter},
+         {},
+         false,
+         IDC_BUTTON6},
+        {"Tab to Remove, Enter presses Remove",
+         FocusBy::Tab,
+         IDC_BUTTON4,
+         selectFirst,
+         none,
+         {enter},
+         {"b.map", "c.map"},
+         false,
+         IDC_BUTTON4},
+        {"Tab to Cancel, Enter cancels nothing",
+         FocusBy::Tab,
+         IDC_BUTTON5,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_BUTTON5},
+        {"Tab to Convert, Enter converts",
+         FocusBy::Tab,
+         IDC_BUTTON2,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         true,
+         IDC_BUTTON2},
         // Outside the buttons Enter presses "Convert", as the table says.
-        {"click the queue, Enter converts", FocusBy::Click, IDC_LISTBOX1, none, none, {enter},
-         {"a.map", "b.map", "c.map"}, true, IDC_LISTBOX1},
-        {"click the destination files, Enter converts", FocusBy::Click, IDC_FILELISTBOX2, none, none, {enter},
-         {"a.map", "b.map", "c.map"}, true, IDC_FILELISTBOX2},
-        {"Tab to the source files, Enter adds the file", FocusBy::Tab, IDC_FILELISTBOX1, selectSourceA, none,
-         {enter}, {"a.map", "b.map", "c.map", "a.map"}, false, IDC_FILELISTBOX1},
-        {"click the queue, Ctrl+A and Delete empty it", FocusBy::Click, IDC_LISTBOX1, none, none,
-         {{VK_CONTROL, 'A'}, {VK_DELETE}}, {}, false,
+        {"click the queue, Enter converts",
+         FocusBy::Click,
+         IDC_LISTBOX1,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         true,
+         IDC_LISTBOX1},
+        {"click the destination files, Enter converts",
+         FocusBy::Click,
+         IDC_FILELISTBOX2,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         true,
+         IDC_FILELISTBOX2},
+        {"Tab to the source files, Enter adds the file",
+         FocusBy::Tab,
+         IDC_FILELISTBOX1,
+         selectSourceA,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map", "a.map"},
+         false,
+         IDC_FILELISTBOX1},
+        {"click the queue, Ctrl+A and Delete empty it",
+         FocusBy::Click,
+         IDC_LISTBOX1,
+         none,
+         none,
+         {{VK_CONTROL, 'A'}, {VK_DELETE}},
+         {},
+         false,
          IDC_LISTBOX1},
         // The log: Escape closes nothing, Tab leaves it, Enter is a new line.
-        {"click the log, Escape", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_ESCAPE}},
-         {"a.map", "b.map", "c.map"}, false, IDC_MEMO3},
-        {"click the log, Tab", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_TAB}}, {"a.map", "b.map", "c.map"},
-         false, IDC_LISTBOX1},
-        {"click the log, Shift+Tab", FocusBy::Click, IDC_MEMO3, logLine, none, {{VK_SHIFT, VK_TAB}},
-         {"a.map", "b.map", "c.map"}, false, IDC_BUTTON2},
-        {"Tab to the log, Enter", FocusBy::Tab, IDC_MEMO3, logLine, none, {enter},
-         {"a.map", "b.map", "c.map"}, false, IDC_MEMO3},
+        {"click the log, Escape",
+         FocusBy::Click,
+         IDC_MEMO3,
+         logLine,
+         none,
+         {{VK_ESCAPE}},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_MEMO3},
+        {"click the log, Tab",
+         FocusBy::Click,
+         IDC_MEMO3,
+         logLine,
+         none,
+         {{VK_TAB}},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_LISTBOX1},
+        {"click the log, Shift+Tab",
+         FocusBy::Click,
+         IDC_MEMO3,
+         logLine,
+         none,
+         {{VK_SHIFT, VK_TAB}},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_BUTTON2},
+        {"Tab to the log, Enter",
+         FocusBy::Tab,
+         IDC_MEMO3,
+         logLine,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_MEMO3},
         // A click opens a drive selector's list, which takes Enter for itself.
-        {"click a drive selector, Enter picks from its list", FocusBy::Click, IDC_DRIVECOMBOBOX2, none, none,
-         {enter}, {"a.map", "b.map", "c.map"}, false, IDC_DRIVECOMBOBOX2},
-        {"click Remove, Escape", FocusBy::Click, IDC_BUTTON4, none, none, {{VK_ESCAPE}}, {"a.map", "b.map", "c.map"},
-         false, IDC_BUTTON4},
+        {"click a drive selector, Enter picks from its list",
+         FocusBy::Click,
+         IDC_DRIVECOMBOBOX2,
+         none,
+         none,
+         {enter},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_DRIVECOMBOBOX2},
+        {"click Remove, Escape",
+         FocusBy::Click,
+         IDC_BUTTON4,
+         none,
+         none,
+         {{VK_ESCAPE}},
+         {"a.map", "b.map", "c.map"},
+         false,
+         IDC_BUTTON4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1060,7 +1241,8 @@ TEST_F(WindowKeys, EachKeyActsOnTheFocusedControlAndNeverConvertsInItsPlace) {
             ADD_FAILURE() << "the control did not take the focus";
             continue;
         }
-        EXPECT_EQ(defaultButton(), isButton(c.control) ? c.control : IDC_BUTTON2) << "the default follows the focus";
+        EXPECT_EQ(defaultButton(), isButton(c.control) ? c.control : IDC_BUTTON2)
+            << "the default follows the focus";
         c.between();
         const std::string logBefore = text(IDC_MEMO3);
         for (const std::vector<WORD>& keys : c.keys)
@@ -1091,7 +1273,8 @@ TEST_F(WindowKeys, CtrlASelectsTheWholeLogAndEveryQueueRow) {
     clickOn(control(IDC_MEMO3));
     pressKeys({VK_CONTROL, 'A'});
     DWORD start = 1, end = 0;
-    SendMessageW(control(IDC_MEMO3), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    SendMessageW(control(IDC_MEMO3), EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                 reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, static_cast<DWORD>(GetWindowTextLengthW(control(IDC_MEMO3))));
     EXPECT_EQ(text(IDC_MEMO3), "one\r\ntwo\r\nthree") << "no character typed";

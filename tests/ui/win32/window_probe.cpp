@@ -29,7 +29,8 @@ int wmain(int argc, wchar_t* argv[]) {
     GetWindowThreadProcessId(window, &process);
     PostMessageW(window, WM_CLOSE, 0, 0);
     // The program ends with its window.
-    if (const qx::conversion::windows::UniqueHandle program(OpenProcess(SYNCHRONIZE, FALSE, process)); program) {
+    if (const qx::conversion::windows::UniqueHandle program(OpenProcess(SYNCHRONIZE, FALSE, process));
+        program) {
         const DWORD ended = WaitForSingleObject(program.get(), limit);
         if (ended != WAIT_OBJECT_0) {
             std::fputs("window_probe: the program did not end with its window\n", stderr);
