@@ -38,12 +38,7 @@ time_one() {  # command; prints microseconds
     echo $(( (end - start) / 1000 ))
 }
 
-declare -A times
-for ((i = 0; i < runs; i++)); do
-    for k in "${!names[@]}"; do
-        times[$k]+="$(time_one "${commands[$k]}") "
-    done
-done
+alternate_runs "$runs" time_one
 peer_median=$(printf '%s\n' ${times[1]} | median)
 echo "$count maps of $bytes bytes replacing older outputs, medians of $runs alternated runs:"
 for k in "${!names[@]}"; do
