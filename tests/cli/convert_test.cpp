@@ -26,21 +26,11 @@ TEST_F(ConvertTest, LadderExampleLosesItsDropFieldAndLogsTheWholeRun) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, textOf({
-                              "Starting conversion file(s).",
-                              "",
-                              "File opened to conversion: \"example.map\"",
-                              "Map bit before conversion: 20",
-                              "Map format: QX2.",
-                              "Map bit changed to QX1 format: 19",
-                              "Searching for ladders...",
-                              "position = 48",
-                              "Map converted to QX1 format successfully.",
-                              "File saved to: out" + kOutputSeparator + "example.map",
-                              "",
-                              "",
-                              doneRule(),
-                          }));
+    EXPECT_EQ(result.out,
+              textOf(joined({{"Starting conversion file(s).", ""},
+                             ladderExampleBlock("example.map", "out" + kOutputSeparator + "example.map"),
+                             {"", doneRule()}})));
+
     const Bytes output = folder.read("out/example.map");
     EXPECT_EQ(output.size(), 52u);
     EXPECT_EQ(output, ladderExampleConverted());
@@ -85,37 +75,19 @@ TEST_F(ConvertTest, SeveralFilesGoIntoANewNestedDirectoryInQueueOrder) {
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out,
-              textOf({
-                  "Starting conversion file(s).",
-                  "",
-                  "File opened to conversion: \"example.map\"",
-                  "Map bit before conversion: 20",
-                  "Map format: QX2.",
-                  "Map bit changed to QX1 format: 19",
-                  "Searching for ladders...",
-                  "position = 48",
-                  "Map converted to QX1 format successfully.",
-                  "File saved to: " + dest + kOutputSeparator + "example.map",
-                  "",
-                  "File opened to conversion: \"old.map\"",
-                  "Map bit before conversion: 19",
-                  "Map format: QX1.",
-                  "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, "
-                  "it could damage the map!",
-                  "Chose another map for conversion..",
-                  "",
-                  "File opened to conversion: \"plain.map\"",
-                  "Map bit before conversion: 20",
-                  "Map format: QX2.",
-                  "Map bit changed to QX1 format: 19",
-                  "Searching for ladders...",
-                  "Map converted to QX1 format successfully.",
-                  "File saved to: " + dest + kOutputSeparator + "plain.map",
-                  "",
-                  "",
-                  doneRule(),
-              }));
+    EXPECT_EQ(
+        result.out,
+        textOf(joined({
+            {"Starting conversion file(s).", ""},
+            ladderExampleBlock("example.map", dest + kOutputSeparator + "example.map"),
+            {"File opened to conversion: \"old.map\"", "Map bit before conversion: 19", "Map format: QX1.",
+             "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, "
+             "it could damage the map!",
+             "Chose another map for conversion..", "", "File opened to conversion: \"plain.map\"",
+             "Map bit before conversion: 20", "Map format: QX2.", "Map bit changed to QX1 format: 19",
+             "Searching for ladders...", "Map converted to QX1 format successfully.",
+             "File saved to: " + dest + kOutputSeparator + "plain.map", "", "", doneRule()},
+        })));
     EXPECT_EQ(folder.read("new/deeper/out/example.map"), ladderExampleConverted());
     EXPECT_EQ(folder.read("new/deeper/out/plain.map"), plainQx2MapConverted());
     EXPECT_EQ(

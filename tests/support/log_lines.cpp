@@ -11,6 +11,21 @@ std::string doneRule() {
     return rule;
 }
 
+std::vector<std::string> ladderExampleBlock(const std::string& name, const std::string& savedPath) {
+    return {
+        "File opened to conversion: \"" + name + "\"", "Map bit before conversion: 20", "Map format: QX2.",
+        "Map bit changed to QX1 format: 19",           "Searching for ladders...",      "position = 48",
+        "Map converted to QX1 format successfully.",   "File saved to: " + savedPath,   "",
+    };
+}
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> lines;
+    for (const auto& part : parts)
+        lines.insert(lines.end(), part.begin(), part.end());
+    return lines;
+}
+
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,13 @@ inline const std::string kOutputSeparator(1, conversion::kPathSeparator);
 std::string hyphens(std::size_t count);
 // The run's last line: 86 hyphens, "   DONE   ", 86 hyphens.
 std::string doneRule();
+
+// The block the log gives a QX2 map with one ladder at offset 48 (the
+// ladder example), from its opening line to the empty line after it.
+std::vector<std::string> ladderExampleBlock(const std::string& name, const std::string& savedPath);
+
+// The lines of the parts, one part after the other.
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts);
 
 // Splits a text into its lines; a final line break ends the last line.
 std::vector<std::string> linesOf(const std::string& text);

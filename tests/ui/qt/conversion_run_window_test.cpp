@@ -45,10 +45,7 @@ const QString kDoneRule = QString::fromStdString(doneRule());
 const QString kHyphenRule = QString::fromStdString(hyphens(127));
 
 QStringList convertedBlock(const QString& name, const QString& savedPath) {
-    return {
-        "File opened to conversion: \"" + name + "\"", "Map bit before conversion: 20", "Map format: QX2.",
-        "Map bit changed to QX1 format: 19",           "Searching for ladders...",      "position = 48",
-        "Map converted to QX1 format successfully.",   "File saved to: " + savedPath,   ""};
+    return qtLines(ladderExampleBlock(name.toStdString(), savedPath.toStdString()));
 }
 
 bool temporaryFileLeft(const WindowFixture& window) {

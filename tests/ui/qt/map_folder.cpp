@@ -33,6 +33,14 @@ QByteArray qtBytes(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
+QStringList qtLines(const std::vector<std::string>& lines) {
+    QStringList qt;
+    qt.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        qt << QString::fromStdString(line);
+    return qt;
+}
+
 QString qtTempFileName() { return QString::fromLatin1(conversion::kTempFileName); }
 
 }  // namespace qx::testing

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
 
 #include "tests/support/bytes.h"
 #include "tests/support/scratch_directory.h"
@@ -31,6 +35,8 @@ private:
 };
 
 QByteArray qtBytes(const Bytes& bytes);
+
+QStringList qtLines(const std::vector<std::string>& lines);
 
 // The core's temporary file name.
 QString qtTempFileName();

@@ -23,19 +23,8 @@ namespace {
 const QString kDoneRule = QString::fromStdString(doneRule());
 
 QStringList runLog(const QString& savedPath) {
-    return {"Starting conversion file(s).",
-            "",
-            "File opened to conversion: \"level.map\"",
-            "Map bit before conversion: 20",
-            "Map format: QX2.",
-            "Map bit changed to QX1 format: 19",
-            "Searching for ladders...",
-            "position = 48",
-            "Map converted to QX1 format successfully.",
-            "File saved to: " + savedPath,
-            "",
-            "",
-            kDoneRule};
+    return QStringList{"Starting conversion file(s).", ""} +
+           qtLines(ladderExampleBlock("level.map", savedPath.toStdString())) + QStringList{"", kDoneRule};
 }
 
 QStringList namesIn(const QString& directory) {
