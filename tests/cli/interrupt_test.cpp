@@ -41,25 +41,9 @@ TEST_P(InterruptTest, CancelsTheMapBeingConvertedAndTheRestOfTheQueue) {
     EXPECT_EQ(result.err, "");
 
     const std::vector<std::string> lines = linesOf(result.out);
-    const std::vector<std::string> opening{
-        "Starting conversion file(s).",
-        "",
-        "File opened to conversion: \"big.map\"",
-        "Map bit before conversion: 20",
-        "Map format: QX2.",
-        "Map bit changed to QX1 format: 19",
-        "Searching for ladders...",
-    };
-    const std::vector<std::string> closing{
-        "",
-        hyphens(127),
-        " File processing is breaking by user. The file \"big.map\" was not converted.",
-        hyphens(127),
-        " >>> Operation cancelled by user... <<<",
-        " ",
-        "",
-        doneRule(),
-    };
+    const std::vector<std::string> opening =
+        joined({{"Starting conversion file(s).", ""}, qx2MapOpening("big.map")});
+    const std::vector<std::string> closing = joined({cancelledMapLines("big.map"), {doneRule()}});
     ASSERT_GT(lines.size(), opening.size() + closing.size()) << result.out;
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + opening.size()), opening);
     EXPECT_EQ(std::vector<std::string>(lines.end() - closing.size(), lines.end()), closing);

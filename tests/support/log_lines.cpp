@@ -11,12 +11,25 @@ std::string doneRule() {
     return rule;
 }
 
+std::vector<std::string> qx2MapOpening(const std::string& name) {
+    return {"File opened to conversion: \"" + name + "\"", "Map bit before conversion: 20",
+            "Map format: QX2.", "Map bit changed to QX1 format: 19", "Searching for ladders..."};
+}
+
+std::vector<std::string> cancelledMapLines(const std::string& name) {
+    return {"",
+            hyphens(127),
+            " File processing is breaking by user. The file \"" + name + "\" was not converted.",
+            hyphens(127),
+            " >>> Operation cancelled by user... <<<",
+            " ",
+            ""};
+}
+
 std::vector<std::string> ladderExampleBlock(const std::string& name, const std::string& savedPath) {
-    return {
-        "File opened to conversion: \"" + name + "\"", "Map bit before conversion: 20", "Map format: QX2.",
-        "Map bit changed to QX1 format: 19",           "Searching for ladders...",      "position = 48",
-        "Map converted to QX1 format successfully.",   "File saved to: " + savedPath,   "",
-    };
+    return joined(
+        {qx2MapOpening(name),
+         {"position = 48", "Map converted to QX1 format successfully.", "File saved to: " + savedPath, ""}});
 }
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {

@@ -18,6 +18,13 @@ std::string hyphens(std::size_t count);
 // The run's last line: 86 hyphens, "   DONE   ", 86 hyphens.
 std::string doneRule();
 
+// The lines a QX2 map's block opens with, up to the search for ladders.
+std::vector<std::string> qx2MapOpening(const std::string& name);
+// What the log shows when the user cancels the run during the map `name`,
+// from the empty line after its last position to the empty line before the
+// closing rule.
+std::vector<std::string> cancelledMapLines(const std::string& name);
+
 // The block the log gives a QX2 map with one ladder at offset 48 (the
 // ladder example), from its opening line to the empty line after it.
 std::vector<std::string> ladderExampleBlock(const std::string& name, const std::string& savedPath);

@@ -42,7 +42,6 @@ const QString kTemp = qtTempFileName();
 constexpr int kLargeMapSize = 4 * 1024 * 1024;
 
 const QString kDoneRule = QString::fromStdString(doneRule());
-const QString kHyphenRule = QString::fromStdString(hyphens(127));
 
 QStringList convertedBlock(const QString& name, const QString& savedPath) {
     return qtLines(ladderExampleBlock(name.toStdString(), savedPath.toStdString()));
@@ -243,22 +242,10 @@ void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
     window.control<QPushButton>("Button5")->click();
     QVERIFY(window.waitForRunEnd());
 
-    const QStringList expected{"Starting conversion file(s).",
-                               "",
-                               "File opened to conversion: \"big.map\"",
-                               "Map bit before conversion: 20",
-                               "Map format: QX2.",
-                               "Map bit changed to QX1 format: 19",
-                               "Searching for ladders...",
-                               "",
-                               kHyphenRule,
-                               " File processing is breaking by user. The file \"big.map\" was not "
-                               "converted.",
-                               kHyphenRule,
-                               " >>> Operation cancelled by user... <<<",
-                               " ",
-                               "",
-                               kDoneRule};
+    const QStringList expected = qtLines(joined({{"Starting conversion file(s).", ""},
+                                                 qx2MapOpening("big.map"),
+                                                 cancelledMapLines("big.map"),
+                                                 {doneRule()}}));
     QCOMPARE(window.logLines(), expected);
     QCOMPARE(window.control<QProgressBar>("ProgressBar2")->value(), 2);
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing all files finished."));

@@ -925,22 +925,10 @@ TEST_F(MainWindow, CancelInTheMiddleOfAMapKeepsItAndTheRestOut) {
 
     click(IDC_BUTTON5);
     ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
-    const std::string rule = hyphens(127);
-    const Lines expected{"Starting conversion file(s).",
-                         "",
-                         "File opened to conversion: \"big.map\"",
-                         "Map bit before conversion: 20",
-                         "Map format: QX2.",
-                         "Map bit changed to QX1 format: 19",
-                         "Searching for ladders...",
-                         "",
-                         rule,
-                         " File processing is breaking by user. The file \"big.map\" was not converted.",
-                         rule,
-                         " >>> Operation cancelled by user... <<<",
-                         " ",
-                         "",
-                         doneRule()};
+    const Lines expected = joined({{"Starting conversion file(s).", ""},
+                                   qx2MapOpening("big.map"),
+                                   cancelledMapLines("big.map"),
+                                   {doneRule()}});
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
     EXPECT_FALSE(scratch.exists("out/big.map"));
     EXPECT_FALSE(scratch.exists("out/z.map"));
