@@ -1,12 +1,13 @@
 // Is the copier thread of the program's temporary file worth having? One
 // map converted into a fresh file three ways, alternated, in one process:
-//   thread     the program's own temporary file: unchanged spans copied
-//              inside the kernel by its copier thread while the pass scans on
-//   same       the same pass, each span copied with copy_file_range on the
-//              pass's own thread before it scans on
+//   thread     the program's temporary file with its copier thread: unchanged
+//              spans copied inside the kernel while the pass scans on
+//   same       the same temporary file with every span copied with
+//              copy_file_range on the pass's own thread before it scans on
 //   copy       no pass: the whole map with copy_file_range, as cp copies
-// Prints the median of each in milliseconds and its ratio to copy.
-//   copier_bench MAP DIRECTORY [RUNS]   (bash bench/copier.sh runs it on a 256 MiB map)
+// Prints the median of each in milliseconds and its ratio to copy. The
+// program itself takes the thread from a map length on (posix_file_system.cpp).
+//   copier_bench MAP DIRECTORY [RUNS]   (bash bench/copier.sh runs it on maps of several sizes)
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,10 +16,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "conversion/file_system.h"
+#include "conversion/internal/posix_file_system.h"
 #include "bench/quiet_pass_host.h"
 #include "conversion/stream_pass.h"
 
@@ -37,29 +40,6 @@ void copyRange(int in, int out, qx::conversion::Offset offset, qx::conversion::O
         length -= static_cast<qx::conversion::Offset>(n);
     }
 }
-
-// A plain new file whose spans are copied on the caller's thread.
-class SameThreadCopies final : public qx::conversion::OutputFile {
-public:
-    explicit SameThreadCopies(const std::string& path)
-        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {}
-    void write(std::span<const std::uint8_t> bytes) override {
-        if (::write(fd_, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
-            std::exit(1);
-    }
-    bool canCopyFrom(const qx::conversion::InputFile& source) const override {
-        return source.nativeHandle() >= 0;
-    }
-    bool copyFrom(qx::conversion::InputFile& source, qx::conversion::Offset offset,
-                  qx::conversion::Offset length) override {
-        copyRange(source.nativeHandle(), fd_, offset, length);
-        return true;
-    }
-    void close() override { ::close(fd_); }
-
-private:
-    int fd_;
-};
 
 double millisecondsOf(const std::function<void()>& work) {
     const auto start = Clock::now();
@@ -83,23 +63,21 @@ int main(int argc, char** argv) {
     const std::string directory = argv[2];
     const int runs = argc > 3 ? std::atoi(argv[3]) : 11;
     const std::string target = directory + "/out.map";
-    qx::conversion::FileSystem& fs = qx::conversion::systemFileSystem();
     qx::bench::QuietHost host(false);
-
-    const auto thread = [&] {
-        const auto source = fs.openRead(map);
-        const auto file = fs.createPrivateTemporary(directory, target);
-        (void)qx::conversion::convertStream(*source, *file, host);
-        file->close();
-        file->applyRights(source->rights(), qx::conversion::RightsUse::NewFile);
-        file->moveTo(target, false);
+    const auto convertWith = [&](qx::conversion::CopierUse copier) {
+        const std::shared_ptr<qx::conversion::FileSystem> fs =
+            qx::conversion::makePosixFileSystem(true, copier);
+        return [&, fs] {
+            const auto source = fs->openRead(map);
+            const auto file = fs->createPrivateTemporary(directory, target);
+            (void)qx::conversion::convertStream(*source, *file, host);
+            file->close();
+            file->applyRights(source->rights(), qx::conversion::RightsUse::NewFile);
+            file->moveTo(target, false);
+        };
     };
-    const auto same = [&] {
-        const auto source = fs.openRead(map);
-        SameThreadCopies file(target);
-        (void)qx::conversion::convertStream(*source, file, host);
-        file.close();
-    };
+    const auto thread = convertWith(qx::conversion::CopierUse::Always);
+    const auto same = convertWith(qx::conversion::CopierUse::Never);
     const auto copy = [&] {
         const int in = ::open(map.c_str(), O_RDONLY | O_CLOEXEC);
         const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

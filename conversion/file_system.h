@@ -95,6 +95,11 @@ public:
     // once and otherwise writes.
     virtual bool canCopyFrom(const InputFile& /*source*/) const { return false; }
 
+    // Says that spans of this source are about to come to copyFrom, so that
+    // the implementation can get ready for them (start a thread) while the
+    // caller reads the first ones.
+    virtual void expectCopiesFrom(const InputFile& /*source*/) {}
+
     // Finishes every pending write; nothing is written after it. Throws on
     // failure.
     virtual void close() = 0;

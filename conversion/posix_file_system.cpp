@@ -219,9 +219,10 @@ FileClock::time_point lastChangeOf(const struct stat& st) {
     return std::max(at(st.st_mtim), at(st.st_ctim));
 }
 
-// Writes sequentially. Spans handed to copyFrom are copied inside the kernel
-// by a background thread, so that the caller can scan the next bytes while
-// the kernel copies the last ones; a write waits for the copies before it.
+// Writes sequentially. Spans handed to copyFrom are copied inside the kernel,
+// for a long map by a background thread, so that the caller can scan the next
+// bytes while the kernel copies the last ones; a write waits for the copies
+// before it. A short map's spans are copied at once on the caller's thread.
 class PosixTemporaryFile final : public TemporaryFile {
 public:
     enum class Kind {
@@ -232,12 +233,13 @@ public:
 
     // A named file comes with the identity its maker found under the name.
     PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath,
-                       std::optional<FileIdentity> identity)
+                       std::optional<FileIdentity> identity, CopierUse copier)
         : fd_(std::move(fd)),
           kind_(kind),
           path_(std::move(path)),
           namePath_(std::move(namePath)),
-          identity_(identity) {}
+          identity_(identity),
+          copierUse_(copier) {}
 
     ~PosixTemporaryFile() override {
         stopCopier(true);
@@ -253,13 +255,26 @@ public:
 
     bool canCopyFrom(const InputFile& source) const override { return source.nativeHandle() >= 0; }
 
+    // A thread takes a while to start; a map long enough for the copier to
+    // matter gets it before the caller reads its first window.
+    void expectCopiesFrom(const InputFile& source) override {
+        if (canCopyFrom(source) && copiesOnThread(source)) {
+            std::lock_guard lock(mutex_);
+            startCopierLocked();
+        }
+    }
+
     bool copyFrom(InputFile& source, Offset offset, Offset length) override {
         if (!canCopyFrom(source))
             return false;
+        if (!copiesOnThread(source)) {
+            drain();
+            copy(source.nativeHandle(), offset, length);
+            return true;
+        }
         std::unique_lock lock(mutex_);
         rethrowLocked();
-        if (!copier_.joinable())
-            copier_ = std::thread([this] { copierLoop(); });
+        startCopierLocked();
         changed_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes || failure_; });
         rethrowLocked();
         auto in = descriptorFor(source);
@@ -268,14 +283,14 @@ public:
         // copier takes fewer, longer copies and is woken less often.
         if (!jobs_.empty()) {
             Job& last = jobs_.back();
-            if (last.in == in && last.offset + last.length == offset &&
-                last.length + length <= kMaxJobBytes) {
+            if (last.in == in && last.offset + last.length == offset) {
                 last.length += length;
+                wakeCopierLocked();
                 return true;
             }
         }
         jobs_.push_back({std::move(in), offset, length});
-        changed_.notify_all();
+        wakeCopierLocked();
         return true;
     }
 
@@ -390,6 +405,22 @@ private:
             throwSystem(op::kPlace, target);
     }
 
+    // Below this size a map's copies run on the caller's thread: starting and
+    // waking a thread costs more than the overlap wins (bench/copier.sh).
+    static constexpr Offset kCopierFromBytes = 8 * 1024 * 1024;
+
+    bool copiesOnThread(const InputFile& source) const {
+        switch (copierUse_) {
+            case CopierUse::Always:
+                return true;
+            case CopierUse::Never:
+                return false;
+            case CopierUse::LongMaps:
+                break;
+        }
+        return source.size() >= kCopierFromBytes;
+    }
+
     // The copies' own descriptor of a source, shared by all its spans.
     using SourceCopy = std::shared_ptr<const UniqueDescriptor>;
 
@@ -399,11 +430,17 @@ private:
         Offset length;
     };
 
-    // How far the copies may run behind the caller.
-    static constexpr Offset kMaxQueuedBytes = 8 * 1024 * 1024;
-    // The longest copy spans are joined into: a few of them fill the queue,
-    // so that the caller scans on while the copier works through it.
-    static constexpr Offset kMaxJobBytes = kMaxQueuedBytes / 4;
+    // How far the copies may run behind the caller. The scan is faster than
+    // the kernel's copy, so the queue runs full: the lag is what lets spans
+    // join into long copies, and what a cancelled run drops unread.
+    static constexpr Offset kMaxQueuedBytes = 64 * 1024 * 1024;
+    // The most one copy call takes off the queue: calls of a few MiB cost
+    // the kernel more, most of all once the writeback of dirty pages holds
+    // writers back; a discarded file waits for one call at most.
+    static constexpr Offset kMaxCallBytes = 16 * 1024 * 1024;
+    // The least the copier waits for before it starts a call, unless someone
+    // waits for the copies.
+    static constexpr Offset kMinCallBytes = 1024 * 1024;
 
     // The copy may run after the caller has closed the source: it reads
     // through a descriptor of its own, taken once for all spans of one file
@@ -421,6 +458,11 @@ private:
         return copy;
     }
 
+    void startCopierLocked() {
+        if (!copier_.joinable())
+            copier_ = std::thread([this] { copierLoop(); });
+    }
+
     void rethrowLocked() {
         if (failure_)
             std::rethrow_exception(failure_);
@@ -428,8 +470,24 @@ private:
 
     void drain() {
         std::unique_lock lock(mutex_);
+        draining_ = true;
+        changed_.notify_all();
         changed_.wait(lock, [this] { return (jobs_.empty() && !busy_) || failure_; });
+        draining_ = false;
         rethrowLocked();
+    }
+
+    // Whether the copier has a call's worth to do: a long one, or whatever
+    // is left once someone waits for the copies.
+    bool copierHasWorkLocked() const {
+        return !jobs_.empty() && (queuedBytes_ >= kMinCallBytes || draining_ || stopping_);
+    }
+
+    // Every wake of a sleeping thread costs a switch: the copier is woken
+    // only once it has a long call's worth, not for each span.
+    void wakeCopierLocked() {
+        if (copierHasWorkLocked())
+            changed_.notify_all();
     }
 
     // Ends the copier thread once it has done its queue, or at once with
@@ -456,16 +514,22 @@ private:
     void copierLoop() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+            changed_.wait(lock, [this] { return copierHasWorkLocked() || (stopping_ && jobs_.empty()); });
             if (jobs_.empty())
                 return;
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
+            // A slice off the front job: what is left of it stays queued,
+            // and spans that go on from it still join it.
+            Job& front = jobs_.front();
+            Job job{front.in, front.offset, std::min(front.length, kMaxCallBytes)};
+            front.offset += job.length;
+            front.length -= job.length;
+            if (front.length == 0)
+                jobs_.pop_front();
             busy_ = true;
             lock.unlock();
             std::exception_ptr failure;
             try {
-                copy(job);
+                copy(job.in->get(), job.offset, job.length);
             } catch (...) {
                 failure = std::current_exception();
             }
@@ -481,12 +545,12 @@ private:
         }
     }
 
-    void copy(const Job& job) {
-        off_t from = static_cast<off_t>(job.offset);
-        Offset left = job.length;
+    void copy(int in, Offset offset, Offset length) {
+        off_t from = static_cast<off_t>(offset);
+        Offset left = length;
         while (left > 0 && kernelCopy_) {
             const std::size_t chunk = static_cast<std::size_t>(std::min<Offset>(left, 1 << 30));
-            const ssize_t n = ::copy_file_range(job.in->get(), &from, fd_.get(), nullptr, chunk, 0);
+            const ssize_t n = ::copy_file_range(in, &from, fd_.get(), nullptr, chunk, 0);
             if (n > 0) {
                 left -= static_cast<Offset>(n);
                 continue;
@@ -501,7 +565,7 @@ private:
             else
                 throwSystem(op::kWriteTemporary, path_);
         }
-        copyThroughMemory(job.in->get(), static_cast<Offset>(from), left);
+        copyThroughMemory(in, static_cast<Offset>(from), left);
     }
 
     void copyThroughMemory(int in, Offset from, Offset left) {
@@ -527,6 +591,7 @@ private:
     std::string path_;      // what errors name
     std::string namePath_;  // the file's own name, when it has one
     std::optional<FileIdentity> identity_;
+    const CopierUse copierUse_;
     std::atomic<bool> kernelCopy_{true};
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -535,6 +600,7 @@ private:
     std::optional<FileIdentity> sourceCopyOf_;
     Offset queuedBytes_ = 0;
     bool busy_ = false;
+    bool draining_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;
     std::thread copier_;
@@ -543,8 +609,8 @@ private:
 class PosixFileSystem final : public FileSystem {
 public:
     // An unnamed file is given its name through /proc, which must be there.
-    explicit PosixFileSystem(bool unnamedTemporaries)
-        : unnamedTemporaries_(unnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0) {}
+    PosixFileSystem(bool unnamedTemporaries, CopierUse copier)
+        : unnamedTemporaries_(unnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0), copier_(copier) {}
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Non-blocking, so that a FIFO under a map's name cannot hang the run.
@@ -572,7 +638,7 @@ public:
                 ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
             if (fd) {
                 return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Unnamed,
-                                                            forPath, std::string(), std::nullopt);
+                                                            forPath, std::string(), std::nullopt, copier_);
             }
             // Old kernels and some file systems have no unnamed files.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -671,8 +737,9 @@ private:
             // A sweep of stale names may have taken it between the two calls.
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 &&
                 nameRefersTo(name, identityOf(st)))
-                return std::make_unique<PosixTemporaryFile>(
-                    std::move(fd), PosixTemporaryFile::Kind::PrivateName, forPath, name, identityOf(st));
+                return std::make_unique<PosixTemporaryFile>(std::move(fd),
+                                                            PosixTemporaryFile::Kind::PrivateName, forPath,
+                                                            name, identityOf(st), copier_);
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -723,10 +790,11 @@ private:
         if (::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
         return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path,
-                                                    path, identityOf(st));
+                                                    path, identityOf(st), copier_);
     }
 
     bool unnamedTemporaries_;
+    CopierUse copier_;
 };
 
 }  // namespace
@@ -767,12 +835,12 @@ void removeStalePrivateNames(const std::string& directory, FileClock::time_point
     }
 }
 
-std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries) {
-    return std::make_unique<PosixFileSystem>(unnamedTemporaries);
+std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries, CopierUse copier) {
+    return std::make_unique<PosixFileSystem>(unnamedTemporaries, copier);
 }
 
 FileSystem& systemFileSystem() {
-    static PosixFileSystem fileSystem(true);
+    static PosixFileSystem fileSystem(true, CopierUse::LongMaps);
     return fileSystem;
 }
 

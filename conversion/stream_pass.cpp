@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "conversion/io_error.h"
@@ -39,6 +40,8 @@ public:
         // The buffer never holds more than the source's bytes: a small map
         // needs no large allocation.
         buffer_.reserve(static_cast<std::size_t>(std::min<Offset>(capacity_, source.size())));
+        if (directCopies_)
+            output.expectCopiesFrom(source);
     }
 
     // Emits the unchanged source bytes up to `end`; they lie in `window`,
@@ -47,10 +50,14 @@ public:
         const Offset length = end - spanStart_;
         if (length == 0)
             return;
-        if (directCopies_ && length >= tuning_.directCopyThreshold) {
+        // A short span that goes on from the last copy joins that copy: a
+        // window's or a checkpoint's end splits one unchanged run, and a
+        // write in between would wait for the copies.
+        if (directCopies_ && (length >= tuning_.directCopyThreshold || copiedUpTo_ == spanStart_)) {
             flush();
             if (output_.copyFrom(source_, spanStart_, length)) {
                 spanStart_ = end;
+                copiedUpTo_ = end;
                 return;
             }
         }
@@ -91,6 +98,9 @@ private:
     std::size_t capacity_;
     std::vector<std::uint8_t> buffer_;
     Offset spanStart_ = 0;
+    // Where the last copy ended, while nothing has been copied: never a
+    // span's start.
+    Offset copiedUpTo_ = std::numeric_limits<Offset>::max();
 };
 
 // One forward pass. Steps whose byte is not 02 copy one byte and do nothing

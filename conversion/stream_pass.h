@@ -50,7 +50,7 @@ enum class PassResult { Complete, Cancelled };
 
 struct PassTuning {
     // Bytes read from the source per window.
-    std::size_t windowSize = 1024 * 1024;
+    std::size_t windowSize = 256 * 1024;
     // Source bytes between two looks at the cancel request and the gauge.
     Offset checkpointInterval = 1024 * 1024;
     // Unchanged spans at least this long are copied by the file system

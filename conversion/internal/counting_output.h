@@ -27,6 +27,10 @@ public:
     bool canCopyFrom(const InputFile& source) const override {
         return !target_ || target_->canCopyFrom(source);
     }
+    void expectCopiesFrom(const InputFile& source) override {
+        if (target_)
+            target_->expectCopiesFrom(source);
+    }
     void close() override {
         if (target_)
             target_->close();

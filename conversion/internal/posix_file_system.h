@@ -6,9 +6,19 @@
 
 namespace qx::conversion {
 
+// Which copies of unchanged spans a temporary file hands to its copier thread;
+// the others run on the caller's thread.
+enum class CopierUse {
+    LongMaps,  // those of a map long enough for the thread to pay
+    Always,
+    Never,
+};
+
 // The POSIX file system. Without `unnamedTemporaries` private temporary files
 // get locked names of their own from the start, as on file systems that
-// refuse unnamed files; systemFileSystem() uses unnamed ones where it can.
-std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries);
+// refuse unnamed files; systemFileSystem() uses unnamed ones where it can,
+// and the copier for long maps.
+std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries,
+                                                CopierUse copier = CopierUse::LongMaps);
 
 }  // namespace qx::conversion

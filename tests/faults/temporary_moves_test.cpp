@@ -77,7 +77,8 @@ TEST_P(TemporaryEnds, LeaveNoDescriptorOpen) {
     constexpr std::size_t kSpan = 1024 * 1024;
     const std::string map = dir.write("map.map", Bytes(5 * kSpan, 0x55));
     const std::string target = dir / "out.map";
-    const auto fs = conversion::makePosixFileSystem(row.unnamedFiles);
+    // Copies queue only on the copier thread.
+    const auto fs = conversion::makePosixFileSystem(row.unnamedFiles, conversion::CopierUse::Always);
     const auto source = fs->openRead(map);
     const auto openBefore = openDescriptors();
     {

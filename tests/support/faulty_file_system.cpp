@@ -125,6 +125,10 @@ public:
         return real_->canCopyFrom(unwrap(source));
     }
 
+    void expectCopiesFrom(const conversion::InputFile& source) override {
+        real_->expectCopiesFrom(unwrap(source));
+    }
+
     bool copyFrom(conversion::InputFile& source, conversion::Offset offset,
                   conversion::Offset length) override {
         conversion::InputFile& realSource = unwrap(source);
