@@ -317,6 +317,17 @@ public:
             throw IoError::system(e, op::kPlace, target);
     }
 
+    bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
+        if (kind_ != Kind::Unnamed)
+            return false;
+        applyRights(rights, RightsUse::NewFile);
+        if (::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+            return false;
+        if (const int e = fd_.close(); e != 0)
+            throw IoError::system(e, op::kPlace, target);
+        return true;
+    }
+
     void discard() noexcept override {
         if (!fd_)
             return;
@@ -339,8 +350,11 @@ private:
     // private name only for the moment between its link and the rename that
     // puts it over the target (a link cannot replace a file, a rename can):
     // a run killed at any other moment leaves no trace of it.
+    // The name through which an unnamed file is linked.
+    std::string procPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+
     void moveUnnamedTo(const std::string& target, bool flushFirst) {
-        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_.get());
+        const std::string procPath = this->procPath();
         if (!flushFirst) {
             if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 return;
