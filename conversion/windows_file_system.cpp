@@ -196,6 +196,20 @@ public:
             throw lastError(op::kPlace, target);
     }
 
+    bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
+        applyRights(rights, RightsUse::NewFile);
+        if (deleteOnClose_ && !setDeleteOnClose(handle_.get(), false))
+            return false;
+        if (!setAttributes(handle_.get(), FILE_ATTRIBUTE_NORMAL) || !renameOver(target, false)) {
+            if (deleteOnClose_)
+                setDeleteOnClose(handle_.get(), true);
+            return false;
+        }
+        if (!handle_.close())
+            throw lastError(op::kPlace, target);
+        return true;
+    }
+
     void discard() noexcept override {
         if (!handle_)
             return;
@@ -219,7 +233,7 @@ private:
             if (!SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL))
                 return false;
         }
-        if (renameOver(target))
+        if (renameOver(target, true))
             return true;
         const DWORD code = GetLastError();
         if (readOnly)
@@ -228,13 +242,14 @@ private:
         return false;
     }
 
-    // Renames the open file over `target` in one step: the handle stays the
-    // only one on it, so nobody can take the file between closing and moving.
-    bool renameOver(const std::string& target) {
+    // Renames the open file to `target` (over a file there, when `replace`)
+    // in one step: the handle stays the only one on it, so nobody can take
+    // the file between closing and moving.
+    bool renameOver(const std::string& target, bool replace) {
         const std::wstring wide = windows::absoluteWindowsPath(target);
         std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
         auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        rename->ReplaceIfExists = TRUE;
+        rename->ReplaceIfExists = replace ? TRUE : FALSE;
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
         std::copy(wide.begin(), wide.end(), rename->FileName);
