@@ -15,6 +15,7 @@
 #include "conversion/io_error.h"
 #include "conversion/internal/windows_backups.h"
 #include "conversion/internal/private_names.h"
+#include "conversion/internal/view_buffer.h"
 #include "conversion/internal/windows_errors.h"
 #include "unicode/utf16_text.h"
 #include "conversion/windows_handle.h"
@@ -79,20 +80,22 @@ public:
     }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        if (offset >= size_)
-            return {};
-        length = static_cast<std::size_t>(std::min<Offset>(length, size_ - offset));
-        if (buffer_.size() < length)
-            buffer_.resize(length);
+        return buffer_.view(
+            offset, length, size_,
+            [this](std::uint8_t* into, Offset from, std::size_t count) { return readAt(into, from, count); });
+    }
+
+private:
+    std::size_t readAt(std::uint8_t* into, Offset from, std::size_t count) {
         std::size_t got = 0;
-        while (got < length) {
+        while (got < count) {
             OVERLAPPED at{};
-            const Offset position = offset + got;
+            const Offset position = from + got;
             at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
             at.OffsetHigh = static_cast<DWORD>(position >> 32);
             DWORD n = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
-            if (!ReadFile(handle_.get(), buffer_.data() + got, chunk, &n, &at)) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+            if (!ReadFile(handle_.get(), into + got, chunk, &n, &at)) {
                 if (GetLastError() == ERROR_HANDLE_EOF)
                     break;
                 throw lastError(op::kReadMap, path_);
@@ -101,15 +104,14 @@ public:
                 break;
             got += n;
         }
-        return {buffer_.data(), got};
+        return got;
     }
 
-private:
     UniqueHandle handle_;
     Offset size_;
     std::string path_;
     FileStamp opening_;
-    std::vector<std::uint8_t> buffer_;
+    ViewBuffer buffer_;
 };
 
 // Marks an open file to be deleted when its last handle closes, or takes
