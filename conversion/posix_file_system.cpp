@@ -288,10 +288,16 @@ public:
     }
 
     bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
-        if (kind_ != Kind::Unnamed)
+        if (kind_ != Kind::Unnamed && (!identity_ || !nameRefersTo(namePath_, *identity_)))
             return false;
         applyRights(rights, RightsUse::NewFile);
-        if (::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        // A named file is renamed only where no file stands; file systems
+        // that cannot promise that refuse, and take moveTo's way.
+        const int moved =
+            kind_ == Kind::Unnamed
+                ? ::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW)
+                : ::renameat2(AT_FDCWD, namePath_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved != 0)
             return false;
         if (const int e = fd_.close(); e != 0)
             throw IoError::system(e, op::kPlace, target);
