@@ -1,7 +1,9 @@
 // Spans of a source handed to a temporary file's copyFrom, between writes of
 // its own bytes, come out whole and in their order: joined into one long copy
 // while they wait for the copier thread, cut into several calls when that is
-// longer than one call takes, or copied at once on the caller's thread.
+// longer than one call takes, or copied at once on the caller's thread. The
+// POSIX temporary file's copies: ThreadSanitizer runs these with the core.
+#ifndef _WIN32
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,3 +82,4 @@ INSTANTIATE_TEST_SUITE_P(Copiers, TemporaryCopies,
 
 }  // namespace
 }  // namespace qx::testing
+#endif
