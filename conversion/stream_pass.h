@@ -49,7 +49,9 @@ public:
 enum class PassResult { Complete, Cancelled };
 
 struct PassTuning {
-    // Bytes read from the source per window.
+    // Bytes read from the source per window: few enough that the first
+    // window's new buffer costs little before the first copy can start, and
+    // that the bytes read stay in the processor's cache for the scan.
     std::size_t windowSize = 256 * 1024;
     // Source bytes between two looks at the cancel request and the gauge.
     Offset checkpointInterval = 1024 * 1024;
