@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -87,8 +88,16 @@ TForm1::TForm1(QWidget* parent)
       presentError_(qx::qt::showErrorBox),
       // A queued call by name carries nothing made on the worker's side.
       form_(static_cast<qx::form::FormView&>(*this),
-            [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); }) {
+            [this] { QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection); }) {
     ui->setupUi(this);
+    // The run's turns come from a timer, not straight from the queued call:
+    // Qt serves a posted event that a posted event posts in the same pass,
+    // so turns that asked for turns would follow one another with nothing
+    // between, and the window's own timers would wait for the whole run.
+    runTurn_ = new QTimer(this);
+    runTurn_->setSingleShot(true);
+    runTurn_->setInterval(0);
+    connect(runTurn_, &QTimer::timeout, this, &TForm1::serveRunReports);
     form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -466,6 +475,10 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
     QString joined;
+    std::size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size() + 1;
+    joined.reserve(static_cast<qsizetype>(bytes));  // a few more than the text needs, once
     for (const std::string& line : lines) {
         joined += shownText(line);
         joined += QLatin1Char('\n');
@@ -473,11 +486,17 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     joined.chop(1);
     QTextCursor cursor(ui->Memo3->document());
     cursor.movePosition(QTextCursor::End);
+    // One edit for the whole slice, so that the document and its layout
+    // hear of it once: a slice made in two edits (its first block, then its
+    // text) costs a fifth more, and a long run of them stood the window
+    // still for a fifth of a second once in a while.
+    cursor.beginEditBlock();
     // The first line goes into the empty document's only block; each further
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
     cursor.insertText(joined);
+    cursor.endEditBlock();
     logHasLines_ = true;
     logFollower_->linesAppended();
 }

@@ -26,6 +26,7 @@
 
 class QDropEvent;
 class QPushButton;
+class QTimer;
 class QUrl;
 namespace qx::qt {
 class LogFollower;
@@ -121,6 +122,7 @@ private:
     bool firstShown_ = false;
     bool logHasLines_ = true;                     // the design text "Memo3" is a line
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
+    QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
 
     ErrorPresenter presentError_;
