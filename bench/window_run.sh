@@ -32,11 +32,11 @@ time_one() {  # command; prints microseconds
     rm -rf "$work/out" && mkdir "$work/out"
     sync
     start=$(now_ns)
-    if [[ $1 == *window_bench* ]]; then
-        out=$($1 "$source_dir" "$work/out" 2>/dev/null)
-    else
+    if [ "$1" = "${commands[0]}" ]; then
         $1 "$work/out" "$source_dir"/*.map
         out=
+    else
+        out=$($1 "$source_dir" "$work/out" 2>/dev/null)
     fi
     end=$(now_ns)
     for k in "${!commands[@]}"; do

@@ -11,6 +11,7 @@
 #include "ui/form/gauge_scale.h"
 #include "ui/qt/local_url.h"
 #include "ui/form/map_listing.h"
+#include "ui/form/shown_name.h"
 #include "ui/qt/log_follower.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
@@ -474,16 +475,19 @@ void TForm1::clearLog() {
 void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    QString joined;
+    // The slice as one text, made from one string: a shown line has no
+    // line break of its own, so each break starts the next line.
+    std::string joined;
     std::size_t bytes = 0;
     for (const std::string& line : lines)
         bytes += line.size() + 1;
-    joined.reserve(static_cast<qsizetype>(bytes));  // a few more than the text needs, once
+    joined.reserve(bytes);
     for (const std::string& line : lines) {
-        joined += shownText(line);
-        joined += QLatin1Char('\n');
+        joined += qx::form::shownName(line);
+        joined += '\n';
     }
-    joined.chop(1);
+    joined.pop_back();
+    const QString text = QString::fromUtf8(joined);
     QTextCursor cursor(ui->Memo3->document());
     cursor.movePosition(QTextCursor::End);
     // One edit for the whole slice, so that the document and its layout
@@ -495,7 +499,7 @@ void TForm1::appendLog(const std::vector<std::string>& lines) {
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
-    cursor.insertText(joined);
+    cursor.insertText(text);
     cursor.endEditBlock();
     logHasLines_ = true;
     logFollower_->linesAppended();
