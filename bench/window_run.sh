@@ -25,7 +25,9 @@ done
 
 . bench/timing.sh
 # Each run leaves its figures in $work/figures.<k>: one line per run, the
-# time in microseconds, then for a window its longest gap (ms) and peak (MiB).
+# time in microseconds, then for a window what window_bench printed. A
+# window's line gives the medians of its run time and of its longest gap,
+# the longest gap of all its runs and its highest peak.
 source_dir=
 time_one() {  # command; prints microseconds
     local start end out k
@@ -61,13 +63,14 @@ report() {  # title
     for k in "${!names[@]}"; do
         [ "$k" -eq 0 ] && continue
         # "run 1072 ms, longest event-loop gap 73 ms, peak memory 89.6 MiB, 230004 log lines"
-        local fields med worst
+        local fields med gap worst
         fields=$(sed 's/^[0-9]* run \([0-9]*\) ms, longest event-loop gap \([0-9]*\) ms, peak memory \([0-9.]*\) MiB, \([0-9]*\) log lines$/\1 \2 \3 \4/' "$work/figures.$k")
         med=$(echo "$fields" | awk '{print $1}' | median)
+        gap=$(echo "$fields" | awk '{print $2}' | median)
         worst=$(echo "$fields" | awk '$2 > g {g = $2} $3 > p {p = $3} {l = $4} END {print g, p, l}')
-        awk -v n="${names[$k]}" -v med="$med" -v cli="$cli" -v worst="$worst" 'BEGIN { split(worst, w, " ")
-            printf "  %-28s %8.1f ms  %5.2f x qx2qx1  gap <= %3d ms  peak %6.1f MiB  %d log lines\n",
-                   n, med, med * 1000 / cli, w[1], w[2], w[3] }'
+        awk -v n="${names[$k]}" -v med="$med" -v cli="$cli" -v gap="$gap" -v worst="$worst" 'BEGIN { split(worst, w, " ")
+            printf "  %-28s %8.1f ms  %5.2f x qx2qx1  longest gap %3d ms (worst run %3d)  peak %6.1f MiB  %d log lines\n",
+                   n, med, med * 1000 / cli, gap, w[1], w[2], w[3] }'
     done
 }
 
