@@ -87,14 +87,8 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       presentError_(qx::qt::showErrorBox),
-      // A queued call by name carries nothing made on the worker's side.
-      form_(static_cast<qx::form::FormView&>(*this),
-            [this] { QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection); }) {
+      form_(static_cast<qx::form::FormView&>(*this), [this] { wakeForRunReports(); }) {
     ui->setupUi(this);
-    // The run's turns come from a timer, not straight from the queued call:
-    // Qt serves a posted event that a posted event posts in the same pass,
-    // so turns that asked for turns would follow one another with nothing
-    // between, and the window's own timers would wait for the whole run.
     runTurn_ = new QTimer(this);
     runTurn_->setSingleShot(true);
     runTurn_->setInterval(0);
@@ -135,6 +129,16 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() { endRunNow(); }
+
+void TForm1::wakeForRunReports() {
+    // Each turn comes from a timer, not straight from a queued call: Qt
+    // serves the events posted while it serves posted events in the same
+    // pass, and the worker posts while the window serves, so turns would
+    // follow one another with nothing between and the window's own timers
+    // would wait through many of them. (A queued call by name carries
+    // nothing made on the worker's side.)
+    QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection);
+}
 
 void TForm1::applyFonts() {
     setFont(qx::qt::msSansSerifFont(11));

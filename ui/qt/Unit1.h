@@ -117,6 +117,8 @@ private:
     void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);
     void endRunNow();
+    // The form's run asks for a turn, from the worker or from a turn.
+    void wakeForRunReports();
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
