@@ -6,6 +6,7 @@
 #   bash bench/win32_window_run.sh [build-windows]   (ROUNDS=5 MAPS=2000)
 # The build directory is one that scripts/test_windows.sh made (its Wine
 # prefix has the windows' fonts); the benchmark is built there if missing.
+# The window is measured at 96 DPI, whatever DPI the tests left the prefix at.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=$(cd "${1:-build-windows}" && pwd)
@@ -22,6 +23,9 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/src"
 build/bench/make_bench_map --batch ladders 1024 "$maps" "$work/src"
 export work wine wineserver dir rounds
+"$wine" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 96 /f >/dev/null 2>&1
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 
 # One display and one Wine server for every round.
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
