@@ -2,7 +2,9 @@
 # The Windows window at scale under Wine on a virtual display: "Add All" of
 # 2,000 small maps and their run, next to qx2qx1.exe -q on the same maps,
 # alternated, ROUNDS times (5 by default); prints each round and the
-# medians. Targets: "Add All" under 1 s, the run within 2 x qx2qx1.exe.
+# medians, the ratio both of the medians and of each round's pair (the
+# steadier one on a machine whose load changes between rounds). Targets:
+# "Add All" under 1 s, the run within 2 x qx2qx1.exe.
 #   bash bench/win32_window_run.sh [build-windows]   (ROUNDS=5 MAPS=2000)
 # The build directory is one that scripts/test_windows.sh made (its Wine
 # prefix has the windows' fonts); the benchmark is built there if missing.
@@ -47,8 +49,8 @@ awk '
     return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
   }
   /qx2qx1.exe/ { cli[++c] = $5 }
-  /window/ { add[++w] = $6; run[w] = $11; gap[w] = $15 }
+  /window/ { add[++w] = $6; run[w] = $11; gap[w] = $15; ratio[w] = run[w] / cli[w] }
   END {
-    printf "medians over %d rounds: Add All %d ms; run %d ms; qx2qx1.exe -q %d ms; run / qx2qx1.exe %.2f; longest message %d ms\n",
-      w, median(add, w), median(run, w), median(cli, c), median(run, w) / median(cli, c), median(gap, w)
+    printf "medians over %d rounds: Add All %d ms; run %d ms; qx2qx1.exe -q %d ms; run / qx2qx1.exe %.2f (of the medians), %.2f (of each round'"'"'s pair); longest message %d ms\n",
+      w, median(add, w), median(run, w), median(cli, c), median(run, w) / median(cli, c), median(ratio, w), median(gap, w)
   }' "$work/rounds.txt"
