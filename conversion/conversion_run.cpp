@@ -256,9 +256,19 @@ private:
         if (options_.temporary == TemporaryKind::Shared)
             return openSharedTemporary(source);
         const std::string& directory = options_.tempDirectory;
-        if (!directory.empty() && !fs_.isDirectory(directory))
-            fs_.createDirectories(directory);
-        return fs_.createPrivateTemporary(directory, host_.destDir() + name);
+        const std::string forPath = host_.destDir() + name;
+        try {
+            return fs_.createPrivateTemporary(directory, forPath);
+        } catch (const IoError& e) {
+            // Made only when it turns out to be missing, rather than looked
+            // at before every map.
+            const bool missing =
+                e.reason() == IoError::Reason::NotFound || e.reason() == IoError::Reason::NotADirectory;
+            if (directory.empty() || !missing)
+                throw;
+        }
+        fs_.createDirectories(directory);
+        return fs_.createPrivateTemporary(directory, forPath);
     }
 
     std::unique_ptr<TemporaryFile> openSharedTemporary(const InputFile& source) {

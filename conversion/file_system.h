@@ -126,6 +126,17 @@ public:
     // lies on another file system.
     virtual void moveTo(const std::string& target, bool flushFirst) = 0;
 
+    // The quick way for the common case: gives the closed file `rights` as
+    // a new file's and puts it under `target` when nothing stands there.
+    // False, having moved nothing, whenever that cannot be done in one step
+    // (a file is there, the directory is missing, another file system, or
+    // any failure): the caller then takes moveTo's way, which says why.
+    virtual bool moveToIfAbsent(const std::string& target, const FileRights& rights) {
+        (void)target;
+        (void)rights;
+        return false;
+    }
+
     // Removes the file: nothing of it is left. Never throws.
     virtual void discard() noexcept = 0;
 };

@@ -79,6 +79,10 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
 void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
                  const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
                  const ReplacedFilePolicy& replacedPolicy) {
+    // Most outputs replace nothing: one link puts them in place, with no
+    // look at the directory or the name first.
+    if (temporary.moveToIfAbsent(destDir + fileName, sourceRights))
+        return;
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;

@@ -27,6 +27,7 @@
 #include "conversion/internal/posix_backups.h"
 #include "conversion/internal/private_names.h"
 #include "conversion/internal/unique_descriptor.h"
+#include "conversion/internal/view_buffer.h"
 
 namespace qx::conversion {
 namespace {
@@ -139,44 +140,16 @@ public:
     }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        if (offset >= size())
-            return {};
-        length = static_cast<std::size_t>(std::min<Offset>(length, size() - offset));
-        // The first look at a map (its map bit) brings its head along: the
-        // pass's first window over a small map then needs no second read.
-        Offset from = offset;
-        std::size_t wanted = length;
-        if (!read_ && offset < kHeadBytes) {
-            from = 0;
-            wanted = static_cast<std::size_t>(
-                std::min<Offset>(size(), std::max<Offset>(kHeadBytes, offset + length)));
-        }
-        read_ = true;
-        if (offset < bufferedAt_ || offset + length > bufferedAt_ + buffered_)
-            fill(from, wanted);
-        const Offset skip = offset - bufferedAt_;
-        if (skip >= buffered_)
-            return {};  // the file shrank before this offset; the caller sees a short view
-        return {buffer_.get() + skip,
-                std::min<std::size_t>(length, buffered_ - static_cast<std::size_t>(skip))};
+        return buffer_.view(
+            offset, length, size(),
+            [this](std::uint8_t* into, Offset from, std::size_t count) { return readAt(into, from, count); });
     }
 
 private:
-    static constexpr Offset kHeadBytes = 64 * 1024;
-
-    // Reads bytes [offset, offset + length) into the buffer, fewer where
-    // the file shrank.
-    void fill(Offset offset, std::size_t length) {
-        if (capacity_ < length) {
-            // Not zeroed first: every byte handed out was read.
-            buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
-            capacity_ = length;
-        }
-        bufferedAt_ = offset;
-        buffered_ = 0;
-        while (buffered_ < length) {
-            const ssize_t n = ::pread(fd_.get(), buffer_.get() + buffered_, length - buffered_,
-                                      static_cast<off_t>(offset + buffered_));
+    std::size_t readAt(std::uint8_t* into, Offset from, std::size_t count) {
+        std::size_t got = 0;
+        while (got < count) {
+            const ssize_t n = ::pread(fd_.get(), into + got, count - got, static_cast<off_t>(from + got));
             if (n < 0) {
                 if (errno == EINTR)
                     continue;
@@ -184,18 +157,15 @@ private:
             }
             if (n == 0)
                 break;
-            buffered_ += static_cast<std::size_t>(n);
+            got += static_cast<std::size_t>(n);
         }
+        return got;
     }
 
     UniqueDescriptor fd_;
     struct stat stat_;
     std::string path_;
-    std::unique_ptr<std::uint8_t[]> buffer_;
-    std::size_t capacity_ = 0;
-    Offset bufferedAt_ = 0;     // the source offset of the buffer's first byte
-    std::size_t buffered_ = 0;  // how many bytes from there it holds
-    bool read_ = false;
+    ViewBuffer buffer_;
 };
 
 std::string newPrivateName(const std::string& directoryPrefix) {
@@ -317,6 +287,23 @@ public:
             throw IoError::system(e, op::kPlace, target);
     }
 
+    bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
+        if (kind_ != Kind::Unnamed && (!identity_ || !nameRefersTo(namePath_, *identity_)))
+            return false;
+        applyRights(rights, RightsUse::NewFile);
+        // A named file is renamed only where no file stands; file systems
+        // that cannot promise that refuse, and take moveTo's way.
+        const int moved =
+            kind_ == Kind::Unnamed
+                ? ::linkat(AT_FDCWD, procPath().c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW)
+                : ::renameat2(AT_FDCWD, namePath_.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (moved != 0)
+            return false;
+        if (const int e = fd_.close(); e != 0)
+            throw IoError::system(e, op::kPlace, target);
+        return true;
+    }
+
     void discard() noexcept override {
         if (!fd_)
             return;
@@ -339,8 +326,11 @@ private:
     // private name only for the moment between its link and the rename that
     // puts it over the target (a link cannot replace a file, a rename can):
     // a run killed at any other moment leaves no trace of it.
+    // The name through which an unnamed file is linked.
+    std::string procPath() const { return "/proc/self/fd/" + std::to_string(fd_.get()); }
+
     void moveUnnamedTo(const std::string& target, bool flushFirst) {
-        const std::string procPath = "/proc/self/fd/" + std::to_string(fd_.get());
+        const std::string procPath = this->procPath();
         if (!flushFirst) {
             if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 return;

@@ -15,6 +15,7 @@
 #include "conversion/io_error.h"
 #include "conversion/internal/windows_backups.h"
 #include "conversion/internal/private_names.h"
+#include "conversion/internal/view_buffer.h"
 #include "conversion/internal/windows_errors.h"
 #include "unicode/utf16_text.h"
 #include "conversion/windows_handle.h"
@@ -79,20 +80,22 @@ public:
     }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        if (offset >= size_)
-            return {};
-        length = static_cast<std::size_t>(std::min<Offset>(length, size_ - offset));
-        if (buffer_.size() < length)
-            buffer_.resize(length);
+        return buffer_.view(
+            offset, length, size_,
+            [this](std::uint8_t* into, Offset from, std::size_t count) { return readAt(into, from, count); });
+    }
+
+private:
+    std::size_t readAt(std::uint8_t* into, Offset from, std::size_t count) {
         std::size_t got = 0;
-        while (got < length) {
+        while (got < count) {
             OVERLAPPED at{};
-            const Offset position = offset + got;
+            const Offset position = from + got;
             at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
             at.OffsetHigh = static_cast<DWORD>(position >> 32);
             DWORD n = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(length - got, 1u << 30));
-            if (!ReadFile(handle_.get(), buffer_.data() + got, chunk, &n, &at)) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(count - got, 1u << 30));
+            if (!ReadFile(handle_.get(), into + got, chunk, &n, &at)) {
                 if (GetLastError() == ERROR_HANDLE_EOF)
                     break;
                 throw lastError(op::kReadMap, path_);
@@ -101,15 +104,14 @@ public:
                 break;
             got += n;
         }
-        return {buffer_.data(), got};
+        return got;
     }
 
-private:
     UniqueHandle handle_;
     Offset size_;
     std::string path_;
     FileStamp opening_;
-    std::vector<std::uint8_t> buffer_;
+    ViewBuffer buffer_;
 };
 
 // Marks an open file to be deleted when its last handle closes, or takes
@@ -196,6 +198,20 @@ public:
             throw lastError(op::kPlace, target);
     }
 
+    bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
+        applyRights(rights, RightsUse::NewFile);
+        if (deleteOnClose_ && !setDeleteOnClose(handle_.get(), false))
+            return false;
+        if (!setAttributes(handle_.get(), FILE_ATTRIBUTE_NORMAL) || !renameOver(target, false)) {
+            if (deleteOnClose_)
+                setDeleteOnClose(handle_.get(), true);
+            return false;
+        }
+        if (!handle_.close())
+            throw lastError(op::kPlace, target);
+        return true;
+    }
+
     void discard() noexcept override {
         if (!handle_)
             return;
@@ -219,7 +235,7 @@ private:
             if (!SetFileAttributesW(wide.c_str(), writable ? writable : FILE_ATTRIBUTE_NORMAL))
                 return false;
         }
-        if (renameOver(target))
+        if (renameOver(target, true))
             return true;
         const DWORD code = GetLastError();
         if (readOnly)
@@ -228,13 +244,14 @@ private:
         return false;
     }
 
-    // Renames the open file over `target` in one step: the handle stays the
-    // only one on it, so nobody can take the file between closing and moving.
-    bool renameOver(const std::string& target) {
+    // Renames the open file to `target` (over a file there, when `replace`)
+    // in one step: the handle stays the only one on it, so nobody can take
+    // the file between closing and moving.
+    bool renameOver(const std::string& target, bool replace) {
         const std::wstring wide = windows::absoluteWindowsPath(target);
         std::vector<std::uint8_t> buffer(sizeof(FILE_RENAME_INFO) + wide.size() * sizeof(wchar_t));
         auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-        rename->ReplaceIfExists = TRUE;
+        rename->ReplaceIfExists = replace ? TRUE : FALSE;
         rename->RootDirectory = nullptr;
         rename->FileNameLength = static_cast<DWORD>(wide.size() * sizeof(wchar_t));
         std::copy(wide.begin(), wide.end(), rename->FileName);

@@ -83,6 +83,26 @@ TEST_F(ConversionRunTest, MissingDestinationIsCreatedWithItsParents) {
     EXPECT_EQ(readFile(deep / "level.map"), markedLadderExampleConverted());
 }
 
+// The run makes the destination when it finds it missing, not only when it
+// starts: a folder removed between two maps is made again for the second.
+TEST_F(ConversionRunTest, DestinationRemovedBetweenMapsIsMadeAgain) {
+    const auto a = addMap("a.map", markedLadderExample());
+    const auto b = addMap("b.map", markedLadderExample());
+    options.temporary = conversion::TemporaryKind::Private;
+    options.tempDirectory = out.string();
+    host.onCall = [this](const std::string& call) {
+        if (call == "placed" && host.converted().size() == 1)
+            fs::remove_all(out);
+    };
+    host.recordLooks = false;
+    run({a, b});
+
+    const std::vector<std::string> log = host.logLines();
+    EXPECT_EQ(log.back(), conversion::text::doneRule());
+    EXPECT_EQ(namesIn(out), std::vector<std::string>{"b.map"});
+    EXPECT_EQ(readFile(out / "b.map"), markedLadderExampleConverted());
+}
+
 TEST_F(ConversionRunTest, MapBitZeroIsConvertedWithTheBitUnchanged) {
     const auto map = addMap("odd.map", markedLadderExample(0));
     run({map});
