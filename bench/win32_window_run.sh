@@ -49,8 +49,8 @@ awk '
     return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
   }
   /qx2qx1.exe/ { cli[++c] = $5 }
-  /window/ { add[++w] = $6; run[w] = $11; gap[w] = $15; ratio[w] = run[w] / cli[w] }
+  /window/ { add[++w] = $6; run[w] = $11; gap[w] = $15; ratio[w] = run[w] / cli[w]; cpu[w] = $22 }
   END {
-    printf "medians over %d rounds: Add All %d ms; run %d ms; qx2qx1.exe -q %d ms; run / qx2qx1.exe %.2f (of the medians), %.2f (of each round'"'"'s pair); longest message %d ms\n",
-      w, median(add, w), median(run, w), median(cli, c), median(run, w) / median(cli, c), median(ratio, w), median(gap, w)
+    printf "medians over %d rounds: Add All %d ms; run %d ms; qx2qx1.exe -q %d ms; run / qx2qx1.exe %.2f (of the medians), %.2f (of each round'"'"'s pair); longest message %d ms; window thread %d ms of CPU\n",
+      w, median(add, w), median(run, w), median(cli, c), median(run, w) / median(cli, c), median(ratio, w), median(gap, w), median(cpu, w)
   }' "$work/rounds.txt"
