@@ -710,7 +710,13 @@ private:
                 throwSystem(op::kCreateTemporary, path);
             return nullptr;
         }
-        if (::ftruncate(fd.get(), 0) != 0)
+        // Emptied only when it holds something: on ext4 a truncation to
+        // nothing, of an empty file too, has its data written out when it is
+        // closed, which for a batch of small maps is a disk write per map.
+        struct stat locked {};
+        if (::fstat(fd.get(), &locked) != 0)
+            throwSystem(op::kCreateTemporary, path);
+        if (locked.st_size != 0 && ::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
         return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path,
                                                     path, identityOf(st));

@@ -11,6 +11,7 @@
 #include "ui/form/gauge_scale.h"
 #include "ui/qt/local_url.h"
 #include "ui/form/map_listing.h"
+#include "ui/form/shown_name.h"
 #include "ui/qt/log_follower.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
@@ -25,6 +26,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTextCursor>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -85,10 +87,12 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       presentError_(qx::qt::showErrorBox),
-      // A queued call by name carries nothing made on the worker's side.
-      form_(static_cast<qx::form::FormView&>(*this),
-            [this] { QMetaObject::invokeMethod(this, "serveRunReports", Qt::QueuedConnection); }) {
+      form_(static_cast<qx::form::FormView&>(*this), [this] { wakeForRunReports(); }) {
     ui->setupUi(this);
+    runTurn_ = new QTimer(this);
+    runTurn_->setSingleShot(true);
+    runTurn_->setInterval(0);
+    connect(runTurn_, &QTimer::timeout, this, &TForm1::serveRunReports);
     form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -125,6 +129,16 @@ TForm1::TForm1(QWidget* parent)
 }
 
 TForm1::~TForm1() { endRunNow(); }
+
+void TForm1::wakeForRunReports() {
+    // Each turn comes from a timer, not straight from a queued call: Qt
+    // serves the events posted while it serves posted events in the same
+    // pass, and the worker posts while the window serves, so turns would
+    // follow one another with nothing between and the window's own timers
+    // would wait through many of them. (A queued call by name carries
+    // nothing made on the worker's side.)
+    QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection);
+}
 
 void TForm1::applyFonts() {
     setFont(qx::qt::msSansSerifFont(11));
@@ -465,19 +479,32 @@ void TForm1::clearLog() {
 void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    QString joined;
+    // The slice as one text, made from one string: a shown line has no
+    // line break of its own, so each break starts the next line.
+    std::string joined;
+    std::size_t bytes = 0;
+    for (const std::string& line : lines)
+        bytes += line.size() + 1;
+    joined.reserve(bytes);
     for (const std::string& line : lines) {
-        joined += shownText(line);
-        joined += QLatin1Char('\n');
+        joined += qx::form::shownName(line);
+        joined += '\n';
     }
-    joined.chop(1);
+    joined.pop_back();
+    const QString text = QString::fromUtf8(joined);
     QTextCursor cursor(ui->Memo3->document());
     cursor.movePosition(QTextCursor::End);
+    // One edit for the whole slice, so that the document and its layout
+    // hear of it once: a slice made in two edits (its first block, then its
+    // text) costs a fifth more, and a long run of them stood the window
+    // still for a fifth of a second once in a while.
+    cursor.beginEditBlock();
     // The first line goes into the empty document's only block; each further
     // line, an empty one too, starts a block of its own.
     if (logHasLines_)
         cursor.insertBlock();
-    cursor.insertText(joined);
+    cursor.insertText(text);
+    cursor.endEditBlock();
     logHasLines_ = true;
     logFollower_->linesAppended();
 }

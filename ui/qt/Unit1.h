@@ -26,6 +26,7 @@
 
 class QDropEvent;
 class QPushButton;
+class QTimer;
 class QUrl;
 namespace qx::qt {
 class LogFollower;
@@ -116,11 +117,14 @@ private:
     void queueDropped(const QList<QUrl>& urls);
     void showAsDefault(QPushButton* button);
     void endRunNow();
+    // The form's run asks for a turn, from the worker or from a turn.
+    void wakeForRunReports();
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
     bool logHasLines_ = true;                     // the design text "Memo3" is a line
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
+    QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
 
     ErrorPresenter presentError_;

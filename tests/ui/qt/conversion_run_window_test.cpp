@@ -235,9 +235,11 @@ void ConversionRunWindowTest::cancelInTheMiddleOfALargeMap() {
 
     window.startConversion();
     QVERIFY(held.wait(30000));
-    // The gauge has moved into the map and the window took it over.
-    QVERIFY2(gaugePercent(window) > 0 && gaugePercent(window) < 100,
-             qPrintable(window.control<QProgressBar>("Gauge1")->text()));
+    // The gauge has moved into the map and the window takes it over while
+    // the worker is held there (in a turn of its own, after the event that
+    // tells of the hold).
+    QTRY_VERIFY2(gaugePercent(window) > 0 && gaugePercent(window) < 100,
+                 qPrintable(window.control<QProgressBar>("Gauge1")->text()));
     QCOMPARE(window.labelText("Label3"), QStringLiteral("Processing file: \"big.map\""));
     window.control<QPushButton>("Button5")->click();
     QVERIFY(window.waitForRunEnd());
