@@ -2,7 +2,8 @@
 // SOURCE, the destination tree opened on DEST (a folder beside SOURCE),
 // "Add All", then "Convert". Prints how long "Add All" kept the window (its
 // click and the queue's repaint), how long the run took, the longest time
-// one message kept the window's loop, and the lines of the log. Run it under
+// one message kept the window's loop, the lines of the log and the
+// processor time the window's thread took. Run it under
 // Wine on a display; bench/win32_window_run.sh sets up the maps and the
 // comparison with qx2qx1.exe.
 #include <windows.h>
@@ -62,6 +63,19 @@ bool openInDestinationTree(HWND window, const std::wstring& name) {
     return true;
 }
 
+// The processor time the window's thread has had, user and kernel: what
+// showing the run costs, which the worker then lacks on a busy machine.
+long long windowThreadCpuMilliseconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user))
+        return -1;
+    const auto hundredsOfNanoseconds = [](FILETIME time) {
+        return static_cast<long long>((static_cast<unsigned long long>(time.dwHighDateTime) << 32) |
+                                      time.dwLowDateTime);
+    };
+    return (hundredsOfNanoseconds(kernel) + hundredsOfNanoseconds(user)) / 10000;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -103,8 +117,11 @@ int wmain(int argc, wchar_t** argv) {
         const long long wait = std::atoll(linger);
         serveUntil([&] { return millisecondsSince(shown) >= wait; });
     }
-    std::printf("Add All %lld ms (%ld maps), run %lld ms, longest message %lld ms, %ld log lines\n", addAll,
-                static_cast<long>(queued), run, longest, static_cast<long>(lines));
+    std::printf(
+        "Add All %lld ms (%ld maps), run %lld ms, longest message %lld ms, %ld log lines, window thread %lld "
+        "ms of CPU\n",
+        addAll, static_cast<long>(queued), run, longest, static_cast<long>(lines),
+        windowThreadCpuMilliseconds());
     Form1 = nullptr;
     return 0;
 }

@@ -194,6 +194,13 @@ void centre(HWND window) {
 // How often the file views look whether their folders changed.
 constexpr UINT kFollowFoldersTimer = 1;
 constexpr UINT kFollowFoldersMilliseconds = 250;
+// The run's turns come at most this often. Each insertion into the log and
+// each repaint of the window costs Windows' controls (Wine's above all) as
+// much as a few hundred lines do: a window that took a turn whenever the run
+// had a report spent all its time on them and slowed the run down by as
+// much. A few turns a second keep the log, the status and the bars current.
+constexpr UINT kRunTurnTimer = 2;
+constexpr std::chrono::milliseconds kRunTurnInterval{200};
 
 std::wstring joinedLines(const std::vector<std::string>& lines) {
     std::string joined;
@@ -245,8 +252,11 @@ void TForm1::makeControls() {
     layOut();
     toolTips_ = qx::win32::addToolTips(window_, instance_);
     // Files and folders dropped from Explorer onto the queue.
-    SetWindowSubclass(control(IDC_LISTBOX1), queueProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
-    DragAcceptFiles(control(IDC_LISTBOX1), TRUE);
+    HWND queue = control(IDC_LISTBOX1);
+    SetWindowLongPtrW(queue, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    queueListProcedure_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(queue, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(queueProcedure)));
+    DragAcceptFiles(queue, TRUE);
     for (int id : kButtons)
         SetWindowSubclass(control(id), buttonProcedure, 0, reinterpret_cast<DWORD_PTR>(this));
     // The log is the run's; a long run must not hit the edit control's default limit.
@@ -327,6 +337,11 @@ void TForm1::Show() {
     FormActivate();
 }
 
+void TForm1::relayToToolTips(const MSG& message) const {
+    if (toolTips_ && window_ && GetParent(message.hwnd) == window_)
+        qx::win32::relayToToolTips(toolTips_, message);
+}
+
 bool TForm1::takesKey(const MSG& message) {
     using qx::form::KeyAction;
     if (!window_ || GetParent(message.hwnd) != window_)
@@ -377,6 +392,8 @@ bool TForm1::takesKey(const MSG& message) {
 }
 
 void ServeMessage(MSG& message) {
+    if (Form1)
+        Form1->relayToToolTips(message);
     if (Form1 && Form1->takesKey(message))
         return;
     TranslateMessage(&message);
@@ -449,15 +466,13 @@ LRESULT CALLBACK TForm1::windowProcedure(HWND window, UINT message, WPARAM wPara
     return form->handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK TForm1::queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                        DWORD_PTR form) {
+LRESULT CALLBACK TForm1::queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto& form = *reinterpret_cast<TForm1*>(GetWindowLongPtrW(queue, GWLP_USERDATA));
     if (message == WM_DROPFILES) {
-        reinterpret_cast<TForm1*>(form)->filesDropped(reinterpret_cast<HDROP>(wParam));
+        form.filesDropped(reinterpret_cast<HDROP>(wParam));
         return 0;
     }
-    if (message == WM_NCDESTROY)
-        RemoveWindowSubclass(queue, queueProcedure, 0);
-    return DefSubclassProc(queue, message, wParam, lParam);
+    return CallWindowProcW(form.queueListProcedure_, queue, message, wParam, lParam);
 }
 
 void TForm1::filesDropped(HDROP drop) {
@@ -481,15 +496,21 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             command(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case kServeRunReports:
-            form_.serveRunReports();
-            // A window paints only when its queue is empty, and a run keeps
-            // posting: without this, the log and the lists would not be drawn
-            // again until the run ends, and would show stale pieces meanwhile.
-            RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            serveRunReportsWhenDue();
             return 0;
         case WM_TIMER:
+            if (wParam == kRunTurnTimer) {
+                KillTimer(window_, kRunTurnTimer);
+                serveRunReports();
+                return 0;
+            }
             if (wParam == kFollowFoldersTimer) {
-                // Files added or removed outside the program show up.
+                // Files added or removed outside the program show up. While
+                // a run goes, its own relists keep the destination current,
+                // at a pace that leaves the run its time; both views catch
+                // up once it ends.
+                if (form_.runGoing())
+                    return 0;
                 files1_->follow();
                 files2_->follow();
                 return 0;
@@ -543,6 +564,26 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void TForm1::serveRunReportsWhenDue() {
+    const auto due = lastRunTurn_ + kRunTurnInterval;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= due) {
+        serveRunReports();
+        return;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
+    SetTimer(window_, kRunTurnTimer, static_cast<UINT>(wait.count()), nullptr);
+}
+
+void TForm1::serveRunReports() {
+    lastRunTurn_ = std::chrono::steady_clock::now();
+    form_.serveRunReports();
+    // A window paints only when its queue is empty, and a run keeps
+    // posting: without this, the log and the lists would not be drawn
+    // again until the run ends, and would show stale pieces meanwhile.
+    RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 void TForm1::command(int id, int notification) {

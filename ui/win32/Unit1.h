@@ -4,6 +4,7 @@
 
 #include <shellapi.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +42,8 @@ public:
     // Escape, Delete, Ctrl+A on its controls, as the form's key table says),
     // which the message loop then does not dispatch.
     bool takesKey(const MSG& message);
+    // Shows a mouse message from the loop to the controls' tooltips.
+    void relayToToolTips(const MSG& message) const;
     // When the window is gone the message loop ends (the program's window).
     void setQuitsOnDestroy(bool quits) { quitsOnDestroy_ = quits; }
 
@@ -66,9 +69,11 @@ public:
 
 private:
     static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    // The queue's own messages: a drop from Explorer.
-    static LRESULT CALLBACK queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
-                                           DWORD_PTR form);
+    // The queue's own messages: a drop from Explorer. Put in front of the
+    // list box's procedure by hand rather than with SetWindowSubclass, whose
+    // every message costs Wine a call to its server: "Add All" sends the
+    // queue one for each map.
+    static LRESULT CALLBACK queueProcedure(HWND queue, UINT message, WPARAM wParam, LPARAM lParam);
     void filesDropped(HDROP drop);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void makeControls();
@@ -105,6 +110,11 @@ private:
     void showError(const qx::form::RunErrorReport& report) override;
     void runEnded() override;
 
+    // A turn of the run's reports, when asked for: at once, or when the
+    // turn before it is kRunTurnInterval old.
+    void serveRunReportsWhenDue();
+    void serveRunReports();
+
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
@@ -121,11 +131,13 @@ private:
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     qx::form::LogFollowing logFollowing_;
-    HWND toolTips_ = nullptr;  // owned by the window
+    HWND toolTips_ = nullptr;               // owned by the window
+    WNDPROC queueListProcedure_ = nullptr;  // the list box's own
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
     HWND focusToRestore_ = nullptr;
     qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
+    std::chrono::steady_clock::time_point lastRunTurn_{};
     qx::form::MainForm form_;
 };
 

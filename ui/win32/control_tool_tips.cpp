@@ -33,7 +33,7 @@ HWND addToolTips(HWND window, HINSTANCE instance) {
         TTTOOLINFOW tool{};
         // The size every version of the common controls takes.
         tool.cbSize = TTTOOLINFOW_V2_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.uFlags = TTF_IDISHWND;
         tool.hwnd = window;
         tool.uId = reinterpret_cast<UINT_PTR>(control);
         tool.hinst = instance;
@@ -41,6 +41,23 @@ HWND addToolTips(HWND window, HINSTANCE instance) {
         SendMessageW(tips, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     return tips;
+}
+
+void relayToToolTips(HWND tips, const MSG& message) {
+    switch (message.message) {
+        case WM_MOUSEMOVE:
+        case WM_NCMOUSEMOVE:
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONUP:
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONUP:
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONUP:
+            SendMessageW(tips, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&message));
+            return;
+        default:
+            return;
+    }
 }
 
 }  // namespace qx::win32

@@ -857,12 +857,12 @@ TEST_F(MainWindow, DuringARunTheQueueTakesNoDrop) {
     EXPECT_TRUE(GetWindowLongPtrW(control(IDC_LISTBOX1), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
-TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
-    open();
+// The window's tooltip control, or null.
+HWND toolTipsOf(HWND owner) {
     struct Search {
         HWND owner;
         HWND tips = nullptr;
-    } search{form->Handle()};
+    } search{owner};
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM found) -> BOOL {
@@ -874,7 +874,13 @@ TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
             return search.tips == nullptr;
         },
         reinterpret_cast<LPARAM>(&search));
-    ASSERT_NE(search.tips, nullptr) << "no tooltip control";
+    return search.tips;
+}
+
+TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
+    open();
+    HWND tips = toolTipsOf(form->Handle());
+    ASSERT_NE(tips, nullptr) << "no tooltip control";
     for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
         const auto id = qx::win32::controlNamed(tip.control);
         ASSERT_TRUE(id) << tip.control;
@@ -884,8 +890,35 @@ TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
         tool.hwnd = form->Handle();
         tool.uId = reinterpret_cast<UINT_PTR>(control(*id));
         tool.lpszText = text;
-        SendMessageW(search.tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         EXPECT_EQ(unicode::narrow(text), std::string(tip.text)) << tip.control;
+    }
+}
+
+// The tooltips learn of the mouse from the window's message loop: a mouse
+// that rests on a control, in the log as in a list or on a button, shows
+// that control's tip.
+TEST_F(MainWindow, ATooltipShowsWhereTheMouseRests) {
+    open();
+    HWND tips = toolTipsOf(form->Handle());
+    ASSERT_NE(tips, nullptr) << "no tooltip control";
+    for (int id : {IDC_BUTTON3, IDC_LISTBOX1, IDC_MEMO3}) {
+        HWND target = control(id);
+        RECT area{};
+        GetClientRect(target, &area);
+        POINT middle{area.right / 2, area.bottom / 2};
+        POINT onScreen = middle;
+        ClientToScreen(target, &onScreen);
+        SetCursorPos(onScreen.x, onScreen.y);
+        PostMessageW(target, WM_MOUSEMOVE, 0, MAKELPARAM(middle.x, middle.y));
+        const auto showsTipOfTarget = [&] {
+            TTTOOLINFOW tool{};
+            tool.cbSize = TTTOOLINFOW_V2_SIZE;
+            return IsWindowVisible(tips) &&
+                   SendMessageW(tips, TTM_GETCURRENTTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) &&
+                   tool.uId == reinterpret_cast<UINT_PTR>(target);
+        };
+        EXPECT_TRUE(serveUntil(showsTipOfTarget, 10s)) << "no tip over control " << id;
     }
 }
 
