@@ -65,21 +65,28 @@ runs_for() {  # UNITS SMALL LARGE: 9 runs up to SMALL units, 5 up to LARGE, 3 pa
     fi
 }
 
+# time_named qx|cp|true: times that command on the files of the row being measured.
+time_named() {
+    case $1 in
+        qx) time_one "${qx[@]}" "${files[@]}" ;;
+        cp) time_one "${cp[@]}" "${files[@]}" ;;
+        true) time_one /bin/true ;;
+    esac
+}
+
 # measure LABEL UNITS RUNS FILE...: times both programs on the files (named
 # from the current folder, which keeps 100,000 names short) and prints a row,
 # with the slope from the row before in prev_units, prev_qx and prev_cp.
 measure() {
-    local label=$1 units=$2 runs=$3 i qx_times=() cp_times=() floor_times=()
+    local label=$1 units=$2 runs=$3
     shift 3
-    for ((i = 0; i < runs; i++)); do
-        qx_times+=("$(time_one "${qx[@]}" "$@")")
-        cp_times+=("$(time_one "${cp[@]}" "$@")")
-        floor_times+=("$(time_one /bin/true)")
-    done
+    local files=("$@")
+    commands=(qx cp true)
+    alternate_runs "$runs" time_named
     local qx_us cp_us floor_us qx_peak cp_peak
-    qx_us=$(printf '%s\n' "${qx_times[@]}" | median)
-    cp_us=$(printf '%s\n' "${cp_times[@]}" | median)
-    floor_us=$(printf '%s\n' "${floor_times[@]}" | median)
+    qx_us=$(printf '%s\n' ${times[0]} | median)
+    cp_us=$(printf '%s\n' ${times[1]} | median)
+    floor_us=$(printf '%s\n' ${times[2]} | median)
     qx_peak=$(peak_kib "${qx[@]}" "$@")
     cp_peak=$(peak_kib "${cp[@]}" "$@")
     rm -rf "$work/out"

@@ -28,6 +28,17 @@ time_one() {  # command...; prints microseconds
     echo $(( (end - start) / 1000 ))
 }
 
+# time_named qx|cp|base: times that program on the map of this kind, its
+# earlier output removed first.
+time_named() {
+    rm -f "$work/$1/$kind.map"
+    case $1 in
+        qx) time_one "$build"/cli/qx2qx1 -q -o "$work/qx" "$map" ;;
+        cp) time_one cp "$map" "$work/cp/$kind.map" ;;
+        base) time_one "$baseline" -q -o "$work/base" "$map" ;;
+    esac
+}
+
 printf '%-22s %8s %12s %10s %7s %14s' "map ($mib MiB)" "kind" "qx2qx1 ms" "cp ms" "ratio" "qx2qx1 peak"
 [ -z "$baseline" ] || printf ' %12s %7s' "baseline ms" "ratio"
 echo
@@ -35,21 +46,17 @@ for kind in ${BENCH_KINDS:-random ladders signatures near-miss all-02}; do  # th
     map="$work/$kind.map"
     "$build"/bench/make_bench_map "$kind" "$mib" > "$map"
     cat "$map" > /dev/null
-    qx_times=() cp_times=() base_times=()
-    for ((i = 0; i < runs; i++)); do
-        rm -f "$work/qx/$kind.map" "$work/cp/$kind.map" "$work/base/$kind.map"
-        qx_times+=("$(time_one "$build"/cli/qx2qx1 -q -o "$work/qx" "$map")")
-        cp_times+=("$(time_one cp "$map" "$work/cp/$kind.map")")
-        [ -z "$baseline" ] || base_times+=("$(time_one "$baseline" -q -o "$work/base" "$map")")
-    done
+    commands=(qx cp)
+    [ -z "$baseline" ] || commands+=(base)
+    alternate_runs "$runs" time_named
     rm -f "$work/qx/$kind.map"
     peak_kib=$( { /usr/bin/time -f '%M' "$build"/cli/qx2qx1 -q -o "$work/qx" "$map" >/dev/null; } 2>&1 | tail -n 1)
-    qx=$(printf '%s\n' "${qx_times[@]}" | median)
-    cp=$(printf '%s\n' "${cp_times[@]}" | median)
+    qx=$(printf '%s\n' ${times[0]} | median)
+    cp=$(printf '%s\n' ${times[1]} | median)
     awk -v k="$kind" -v q="$qx" -v c="$cp" -v m="$peak_kib" \
         'BEGIN { printf "%-22s %8s %12.1f %10.1f %7.2f %10.1f MiB", "", k, q/1000, c/1000, q/c, m/1024 }'
     if [ -n "$baseline" ]; then
-        base=$(printf '%s\n' "${base_times[@]}" | median)
+        base=$(printf '%s\n' ${times[2]} | median)
         awk -v b="$base" -v c="$cp" 'BEGIN { printf " %12.1f %7.2f", b/1000, b/c }'
     fi
     echo

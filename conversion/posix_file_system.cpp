@@ -460,6 +460,12 @@ private:
 
     void drain() {
         std::unique_lock lock(mutex_);
+        // Nothing queued: the copier, asleep, is not woken for nothing (a
+        // map of many changes writes often and copies seldom).
+        if (jobs_.empty() && !busy_) {
+            rethrowLocked();
+            return;
+        }
         draining_ = true;
         changed_.notify_all();
         changed_.wait(lock, [this] { return (jobs_.empty() && !busy_) || failure_; });
