@@ -23,12 +23,8 @@ cp -t "$work/out" "$work"/maps/*.map
 
 names=(qx2qx1 durable_copy)
 commands=("$build/cli/qx2qx1 -q -o $work/out" "$build/bench/durable_copy $work/out")
-for baseline in ${BENCH_BASELINE:-}; do
-    names+=("$baseline")
-    commands+=("$baseline -q -o $work/out")
-done
-
 . bench/timing.sh
+add_baselines "" "-q -o $work/out"
 time_one() {  # command; prints microseconds
     local start end
     sync
@@ -39,14 +35,8 @@ time_one() {  # command; prints microseconds
 }
 
 alternate_runs "$runs" time_one
-peer_median=$(printf '%s\n' ${times[1]} | median)
 echo "$count maps of $bytes bytes replacing older outputs, medians of $runs alternated runs:"
-for k in "${!names[@]}"; do
-    m=$(printf '%s\n' ${times[$k]} | median)
-    all=$(printf '%s\n' ${times[$k]} | sort -n | awk '{printf "%s%.0f", (NR > 1 ? " " : ""), $1/1000}')
-    awk -v n="${names[$k]}" -v m="$m" -v c="$peer_median" -v a="$all" \
-        'BEGIN { printf "  %-22s %9.1f ms  %5.2f x durable_copy   (runs, ms: %s)\n", n, m/1000, m/c, a }'
-done
+print_medians durable_copy all
 
 if command -v strace > /dev/null; then
     echo "fsync calls per run:"

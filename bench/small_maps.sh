@@ -19,12 +19,8 @@ cat "$work"/maps/* > /dev/null
 
 names=(qx2qx1 cp)
 commands=("$build/cli/qx2qx1 -q -o $work/out" "cp -t $work/out")
-for baseline in ${BENCH_BASELINE:-}; do
-    names+=("$(basename "$baseline")")
-    commands+=("$baseline -q -o $work/out")
-done
-
 . bench/timing.sh
+add_baselines "" "-q -o $work/out"
 time_one() {  # command; prints microseconds
     local start end
     rm -rf "$work/out" && mkdir "$work/out"
@@ -36,12 +32,8 @@ time_one() {  # command; prints microseconds
 }
 
 alternate_runs "$runs" time_one
-cp_median=$(printf '%s\n' ${times[1]} | median)
 echo "$count maps of $bytes bytes into a fresh folder, medians of $runs alternated runs:"
-for k in "${!names[@]}"; do
-    m=$(printf '%s\n' ${times[$k]} | median)
-    awk -v n="${names[$k]}" -v m="$m" -v c="$cp_median" 'BEGIN { printf "  %-14s %9.1f ms  %5.2f x cp\n", n, m/1000, m/c }'
-done
+print_medians cp
 
 if command -v strace > /dev/null; then
     echo "system calls per map:"

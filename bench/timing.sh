@@ -22,3 +22,29 @@ alternate_runs() {  # RUNS TIME_ONE
         done
     done
 }
+
+# Adds each program of BENCH_BASELINE (older builds, for a before/after
+# figure) to the arrays `names` and `commands`, run as "PREFIX PROGRAM ARGS".
+add_baselines() {  # PREFIX ARGS
+    local baseline
+    for baseline in ${BENCH_BASELINE:-}; do
+        names+=("$(basename "$baseline")")
+        commands+=("${1:+$1 }$baseline $2")
+    done
+}
+
+# Prints a row for each entry of `names`: the median of its times and its
+# ratio to the peer's (entry 1), which the ratio's column is named after;
+# with ALL set, the sorted runs too, in milliseconds.
+print_medians() {  # PEER [ALL]
+    local k m all peer_median
+    peer_median=$(printf '%s\n' ${times[1]} | median)
+    for k in "${!names[@]}"; do
+        m=$(printf '%s\n' ${times[$k]} | median)
+        all=''
+        [ -z "${2:-}" ] || all=$(printf '%s\n' ${times[$k]} | sort -n |
+            awk '{printf "%s%.0f", (NR > 1 ? " " : "   (runs, ms: "), $1/1000} END {printf ")"}')
+        awk -v n="${names[$k]}" -v m="$m" -v c="$peer_median" -v p="$1" -v a="$all" \
+            'BEGIN { printf "  %-22s %9.1f ms  %5.2f x %s%s\n", n, m/1000, m/c, p, a }'
+    done
+}

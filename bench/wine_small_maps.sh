@@ -27,12 +27,8 @@ cat "$work"/maps/* > /dev/null
 wine_copy() { "$wine" cmd /c copy /y "*.map" "..\\out"; }
 names=(qx2qx1.exe copy)
 commands=("$wine $dir/bin/qx2qx1.exe -q -o ../out" wine_copy)
-for baseline in ${BENCH_BASELINE:-}; do
-    names+=("$(basename "$baseline")")
-    commands+=("$wine $baseline -q -o ../out")
-done
-
 . bench/timing.sh
+add_baselines "$wine" "-q -o ../out"
 time_one() {  # command; prints microseconds
     local start end
     rm -rf "$work/out" && mkdir "$work/out"
@@ -46,9 +42,5 @@ time_one() {  # command; prints microseconds
 }
 
 alternate_runs "$runs" time_one
-copy_median=$(printf '%s\n' ${times[1]} | median)
 echo "$count maps of $bytes bytes into a fresh folder under Wine, medians of $runs alternated runs:"
-for k in "${!names[@]}"; do
-    m=$(printf '%s\n' ${times[$k]} | median)
-    awk -v n="${names[$k]}" -v m="$m" -v c="$copy_median" 'BEGIN { printf "  %-18s %9.1f ms  %5.2f x copy\n", n, m/1000, m/c }'
-done
+print_medians copy
