@@ -136,11 +136,7 @@ public:
     // False, having moved nothing, whenever that cannot be done in one step
     // (a file is there, the directory is missing, another file system, or
     // any failure): the caller then takes moveTo's way, which says why.
-    virtual bool moveToIfAbsent(const std::string& target, const FileRights& rights) {
-        (void)target;
-        (void)rights;
-        return false;
-    }
+    virtual bool moveToIfAbsent(const std::string& /*target*/, const FileRights& /*rights*/) { return false; }
 
     // Removes the file: nothing of it is left. Never throws.
     virtual void discard() noexcept = 0;

@@ -712,21 +712,13 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     click(IDC_BUTTON3);
     ASSERT_TRUE(convertAndWait());
 
-    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
-                   "Map bit before conversion: 20", "Map format: QX2."};
-    for (const std::string& line : ladderExamplePassLines())
-        expected.push_back(line);
-    for (const char* line : {"Map converted to QX1 format successfully."})
-        expected.push_back(line);
-    expected.push_back("File saved to: " + destination("ladder.map"));
-    for (const std::string& line :
-         {std::string(""), std::string("File opened to conversion: \"old.map\""),
-          std::string("Map bit before conversion: 19"), std::string("Map format: QX1."),
-          std::string(
-              "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, it could "
-              "damage the map!"),
-          std::string("Chose another map for conversion.."), std::string(""), std::string(""), doneRule()})
-        expected.push_back(line);
+    const Lines expected = joined(
+        {{"Starting conversion file(s).", ""},
+         ladderExampleBlock("ladder.map", destination("ladder.map")),
+         {"File opened to conversion: \"old.map\"", "Map bit before conversion: 19", "Map format: QX1.",
+          "The map \"old.map\" is already in QX1 mapper format! Conversion is not possible, it could "
+          "damage the map!",
+          "Chose another map for conversion..", "", "", doneRule()}});
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
 
     EXPECT_EQ(scratch.read("out/ladder.map"), ladderExampleConverted());
@@ -754,14 +746,9 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSa
     click(IDC_BUTTON3);
     ASSERT_TRUE(convertAndWait());
 
-    Lines expected{"Starting conversion file(s).", "", "File opened to conversion: \"ladder.map\"",
-                   "Map bit before conversion: 20", "Map format: QX2."};
-    for (const std::string& line : ladderExamplePassLines())
-        expected.push_back(line);
-    for (const std::string& line :
-         {std::string("Map converted to QX1 format successfully."), "File saved to: " + source("ladder.map"),
-          std::string(""), std::string(""), doneRule()})
-        expected.push_back(line);
+    const Lines expected = joined({{"Starting conversion file(s).", ""},
+                                   ladderExampleBlock("ladder.map", source("ladder.map")),
+                                   {"", doneRule()}});
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
