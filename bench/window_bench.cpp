@@ -64,13 +64,14 @@ int main(int argc, char** argv) {
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const int logLines = form.findChild<QPlainTextEdit*>("Memo3")->document()->blockCount();
+    // The log keeps several lines to a block: its lines are its text's.
+    const auto logLines = form.findChild<QPlainTextEdit*>("Memo3")->toPlainText().count(u'\n') + 1;
     if (const int linger = qEnvironmentVariableIntValue("QX_BENCH_LINGER_MS"); linger > 0) {
         QTimer::singleShot(linger, &loop, &QEventLoop::quit);
         loop.exec();
     }
     std::printf("run %lld ms, longest event-loop gap %lld ms, peak memory %.1f MiB, %d log lines\n",
                 static_cast<long long>(elapsed), static_cast<long long>(longestGap),
-                static_cast<double>(usage.ru_maxrss) / 1024.0, logLines);
+                static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<int>(logLines));
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "ui/qt/local_url.h"
 #include "ui/form/map_listing.h"
 #include "ui/form/shown_name.h"
+#include "ui/qt/log_appender.h"
 #include "ui/qt/log_follower.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
@@ -25,7 +26,6 @@
 #include <QLayout>
 #include <QMimeData>
 #include <QProgressBar>
-#include <QTextCursor>
 #include <QTimer>
 #include <QUrl>
 
@@ -111,6 +111,7 @@ TForm1::TForm1(QWidget* parent)
         QStringLiteral("QProgressBar { background: white; color: black; border: 1px solid #808080; }"
                        "QProgressBar::chunk { background: #00a000; }"));
 
+    logAppender_ = new qx::qt::LogAppender(*ui->Memo3);
     logFollower_ = new qx::qt::LogFollower(*ui->Memo3);
     // Files and folders dropped onto the queue (its viewport takes the drop).
     ui->ListBox1->viewport()->installEventFilter(this);
@@ -472,39 +473,13 @@ void TForm1::queueCleared() { ui->ListBox1->clear(); }
 
 void TForm1::clearLog() {
     ui->Memo3->clear();
-    logHasLines_ = false;
+    logAppender_->restart();
     logFollower_->restart();
 }
 
 void TForm1::appendLog(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    // The slice as one text, made from one string: a shown line has no
-    // line break of its own, so each break starts the next line.
-    std::string joined;
-    std::size_t bytes = 0;
-    for (const std::string& line : lines)
-        bytes += line.size() + 1;
-    joined.reserve(bytes);
-    for (const std::string& line : lines) {
-        joined += qx::form::shownName(line);
-        joined += '\n';
-    }
-    joined.pop_back();
-    const QString text = QString::fromUtf8(joined);
-    QTextCursor cursor(ui->Memo3->document());
-    cursor.movePosition(QTextCursor::End);
-    // One edit for the whole slice, so that the document and its layout
-    // hear of it once: a slice made in two edits (its first block, then its
-    // text) costs a fifth more, and a long run of them stood the window
-    // still for a fifth of a second once in a while.
-    cursor.beginEditBlock();
-    // The first line goes into the empty document's only block; each further
-    // line, an empty one too, starts a block of its own.
-    if (logHasLines_)
-        cursor.insertBlock();
-    cursor.insertText(text);
-    cursor.endEditBlock();
-    logHasLines_ = true;
+    logAppender_->append(lines);
     logFollower_->linesAppended();
 }

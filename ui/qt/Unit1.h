@@ -29,6 +29,7 @@ class QPushButton;
 class QTimer;
 class QUrl;
 namespace qx::qt {
+class LogAppender;
 class LogFollower;
 }
 namespace Ui {
@@ -122,7 +123,7 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
-    bool logHasLines_ = true;                     // the design text "Memo3" is a line
+    qx::qt::LogAppender* logAppender_ = nullptr;  // owned by the log
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
