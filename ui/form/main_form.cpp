@@ -31,10 +31,10 @@ void appendAsAddAll(std::vector<std::string>& paths, const std::string& director
 
 }  // namespace
 
-MainForm::MainForm(FormView& view, WakeWindow wake)
+MainForm::MainForm(FormView& view, WakeWindow wake, TurnPacing pacing)
     : view_(view),
       fileSystem_(&conversion::systemFileSystem()),
-      run_(static_cast<RunDisplay&>(*this), std::move(wake), CancelFlag) {}
+      run_(static_cast<RunDisplay&>(*this), std::move(wake), CancelFlag, std::move(pacing)) {}
 
 MainForm::~MainForm() = default;
 

@@ -37,7 +37,7 @@ public:
     // thread.
     using WakeWindow = WindowRun::WakeWindow;
 
-    MainForm(FormView& view, WakeWindow wake);
+    MainForm(FormView& view, WakeWindow wake, TurnPacing pacing = {});
     ~MainForm() override;  // abandons a run still going
     MainForm(const MainForm&) = delete;
     MainForm& operator=(const MainForm&) = delete;
@@ -80,7 +80,8 @@ public:
     void cancel() { run_.cancel(); }
     bool runGoing() const { return run_.going(); }
     // Window thread, when woken: shows the next slice of the run's reports.
-    void serveRunReports() { run_.serveReports(); }
+    // False when the turn was put off and nothing was shown.
+    bool serveRunReports() { return run_.serveReports(); }
     // For closing: cancels a run, waits for its worker and shows its end.
     void endRunNow();
 

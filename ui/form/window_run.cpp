@@ -47,8 +47,9 @@ struct WindowRun::Run {
     bool relistDue() const { return relistOwed && (ended || Clock::now() >= nextRelist); }
 };
 
-WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag)
-    : display_(display), wake_(std::move(wake)), cancelFlag_(cancelFlag) {}
+WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag,
+                     TurnPacing pacing)
+    : display_(display), wake_(std::move(wake)), cancelFlag_(cancelFlag), pacing_(std::move(pacing)) {}
 
 WindowRun::~WindowRun() { abandon(); }
 
@@ -95,10 +96,19 @@ void WindowRun::abandon() {
     current_.reset();
 }
 
-void WindowRun::serveReports() {
+bool WindowRun::serveReports() {
     // A wake can outlive its run; it then finds nothing, or the next run.
     if (!current_)
-        return;
+        return false;
+    if (pacing_.interval.count() > 0) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = lastTurn_ + pacing_.interval;
+        if (now < due) {
+            pacing_.wakeAfter(std::chrono::ceil<std::chrono::milliseconds>(due - now));
+            return false;
+        }
+        lastTurn_ = now;
+    }
     Run* const run = current_.get();
     if (run->relistDue()) {
         relist(*run);
@@ -106,11 +116,11 @@ void WindowRun::serveReports() {
             finish(std::move(*run->ended));
         else
             wake_();
-        return;
+        return true;
     }
     if (run->ended) {
         finish(std::move(*run->ended));
-        return;
+        return true;
     }
 
     using Kind = RunReport::Kind;
@@ -153,6 +163,7 @@ void WindowRun::serveReports() {
     // window's own events. Once drained, the worker's next report wakes it.
     if (!drained || run->ended || run->relistDue())
         wake_();
+    return true;
 }
 
 void WindowRun::show(Run& run, conversion::RunProgress now) {

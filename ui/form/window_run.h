@@ -16,6 +16,17 @@
 
 namespace qx::form {
 
+// How often the window takes a turn at most. A window that took one
+// whenever the run had a report would wake, and draw itself again, for a
+// few lines at a time: the cost of the turns, not of the lines, would set
+// the run's pace, and the worker would wait on the window. A turn asked
+// for sooner is put off: `wakeAfter` (called on the window's thread) is to
+// call serveReports() again after the time given.
+struct TurnPacing {
+    std::chrono::milliseconds interval{0};
+    std::function<void(std::chrono::milliseconds)> wakeAfter;
+};
+
 // The lifecycle of a window's conversion runs, in standard C++ so that any
 // window toolkit can use it: a run goes on a worker thread of its own, its
 // reports are handed over to the window's thread and shown on a RunDisplay
@@ -29,7 +40,8 @@ public:
     // its event loop (a posted event or message). Called from any thread.
     using WakeWindow = std::function<void()>;
 
-    WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag);
+    WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint8_t>& cancelFlag,
+              TurnPacing pacing = {});
     ~WindowRun();  // abandons a run still going
     WindowRun(const WindowRun&) = delete;
     WindowRun& operator=(const WindowRun&) = delete;
@@ -50,8 +62,9 @@ public:
     void abandon();
 
     // Window thread, when woken: shows the next slice of the run's reports
-    // and asks for another turn if some are left.
-    void serveReports();
+    // and asks for another turn if some are left. False when the turn was put
+    // off and nothing was shown.
+    bool serveReports();
 
 private:
     struct Run;
@@ -63,6 +76,8 @@ private:
     RunDisplay& display_;
     WakeWindow wake_;
     std::atomic<std::uint8_t>& cancelFlag_;
+    TurnPacing pacing_;
+    std::chrono::steady_clock::time_point lastTurn_{};
     std::unique_ptr<Run> current_;
 };
 

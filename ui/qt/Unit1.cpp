@@ -45,6 +45,11 @@ using qx::qt::toBytes;
 
 constexpr int kQueueItemHeight = 16;
 
+// The run's turns come at most this often: a few milliseconds gather a few
+// hundred lines of a batch of small maps, where a turn whenever the run had
+// a report could wake the window, and draw it again, for a handful.
+constexpr std::chrono::milliseconds kRunTurnInterval{4};
+
 // A key press as the form's key table knows it.
 std::optional<qx::form::Key> tableKeyOf(const QKeyEvent& event) {
     using qx::form::Key;
@@ -87,12 +92,16 @@ TForm1::TForm1(QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::TForm1>()),
       presentError_(qx::qt::showErrorBox),
-      form_(static_cast<qx::form::FormView&>(*this), [this] { wakeForRunReports(); }) {
+      form_(static_cast<qx::form::FormView&>(*this), [this] { wakeForRunReports(); },
+            {kRunTurnInterval, [this](std::chrono::milliseconds after) { runTurn_->start(after); }}) {
     ui->setupUi(this);
     runTurn_ = new QTimer(this);
     runTurn_->setSingleShot(true);
     runTurn_->setInterval(0);
-    connect(runTurn_, &QTimer::timeout, this, &TForm1::serveRunReports);
+    connect(runTurn_, &QTimer::timeout, this, [this] {
+        runTurn_->setInterval(0);  // a put-off turn's wait was for it alone
+        form_.serveRunReports();
+    });
     form_.setWastebasket(&trash_);
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -82,7 +82,6 @@ signals:
 
 private slots:
     // The run's worker has reports for the window.
-    void serveRunReports() { form_.serveRunReports(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

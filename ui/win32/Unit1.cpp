@@ -215,9 +215,11 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
 }  // namespace
 
 TForm1::TForm1(HINSTANCE instance)
-    : instance_(instance), form_(static_cast<qx::form::FormView&>(*this), [this] {
-          PostMessageW(window_, kServeRunReports, 0, 0);
-      }) {
+    : instance_(instance),
+      form_(static_cast<qx::form::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); },
+            {kRunTurnInterval, [this](std::chrono::milliseconds after) {
+                 SetTimer(window_, kRunTurnTimer, static_cast<UINT>(after.count()), nullptr);
+             }}) {
     form_.setWastebasket(&recycleBin_);
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
@@ -496,7 +498,7 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             command(LOWORD(wParam), HIWORD(wParam));
             return 0;
         case kServeRunReports:
-            serveRunReportsWhenDue();
+            serveRunReports();
             return 0;
         case WM_TIMER:
             if (wParam == kRunTurnTimer) {
@@ -566,20 +568,9 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window_, message, wParam, lParam);
 }
 
-void TForm1::serveRunReportsWhenDue() {
-    const auto due = lastRunTurn_ + kRunTurnInterval;
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= due) {
-        serveRunReports();
-        return;
-    }
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - now);
-    SetTimer(window_, kRunTurnTimer, static_cast<UINT>(wait.count()), nullptr);
-}
-
 void TForm1::serveRunReports() {
-    lastRunTurn_ = std::chrono::steady_clock::now();
-    form_.serveRunReports();
+    if (!form_.serveRunReports())
+        return;  // put off, until the turn timer
     // A window paints only when its queue is empty, and a run keeps
     // posting: without this, the log and the lists would not be drawn
     // again until the run ends, and would show stale pieces meanwhile.

@@ -112,7 +112,6 @@ private:
 
     // A turn of the run's reports, when asked for: at once, or when the
     // turn before it is kRunTurnInterval old.
-    void serveRunReportsWhenDue();
     void serveRunReports();
 
     void showSourceDirectory(const std::filesystem::path& directory);
@@ -137,7 +136,6 @@ private:
     HWND focusBeforeRun_ = nullptr;
     HWND focusToRestore_ = nullptr;
     qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
-    std::chrono::steady_clock::time_point lastRunTurn_{};
     qx::form::MainForm form_;
 };
 

@@ -10,7 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "conversion/conversion_run.h"
@@ -56,6 +58,15 @@ public:
             }
             wake_.notify_one();
         };
+    }
+
+    // Waits for a wake; false if none comes in time.
+    bool waitForWake() {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_for(lock, std::chrono::seconds(60), [this] { return woken_; }))
+            return false;
+        woken_ = false;
+        return true;
     }
 
     // Serves one turn per wake until the run has ended; false if it does not
@@ -127,6 +138,66 @@ TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
     ASSERT_GE(lastRelist, 0) << "the maps placed were never listed";
     EXPECT_EQ(end, static_cast<int>(display.turns.size()) - 1);
     EXPECT_LE(lastRelist, end);
+}
+
+TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
+    using Clock = std::chrono::steady_clock;
+    constexpr std::chrono::milliseconds kInterval{300};
+    const ScratchDirectory dir;
+    std::vector<std::string> queue;
+    for (int i = 0; i < 3; ++i)
+        queue.push_back(dir.write("in/m" + std::to_string(i) + ".map", qx2Map(1024, {16, 80, 144})));
+    qx::conversion::RunOptions options;
+    options.tempDirectory = dir.path();
+    const std::string destination = dir / "out/";
+    RecordingRunHost reference(destination);
+    std::atomic<std::uint8_t> referenceCancel{0};
+    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel,
+                                  options);
+
+    // The window's timer: the turn it was asked for, and when.
+    std::optional<Clock::time_point> due;
+    std::vector<std::chrono::milliseconds> putOffFor;
+    qx::form::TurnPacing pacing{kInterval, [&](std::chrono::milliseconds after) {
+                                    putOffFor.push_back(after);
+                                    due = Clock::now() + after;
+                                }};
+    std::atomic<std::uint8_t> cancel{0};
+    TurnDisplay display;
+    qx::form::WindowRun run(display, display.waker(), cancel, pacing);
+    run.start(queue, qx::conversion::systemFileSystem(), options, destination);
+
+    ASSERT_TRUE(display.waitForWake());
+    display.turns.emplace_back();
+    ASSERT_TRUE(run.serveReports());
+    const std::size_t shown = display.log.size();
+    // Straight after it, a turn shows nothing and is put off, for no longer
+    // than the window's interval.
+    display.turns.emplace_back();
+    EXPECT_FALSE(run.serveReports());
+    EXPECT_EQ(display.log.size(), shown);
+    EXPECT_EQ(display.turns.back().insertions, 0);
+    EXPECT_FALSE(display.turns.back().relisted);
+    EXPECT_FALSE(display.turns.back().ended);
+    ASSERT_EQ(putOffFor.size(), 1u);
+    EXPECT_GT(putOffFor[0].count(), 0);
+    EXPECT_LE(putOffFor[0], kInterval);
+
+    // Served as a window would, on its timer or on a wake, the run ends with
+    // every line shown.
+    const auto deadline = Clock::now() + std::chrono::seconds(60);
+    while (run.going() && Clock::now() < deadline) {
+        if (due) {
+            std::this_thread::sleep_until(*due);
+            due.reset();
+        } else {
+            ASSERT_TRUE(display.waitForWake());
+        }
+        display.turns.emplace_back();
+        run.serveReports();
+    }
+    EXPECT_FALSE(run.going());
+    EXPECT_EQ(display.log, reference.logLines());
 }
 
 }  // namespace
