@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "conversion/internal/attempt_search.h"
 #include "conversion/io_error.h"
 #include "conversion/log_texts.h"
 #include "conversion/map_format.h"
@@ -104,9 +105,10 @@ private:
 };
 
 // One forward pass. Steps whose byte is not 02 copy one byte and do nothing
-// else, so the scan jumps from one 02 to the next and stops only where a
-// step can do more: at a pending drop, at the map bit, at a checkpoint and
-// at the end of the window.
+// else, nor do attempts that fail at a second byte other than 02, so the
+// scan jumps from one 02 that may matter to the next and stops only where a
+// step can do more: at a pending drop, at the map bit, at a checkpoint and at
+// the end of the window.
 class Pass {
 public:
     Pass(InputFile& source, OutputFile& output, PassHost& host, const PassTuning& tuning)
@@ -218,10 +220,11 @@ private:
         std::size_t lastStart = i;
         while (i < limit) {
             if (w[i] != kSignatureStart) {
-                const auto* found =
-                    static_cast<const std::uint8_t*>(std::memchr(w + i, kSignatureStart, limit - i));
+                const auto* found = findTellingAttempt(w + i, w + limit);
                 if (found == nullptr) {
-                    lastStart = limit - 1;
+                    // The last step before the limit: a failed attempt at
+                    // the 02 before its last byte, or that last byte.
+                    lastStart = i + 2 <= limit && w[limit - 2] == kSignatureStart ? limit - 2 : limit - 1;
                     i = limit;
                     break;
                 }
