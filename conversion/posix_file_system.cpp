@@ -212,7 +212,7 @@ public:
           copierUse_(copier) {}
 
     ~PosixTemporaryFile() override {
-        stopCopier(true);
+        stopCopier();
         discard();
     }
 
@@ -264,9 +264,19 @@ public:
         return true;
     }
 
+    // Waits for the copies only: the copier is told to end once they are
+    // done, and the thread's own end, a switch more, is waited for after the
+    // file is in place (by discard() or the destructor).
     void close() override {
-        drain();
-        stopCopier();
+        {
+            std::unique_lock lock(mutex_);
+            stopping_ = true;
+            changed_.notify_all();
+            changed_.wait(lock, [this] { return (jobs_.empty() && !busy_) || failure_; });
+            rethrowLocked();
+        }
+        // Nothing is copied any more: the source is let go.
+        sourceCopy_.reset();
     }
 
     std::unique_ptr<InputFile> openContents() override {
@@ -322,7 +332,7 @@ public:
     void discard() noexcept override {
         if (!fd_)
             return;
-        stopCopier(true);
+        stopCopier();
         // A name is removed only while it is still this file: the shared name
         // may already stand for another run's file.
         if (kind_ != Kind::Unnamed && identity_ && nameRefersTo(namePath_, *identity_))
@@ -486,14 +496,13 @@ private:
             changed_.notify_all();
     }
 
-    // Ends the copier thread once it has done its queue, or at once with
-    // `dropQueued` (the file is being thrown away).
-    void stopCopier(bool dropQueued = false) {
+    // Ends the copier thread at once, dropping what is still queued: the
+    // file is being thrown away (after close() nothing is queued).
+    void stopCopier() {
         {
             std::lock_guard lock(mutex_);
             stopping_ = true;
-            if (dropQueued)
-                dropJobsLocked();
+            dropJobsLocked();
             changed_.notify_all();
         }
         if (copier_.joinable())
