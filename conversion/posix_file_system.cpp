@@ -192,7 +192,8 @@ FileClock::time_point lastChangeOf(const struct stat& st) {
 // Writes sequentially. Spans handed to copyFrom are copied inside the kernel,
 // for a long map by a background thread, so that the caller can scan the next
 // bytes while the kernel copies the last ones; a write waits for the copies
-// before it. A short map's spans are copied at once on the caller's thread.
+// before it. A short map's spans are copied at once on the caller's thread,
+// and so are a long map's first ones, until the thread runs.
 class PosixTemporaryFile final : public TemporaryFile {
 public:
     enum class Kind {
@@ -245,6 +246,15 @@ public:
         std::unique_lock lock(mutex_);
         rethrowLocked();
         startCopierLocked();
+        // A new thread takes a while to run (milliseconds, on a busy virtual
+        // machine): until it does, the caller copies, and the copy starts
+        // with the first span as cp's would. Nothing is queued meanwhile, so
+        // the copies stay in order.
+        if (!copierRunning_ && copierUse_ == CopierUse::LongMaps) {
+            lock.unlock();
+            copy(source.nativeHandle(), offset, length);
+            return true;
+        }
         changed_.wait(lock, [this] { return queuedBytes_ < kMaxQueuedBytes || failure_; });
         rethrowLocked();
         auto in = descriptorFor(source);
@@ -518,6 +528,7 @@ private:
 
     void copierLoop() {
         std::unique_lock lock(mutex_);
+        copierRunning_ = true;
         for (;;) {
             changed_.wait(lock, [this] { return copierHasWorkLocked() || (stopping_ && jobs_.empty()); });
             if (jobs_.empty())
@@ -605,6 +616,7 @@ private:
     std::optional<FileIdentity> sourceCopyOf_;
     Offset queuedBytes_ = 0;
     bool busy_ = false;
+    bool copierRunning_ = false;  // from the copier's first look at the queue on
     bool draining_ = false;
     bool stopping_ = false;
     std::exception_ptr failure_;

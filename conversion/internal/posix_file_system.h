@@ -9,8 +9,8 @@ namespace qx::conversion {
 // Which copies of unchanged spans a temporary file hands to its copier thread;
 // the others run on the caller's thread.
 enum class CopierUse {
-    LongMaps,  // those of a map long enough for the thread to pay
-    Always,
+    LongMaps,  // those of a map long enough for the thread to pay, once the thread runs
+    Always,    // every one, from the first
     Never,
 };
 
