@@ -18,7 +18,7 @@ using namespace map_format;
 // A scan step that starts inside a window reads at most 19 bytes past the
 // window's end: a drop (4), its byte (1), the rest of an attempt (7) and
 // the look at a signature inside it (7). The window carries more than that.
-constexpr std::size_t kLookahead = 64;
+constexpr std::size_t kLookahead = kWindowLookahead;
 static_assert(kLookahead >= kDropLength + 1 + 2 * (kSignatureLength - 1));
 // The fast loop takes a step only when its attempt and the look at the
 // signatures inside it (15 bytes from its start) lie in the window.

@@ -48,11 +48,16 @@ public:
 
 enum class PassResult { Complete, Cancelled };
 
+// The bytes a window's view carries past the window's end, for the scan
+// steps that start inside it.
+inline constexpr std::size_t kWindowLookahead = 64;
+
 struct PassTuning {
     // Bytes read from the source per window: few enough that the first
     // window's new buffer costs little before the first copy can start, and
     // that the bytes read stay in the processor's cache for the scan.
-    std::size_t windowSize = 256 * 1024;
+    static constexpr std::size_t kDefaultWindowSize = 256 * 1024;
+    std::size_t windowSize = kDefaultWindowSize;
     // Source bytes between two looks at the cancel request and the gauge.
     Offset checkpointInterval = 1024 * 1024;
     // Unchanged spans at least this long are copied by the file system

@@ -7,13 +7,15 @@
 #include <span>
 
 #include "conversion/file_system.h"
+#include "conversion/internal/read_buffer.h"
+#include "conversion/stream_pass.h"
 
 namespace qx::conversion {
 
 // The bytes a map's view() hands out, on every platform: the last span read,
 // kept while the next look falls inside it. The first look at a map (its map
-// bit) brings the map's head along, so that the pass's first window over a
-// small map needs no second read.
+// bit) brings the map's head along, as long as the pass's first window, so
+// that this window needs no second read nor a second buffer.
 class ViewBuffer {
 public:
     // Bytes [offset, offset + length) of a file of `size` bytes, fewer where
@@ -36,7 +38,7 @@ public:
         if (offset < bufferedAt_ || offset + length > bufferedAt_ + buffered_) {
             if (capacity_ < wanted) {
                 // Not zeroed first: every byte handed out was read.
-                buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(wanted);
+                buffer_ = newReadBuffer(wanted);
                 capacity_ = wanted;
             }
             bufferedAt_ = from;
@@ -50,7 +52,7 @@ public:
     }
 
 private:
-    static constexpr Offset kHeadBytes = 64 * 1024;
+    static constexpr Offset kHeadBytes = PassTuning::kDefaultWindowSize + kWindowLookahead;
 
     std::unique_ptr<std::uint8_t[]> buffer_;
     std::size_t capacity_ = 0;
