@@ -43,7 +43,7 @@ void LogAppender::append(const std::vector<std::string>& lines) {
         } else {
             joined += kSeparator;
         }
-        joined += form::shownName(line);
+        form::appendShownName(joined, line);
         ++groupLines.back();
     }
 
