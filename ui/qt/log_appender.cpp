@@ -14,8 +14,8 @@
 
 namespace qx::qt {
 
-LogAppender::LogAppender(QPlainTextEdit& log) : QObject(&log), log_(log) {
-    log_.viewport()->installEventFilter(this);
+LogAppender::LogAppender(QPlainTextEdit& log) : QObject(&log), log_(log), viewport_(log.viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 void LogAppender::append(const std::vector<std::string>& lines) {
@@ -70,7 +70,9 @@ void LogAppender::append(const std::vector<std::string>& lines) {
 }
 
 bool LogAppender::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == log_.viewport()) {
+    // The viewport, kept from the start: while the log is taken down its
+    // viewport still has events to send, and the log is no longer one.
+    if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {
