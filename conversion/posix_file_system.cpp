@@ -68,6 +68,9 @@ FileRights rightsFromStat(const struct stat& st) {
             static_cast<std::uint32_t>(st.st_gid)};
 }
 
+// The bits a new file is made with, before the file-creation mask.
+constexpr mode_t kNewFileMode = 0666;
+
 // The process's file-creation mask, read without changing it where the
 // system tells it, so that no other thread ever sees a different mask.
 mode_t fileCreationMask() {
@@ -203,14 +206,16 @@ public:
     };
 
     // A named file comes with the identity its maker found under the name.
+    // `mode`: the file's permission bits as it was made, where known.
     PosixTemporaryFile(UniqueDescriptor fd, Kind kind, std::string path, std::string namePath,
-                       std::optional<FileIdentity> identity, CopierUse copier)
+                       std::optional<FileIdentity> identity, CopierUse copier, std::optional<mode_t> mode)
         : fd_(std::move(fd)),
           kind_(kind),
           path_(std::move(path)),
           namePath_(std::move(namePath)),
           identity_(identity),
-          copierUse_(copier) {}
+          copierUse_(copier),
+          mode_(mode) {}
 
     ~PosixTemporaryFile() override {
         stopCopier();
@@ -299,9 +304,11 @@ public:
 
     void applyRights(const FileRights& rights, RightsUse use) override {
         mode_t mode = static_cast<mode_t>(rights.permissions & 07777);
+        bool givenAway = false;
         if (use == RightsUse::NewFile) {
             mode = static_cast<mode_t>(rights.permissions & 0777) & ~fileCreationMask();
         } else if (rights.owner || rights.group) {
+            givenAway = true;
             const uid_t owner = rights.owner ? static_cast<uid_t>(*rights.owner) : static_cast<uid_t>(-1);
             const gid_t group = rights.group ? static_cast<gid_t>(*rights.group) : static_cast<gid_t>(-1);
             // Only a privileged process may give a file away; any other keeps
@@ -309,8 +316,13 @@ public:
             if (::fchown(fd_.get(), owner, group) != 0 && errno != EPERM && errno != EINVAL)
                 throwSystem(op::kSetRights, path_);
         }
-        if (::fchmod(fd_.get(), mode) != 0)
-            throwSystem(op::kSetRights, path_);
+        // A file made with the bits it is to have keeps them; a change of
+        // owner may have cleared its set-id bits.
+        if (givenAway || mode_ != mode) {
+            if (::fchmod(fd_.get(), mode) != 0)
+                throwSystem(op::kSetRights, path_);
+            mode_ = mode;
+        }
     }
 
     void moveTo(const std::string& target, bool flushFirst) override {
@@ -323,8 +335,14 @@ public:
     }
 
     bool moveToIfAbsent(const std::string& target, const FileRights& rights) override {
-        if (kind_ != Kind::Unnamed && (!identity_ || !nameRefersTo(namePath_, *identity_)))
-            return false;
+        if (kind_ != Kind::Unnamed) {
+            // The name must still be this file's; its bits are as the name
+            // shows them now, whoever changed them since.
+            struct stat named {};
+            if (!identity_ || ::lstat(namePath_.c_str(), &named) != 0 || identityOf(named) != *identity_)
+                return false;
+            mode_ = named.st_mode & 07777;
+        }
         applyRights(rights, RightsUse::NewFile);
         // A named file is renamed only where no file stands; file systems
         // that cannot promise that refuse, and take moveTo's way.
@@ -608,6 +626,7 @@ private:
     std::string namePath_;  // the file's own name, when it has one
     std::optional<FileIdentity> identity_;
     const CopierUse copierUse_;
+    std::optional<mode_t> mode_;  // its permission bits, where known
     std::atomic<bool> kernelCopy_{true};
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -652,10 +671,14 @@ public:
         removeStalePrivateNamesOnce(directory);
         if (unnamedTemporaries_) {
             UniqueDescriptor fd(
-                ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+                ::open(directoryOrCurrent(directory).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, kNewFileMode));
             if (fd) {
+                // Made with a new file's bits: a map of the usual rights needs
+                // no change of them, and a file without a name is open to
+                // nobody but this process.
                 return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Unnamed,
-                                                            forPath, std::string(), std::nullopt, copier_);
+                                                            forPath, std::string(), std::nullopt, copier_,
+                                                            kNewFileMode & ~fileCreationMask());
             }
             // Old kernels and some file systems have no unnamed files.
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -756,7 +779,7 @@ private:
                 nameRefersTo(name, identityOf(st)))
                 return std::make_unique<PosixTemporaryFile>(std::move(fd),
                                                             PosixTemporaryFile::Kind::PrivateName, forPath,
-                                                            name, identityOf(st), copier_);
+                                                            name, identityOf(st), copier_, st.st_mode & 07777);
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -766,7 +789,7 @@ private:
     std::unique_ptr<TemporaryFile> tryOpenShared(const std::string& path, const InputFile& source) {
         // Opened without emptying it: it may be another run's until we hold it.
         UniqueDescriptor fd(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
         if (!fd) {
             if (errno == ELOOP) {
                 // A symbolic link stands there: take the name away, never follow it.
@@ -813,7 +836,7 @@ private:
         if (locked.st_size != 0 && ::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
         return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path,
-                                                    path, identityOf(st), copier_);
+                                                    path, identityOf(st), copier_, locked.st_mode & 07777);
     }
 
     bool unnamedTemporaries_;

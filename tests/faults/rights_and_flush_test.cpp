@@ -110,6 +110,12 @@ TEST_P(OutputRights, AreThoseOfTheReplacedFileOrOfTheSource) {
 const RightsRow kRightsRows[] = {
     {"NewFileTakesTheSourcesBits", Place::NewFile, conversion::TemporaryKind::Shared, 0640, 0, false},
     {"NewFileGetsTheUmaskApplied", Place::NewFile, conversion::TemporaryKind::Private, 0666, 0, false},
+    // A temporary file is made with a new file's bits: those of a source
+    // with other bits must still be given to it, whichever the file.
+    {"NewFileOfAPrivateSource", Place::NewFile, conversion::TemporaryKind::Private, 0600, 0, false},
+    {"NewFileOfAPrivateSourceThroughTheSharedFile", Place::NewFile, conversion::TemporaryKind::Shared, 0600, 0,
+     false},
+    {"NewFileOfAnOpenSource", Place::NewFile, conversion::TemporaryKind::Private, 0644, 0, false},
     {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, conversion::TemporaryKind::Private, 0644, 0604,
      false},
     {"ReplacedOutputKeepsItsOwner", Place::OverAnOlderOutput, conversion::TemporaryKind::Shared, 0644, 0600,

@@ -22,10 +22,16 @@ char32_t shownCharacter(char32_t code) {
 
 }  // namespace
 
-std::string shownName(std::string_view bytes) {
-    std::string shown;
-    shown.reserve(bytes.size());
+void appendShownName(std::string& shown, std::string_view bytes) {
     while (!bytes.empty()) {
+        // Printable ASCII, most of any log line, stands for itself.
+        std::size_t plain = 0;
+        while (plain < bytes.size() && bytes[plain] >= 0x20 && bytes[plain] < 0x7F)
+            ++plain;
+        shown.append(bytes.data(), plain);
+        bytes.remove_prefix(plain);
+        if (bytes.empty())
+            break;
         const auto character = conversion::firstUtf8Character(bytes);
         if (!character) {
             conversion::appendUtf8(shown, kReplacement);
@@ -35,6 +41,12 @@ std::string shownName(std::string_view bytes) {
         conversion::appendUtf8(shown, shownCharacter(character->code));
         bytes.remove_prefix(character->length);
     }
+}
+
+std::string shownName(std::string_view bytes) {
+    std::string shown;
+    shown.reserve(bytes.size());
+    appendShownName(shown, bytes);
     return shown;
 }
 

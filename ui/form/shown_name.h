@@ -18,5 +18,7 @@ namespace qx::form {
 // The result is UTF-8. Only the display changes: the names on disk and the
 // queue's paths keep their bytes.
 std::string shownName(std::string_view bytes);
+// The same, appended to `shown`.
+void appendShownName(std::string& shown, std::string_view bytes);
 
 }  // namespace qx::form

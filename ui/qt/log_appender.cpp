@@ -14,69 +14,65 @@
 
 namespace qx::qt {
 
-LogAppender::LogAppender(QPlainTextEdit& log) : QObject(&log), log_(log) {
-    log_.viewport()->installEventFilter(this);
+LogAppender::LogAppender(QPlainTextEdit& log) : QObject(&log), log_(log), viewport_(log.viewport()) {
+    viewport_->installEventFilter(this);
 }
 
 void LogAppender::append(const std::vector<std::string>& lines) {
     if (lines.empty())
         return;
-    // The slice as one text, made from one string, its lines parted by line
-    // separators; each group's text is then a piece of it.
+    // The slice as one text, made from one string: a line break ends each
+    // group's block, line separators part the lines within a group.
     static constexpr char kSeparator[] = "\u2028";
-    struct Group {
-        std::size_t end;  // in `joined`
-        int lines;
-    };
     std::string joined;
     std::size_t bytes = 0;
     for (const std::string& line : lines)
         bytes += line.size() + sizeof kSeparator;
-    joined.reserve(bytes);
-    std::vector<Group> groups;
-    groups.reserve(lines.size() / kLinesPerBlock + 1);
-    int inGroup = 0;
+    joined.reserve(bytes + 1);
+    // The first line goes into the empty log's only block; each further
+    // group, an empty line too, starts a block of its own.
+    if (hasLines_)
+        joined += '\n';
+    std::vector<int> groupLines;
+    groupLines.reserve(lines.size() / kLinesPerBlock + 1);
     for (const std::string& line : lines) {
-        if (inGroup != 0)
+        if (groupLines.empty() || groupLines.back() == kLinesPerBlock) {
+            if (!groupLines.empty())
+                joined += '\n';
+            groupLines.push_back(0);
+        } else {
             joined += kSeparator;
-        joined += form::shownName(line);
-        if (++inGroup == kLinesPerBlock) {
-            groups.push_back({joined.size(), inGroup});
-            inGroup = 0;
         }
+        form::appendShownName(joined, line);
+        ++groupLines.back();
     }
-    if (inGroup != 0)
-        groups.push_back({joined.size(), inGroup});
 
     QTextDocument& document = *log_.document();
     QTextCursor cursor(&document);
     cursor.movePosition(QTextCursor::End);
-    // One edit for the whole slice, so that the document and its layout
+    const int start = cursor.position() + (hasLines_ ? 1 : 0);
+    // One insertion for the whole slice, so that the document and its layout
     // hear of it once.
-    std::vector<QTextBlock> blocks;
-    blocks.reserve(groups.size());
-    cursor.beginEditBlock();
-    std::size_t begin = 0;
-    for (const Group& group : groups) {
-        if (hasLines_)
-            cursor.insertBlock();
-        hasLines_ = true;
-        cursor.insertText(QString::fromUtf8(joined.data() + begin, static_cast<qsizetype>(group.end - begin)));
-        blocks.push_back(cursor.block());
-        begin = group.end;
+    cursor.insertText(QString::fromUtf8(joined));
+    hasLines_ = true;
+    // The layout, hearing of the insertion, counted each new block as one
+    // line; until it lays a block out, it counts as the lines it was given.
+    QTextBlock block = document.findBlock(start);
+    for (const int count : groupLines) {
+        if (!block.isValid())
+            break;
+        if (!block.layout() || block.layout()->lineCount() == 0)
+            block.setLineCount(count);
+        block = block.next();
     }
-    cursor.endEditBlock();
-    // The layout, hearing of the edit, counted each new block as one line;
-    // until it lays a block out, the block counts as the lines it was given.
-    for (std::size_t i = 0; i < blocks.size(); ++i)
-        if (!blocks[i].layout() || blocks[i].layout()->lineCount() == 0)
-            blocks[i].setLineCount(groups[i].lines);
     QAbstractTextDocumentLayout* layout = document.documentLayout();
     emit layout->documentSizeChanged(layout->documentSize());
 }
 
 bool LogAppender::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == log_.viewport()) {
+    // The viewport, kept from the start: while the log is taken down its
+    // viewport still has events to send, and the log is no longer one.
+    if (watched == viewport_) {
         if (event->type() == QEvent::MouseButtonDblClick) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() == Qt::LeftButton) {

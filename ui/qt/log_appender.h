@@ -7,6 +7,7 @@
 #include <vector>
 
 class QPlainTextEdit;
+class QWidget;
 
 namespace qx::qt {
 
@@ -40,6 +41,7 @@ private:
     void selectLineAt(const QPoint& point);
 
     QPlainTextEdit& log_;
+    QWidget* const viewport_;
     bool hasLines_ = true;  // the design text is a line
     // Where and when the last double click was, for the press that follows.
     QPoint doubleClickAt_;

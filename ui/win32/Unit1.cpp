@@ -207,7 +207,7 @@ std::wstring joinedLines(const std::vector<std::string>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
             joined += "\r\n";
-        joined += qx::form::shownName(lines[i]);
+        qx::form::appendShownName(joined, lines[i]);
     }
     return widen(joined);
 }
