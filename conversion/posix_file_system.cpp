@@ -232,7 +232,7 @@ public:
     bool canCopyFrom(const InputFile& source) const override { return source.nativeHandle() >= 0; }
 
     // A thread takes a while to start; a map long enough for the copier to
-    // matter gets it before the caller reads its first window.
+    // matter gets it before the caller scans its first window.
     void expectCopiesFrom(const InputFile& source) override {
         if (canCopyFrom(source) && copiesOnThread(source)) {
             std::lock_guard lock(mutex_);
