@@ -105,6 +105,20 @@ std::string directoryOrCurrent(const std::string& directory) {
 }
 
 // True when `path` still names the file open as `fd`.
+// Takes a lock of the file's bytes beside the flock: Wine knows nothing of
+// a flock, but a Windows program under it locks byte ranges as POSIX locks,
+// so a window of each kind converting in one folder sees the other's. False
+// when another program holds one; a file system without such locks leaves
+// the flock alone.
+bool lockAllBytes(int fd) {
+    struct flock all {};
+    all.l_type = F_WRLCK;
+    all.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &all) == 0)
+        return true;
+    return errno != EAGAIN && errno != EACCES;
+}
+
 bool nameRefersTo(const std::string& path, const FileIdentity& identity) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && identityOf(st) == identity;
@@ -814,6 +828,8 @@ private:
                 throw IoError::temporaryInUse(path);
             throwSystem(op::kLockTemporary, path);
         }
+        if (!lockAllBytes(fd.get()))
+            throw IoError::temporaryInUse(path);
         // Another run may have moved the file we locked into place as its
         // output just before we got the lock: then the name is someone else's.
         if (!nameRefersTo(path, identityOf(st)))

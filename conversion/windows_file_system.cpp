@@ -379,6 +379,21 @@ public:
             }
             throw lastError(op::kCreateTemporary, path);
         }
+        // Under Wine a native program's lock of bytes is a POSIX lock, and so
+        // is this one, while a sharing mode binds Windows programs alone: the
+        // two kinds of window converting in one folder see each other. A
+        // file system that keeps no such locks leaves the sharing mode to it.
+        OVERLAPPED whole{};
+        if (!LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                        &whole) &&
+            GetLastError() == ERROR_LOCK_VIOLATION)
+            throw IoError::temporaryInUse(path);
+        // Such a program may also have moved the file away as its output
+        // before we held it: the name must still be this file's.
+        const UniqueHandle named = openForIdentity(wide);
+        const std::optional<FileIdentity> ours = identityOf(handle.get());
+        if (!named || !ours || identityOf(named.get()) != ours)
+            throw IoError::temporaryInUse(path);
         if (!SetEndOfFile(handle.get()))
             throw lastError(op::kCreateTemporary, path);
         return std::make_unique<WindowsTemporaryFile>(std::move(handle), path, false);

@@ -1,6 +1,7 @@
 // Two conversions at once never meet: qx2qx1 processes into one directory
 // each place their own map, and the window's shared temporary file is held
 // by one run at a time; the other stops with a clear error and touches nothing.
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -86,10 +87,63 @@ TEST(ConcurrentQx2qx1, TwoBatchesIntoOneDirectoryLoseNoMap) {
         EXPECT_EQ(readFile(dir / numbered("out/m", i, ".map")), expectedConversion(maps[i])) << "map " << i;
 }
 
-// Another conversion (a second window in the same working directory) holds
-// the temporary file: this run stops with an error that says so, and the
-// other run's file, the source and the destination are as they were.
-TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
+// How another program holds the temporary file with its bytes in it.
+class Holder {
+public:
+    virtual ~Holder() = default;
+    virtual void release() = 0;
+};
+
+// Another run of this program: a second window in the same working directory.
+class RunHolder final : public Holder {
+public:
+    RunHolder(const std::string& path, const Bytes& bytes)
+        : file_(conversion::systemFileSystem().openSharedTemporary(path, source_)) {
+        file_->write(bytes);
+    }
+    void release() override { file_->discard(); }
+
+private:
+    MemoryInputFile source_{Bytes(10, 1)};
+    std::unique_ptr<conversion::TemporaryFile> file_;
+};
+
+// A program that locks byte ranges and knows nothing of flock: the Windows
+// window under Wine, whose locks are POSIX record locks.
+class RangeLockHolder final : public Holder {
+public:
+    RangeLockHolder(const std::string& path, const Bytes& bytes) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+        EXPECT_GE(fd_, 0) << path;
+        EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        struct flock all {};
+        all.l_type = F_WRLCK;
+        all.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(fd_, F_SETLK, &all), 0) << path;
+    }
+    ~RangeLockHolder() override { release(); }
+    void release() override {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+struct HolderRow {
+    const char* name;
+    std::unique_ptr<Holder> (*hold)(const std::string& path, const Bytes& bytes);
+};
+
+void PrintTo(const HolderRow& row, std::ostream* out) { *out << row.name; }
+
+class SharedTemporaryHeld : public ::testing::TestWithParam<HolderRow> {};
+
+// Another program holds the temporary file: this run stops with an error
+// that says so, and the other program's file, the source and the
+// destination are as they were.
+TEST_P(SharedTemporaryHeld, EndsTheRunWithoutTouchingIt) {
     ScratchDirectory dir;
     makeDirectories(dir / "work");
     makeDirectories(dir / "out");
@@ -98,27 +152,38 @@ TEST(SharedTemporary, HeldByAnotherRunEndsTheRunWithoutTouchingIt) {
     writeFile(dir / "out/a.map", {'o', 'l', 'd'});
 
     const std::string temporary = dir / "work/" + conversion::kTempFileName;
-    MemoryInputFile otherSource(Bytes(10, 1));
-    const auto held = conversion::systemFileSystem().openSharedTemporary(temporary, otherSource);
     const Bytes othersBytes = {'o', 't', 'h', 'e', 'r', 's'};
-    held->write(othersBytes);
+    const std::unique_ptr<Holder> held = GetParam().hold(temporary, othersBytes);
 
     const auto error = runWindowStyle({dir / "a.map"}, dir / "work", dir / "out");
-    ASSERT_TRUE(error) << "the run went on through a temporary file another run holds";
+    ASSERT_TRUE(error) << "the run went on through a temporary file another program holds";
     EXPECT_EQ(std::string(error->what()),
               "The temporary file " + temporary + " is in use by another conversion.");
     EXPECT_EQ(conversion::errorBoxText(error->what()), error->what())
         << "the text ends in a full stop already";
     EXPECT_EQ(error->path(), temporary);
-    EXPECT_EQ(readFile(temporary), othersBytes) << "the other run's file was emptied or written";
+    EXPECT_EQ(readFile(temporary), othersBytes) << "the other program's file was emptied or written";
     EXPECT_EQ(readFile(dir / "a.map"), map);
     EXPECT_EQ(readFile(dir / "out/a.map"), (Bytes{'o', 'l', 'd'}));
 
-    held->discard();
+    held->release();
+    ::unlink(temporary.c_str());
     EXPECT_FALSE(runWindowStyle({dir / "a.map"}, dir / "work", dir / "out"));
     EXPECT_EQ(readFile(dir / "out/a.map"), expectedConversion(map));
     EXPECT_EQ(namesIn(dir / "work"), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Holders, SharedTemporaryHeld,
+    ::testing::Values(HolderRow{"AnotherRun",
+                                [](const std::string& path, const Bytes& bytes) -> std::unique_ptr<Holder> {
+                                    return std::make_unique<RunHolder>(path, bytes);
+                                }},
+                      HolderRow{"AProgramThatLocksByteRanges",
+                                [](const std::string& path, const Bytes& bytes) -> std::unique_ptr<Holder> {
+                                    return std::make_unique<RangeLockHolder>(path, bytes);
+                                }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A map that is itself the temporary file is refused, not emptied.
 TEST(SharedTemporary, MapUnderTheTemporaryFilesNameIsRefusedAndKept) {
