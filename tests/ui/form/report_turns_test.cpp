@@ -92,6 +92,15 @@ private:
     bool woken_ = false;
 };
 
+// The lines a run writes, as a host that keeps every call sees them.
+std::vector<std::string> referenceLog(const std::vector<std::string>& queue,
+                                      const qx::conversion::RunOptions& options, const std::string& destination) {
+    RecordingRunHost reference(destination);
+    std::atomic<std::uint8_t> cancel{0};
+    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), cancel, options);
+    return reference.logLines();
+}
+
 TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
     const ScratchDirectory dir;
     // Enough lines for many turns: each map logs its 14 ladders and more.
@@ -105,12 +114,7 @@ TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
     options.tempDirectory = dir.path();
     const std::string destination = dir / "out/";
 
-    // The lines the run writes, as a host that keeps every call sees them.
-    RecordingRunHost reference(destination);
-    std::atomic<std::uint8_t> referenceCancel{0};
-    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel,
-                                  options);
-    const std::vector<std::string> expected = reference.logLines();
+    const std::vector<std::string> expected = referenceLog(queue, options, destination);
     ASSERT_GT(expected.size(), 2000u);
 
     std::atomic<std::uint8_t> cancel{0};
@@ -150,10 +154,7 @@ TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
     qx::conversion::RunOptions options;
     options.tempDirectory = dir.path();
     const std::string destination = dir / "out/";
-    RecordingRunHost reference(destination);
-    std::atomic<std::uint8_t> referenceCancel{0};
-    qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), referenceCancel,
-                                  options);
+    const std::vector<std::string> expected = referenceLog(queue, options, destination);
 
     // The window's timer: the turn it was asked for, and when.
     std::optional<Clock::time_point> due;
@@ -197,7 +198,7 @@ TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
         run.serveReports();
     }
     EXPECT_FALSE(run.going());
-    EXPECT_EQ(display.log, reference.logLines());
+    EXPECT_EQ(display.log, expected);
 }
 
 }  // namespace
