@@ -78,6 +78,24 @@ TEST_F(ConversionRunCancelTest, DuringThePassOfTheLastEntry) {
     EXPECT_FALSE(temporaryFileLeft());
 }
 
+// A long map's unchanged spans wait in the queue of the temporary file's
+// copier thread: a cancel halfway through drops them, ends the thread and
+// leaves neither the map nor its temporary file.
+TEST_F(ConversionRunCancelTest, HalfwayThroughALongMapLeavesNothing) {
+    options.tuning.checkpointInterval = 1024 * 1024;
+    const auto map = addMap("long.map", qx2Map(24 * 1024 * 1024, {5000}));
+    // Its start (1), then the looks of its pass, one a MiB.
+    cancelAtLook(13);
+    run({map});
+
+    const Transcript tail = join({notConverted("long.map"), closing()});
+    const auto& calls = host.calls();
+    ASSERT_GE(calls.size(), tail.size());
+    EXPECT_EQ(Transcript(calls.end() - static_cast<std::ptrdiff_t>(tail.size()), calls.end()), tail);
+    EXPECT_FALSE(fs::exists(out / "long.map"));
+    EXPECT_FALSE(temporaryFileLeft());
+}
+
 TEST_F(ConversionRunCancelTest, DuringThePassOfAnEarlierEntryEndsTheLoopAtTheNext) {
     const auto a = addMap("a.map", markedLadderExample());
     const auto b = addMap("b.map", markedLadderExample());

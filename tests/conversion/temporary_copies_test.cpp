@@ -77,6 +77,8 @@ TEST_P(TemporaryCopies, KeepTheSpansInTheirOrderBetweenWrites) {
 
 INSTANTIATE_TEST_SUITE_P(Copiers, TemporaryCopies,
                          ::testing::Values(CopiesRow{"copier thread", conversion::CopierUse::Always},
+                                           CopiesRow{"copier thread once it runs",
+                                                     conversion::CopierUse::LongMaps},
                                            CopiesRow{"caller's thread", conversion::CopierUse::Never}),
                          [](const auto& info) { return "Row" + std::to_string(info.index); });
 

@@ -165,17 +165,21 @@ protected:
 };
 
 TEST_F(SmallDisk, Qx2qx1OnAFullDiskNamesTheMapAndLeavesTheOldOne) {
-    const Bytes map = qx2Map(3 * 1024 * 1024, {100, 2'000'000});
-    writeFile(dir_ / "big.map", map);
-    const Bytes old = {'o', 'l', 'd', 19};
-    writeFile(disk_ + "/big.map", old);
+    // Copied on the pass's own thread, and by the temporary file's copier thread.
+    for (const std::size_t size : {3 * 1024 * 1024, 12 * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        const Bytes map = qx2Map(size, {100, 2'000'000});
+        writeFile(dir_ / "big.map", map);
+        const Bytes old = {'o', 'l', 'd', 19};
+        writeFile(disk_ + "/big.map", old);
 
-    const ProcessResult result = runQx2qx1({"-q", "-o", disk_, dir_ / "big.map"});
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "qx2qx1: " + disk_ + "/big.map: Disk full.\n");
-    EXPECT_EQ(readFile(disk_ + "/big.map"), old);
-    EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"big.map"}) << "something was left on the disk";
-    EXPECT_EQ(readFile(dir_ / "big.map"), map);
+        const ProcessResult result = runQx2qx1({"-q", "-o", disk_, dir_ / "big.map"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "qx2qx1: " + disk_ + "/big.map: Disk full.\n");
+        EXPECT_EQ(readFile(disk_ + "/big.map"), old);
+        EXPECT_EQ(namesIn(disk_), std::vector<std::string>{"big.map"}) << "something was left on the disk";
+        EXPECT_EQ(readFile(dir_ / "big.map"), map);
+    }
 }
 
 // The window's temporary file lies in its working directory; a destination
