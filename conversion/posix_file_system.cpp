@@ -813,16 +813,6 @@ private:
             }
             throwSystem(op::kCreateTemporary, path);
         }
-        struct stat st {};
-        if (::fstat(fd.get(), &st) != 0)
-            throwSystem(op::kCreateTemporary, path);
-        if (!S_ISREG(st.st_mode)) {
-            fd.reset();
-            // A FIFO, device or socket: only the name is removed.
-            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
-                throwSystem(op::kCreateTemporary, path);
-            return nullptr;
-        }
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
                 throw IoError::temporaryInUse(path);
@@ -830,6 +820,17 @@ private:
         }
         if (!lockAllBytes(fd.get()))
             throw IoError::temporaryInUse(path);
+        // Looked at once it is held: its size is then no other run's to change.
+        struct stat st {};
+        if (::fstat(fd.get(), &st) != 0)
+            throwSystem(op::kCreateTemporary, path);
+        if (!S_ISREG(st.st_mode)) {
+            fd.reset();
+            // A FIFO or a device: only the name is removed.
+            if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+                throwSystem(op::kCreateTemporary, path);
+            return nullptr;
+        }
         // Another run may have moved the file we locked into place as its
         // output just before we got the lock: then the name is someone else's.
         if (!nameRefersTo(path, identityOf(st)))
@@ -846,13 +847,10 @@ private:
         // Emptied only when it holds something: on ext4 a truncation to
         // nothing, of an empty file too, has its data written out when it is
         // closed, which for a batch of small maps is a disk write per map.
-        struct stat locked {};
-        if (::fstat(fd.get(), &locked) != 0)
-            throwSystem(op::kCreateTemporary, path);
-        if (locked.st_size != 0 && ::ftruncate(fd.get(), 0) != 0)
+        if (st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0)
             throwSystem(op::kCreateTemporary, path);
         return std::make_unique<PosixTemporaryFile>(std::move(fd), PosixTemporaryFile::Kind::Shared, path,
-                                                    path, identityOf(st), copier_, locked.st_mode & 07777);
+                                                    path, identityOf(st), copier_, st.st_mode & 07777);
     }
 
     bool unnamedTemporaries_;

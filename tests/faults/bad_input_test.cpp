@@ -310,6 +310,16 @@ const BadInputRow kRows[] = {
      true,
      {},
      true},
+    {"TemporaryIsAFifo",
+     [](Scene& s) {
+         makeFifo(s.tempDir + "/" + conversion::kTempFileName);
+         return mapNamed(s, "past.map");
+     },
+     nullptr,
+     nullptr,
+     true,
+     {},
+     true},
     {"TemporaryIsASecondNameOfAMap",
      [](Scene& s) {
          s.keep(s.maps + "/linked.map", {'l', 'i', 'n', 'k', 'e', 'd'});

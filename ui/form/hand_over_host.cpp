@@ -6,17 +6,12 @@
 
 namespace qx::form {
 
-using Kind = RunReport::Kind;
-
-namespace {
-
-RunReport report(Kind kind) {
-    RunReport made;
-    made.kind = kind;
-    return made;
+void ReportSlice::clear() {
+    lines.clear();
+    progress.reset();
+    placed = false;
+    end.reset();
 }
-
-}  // namespace
 
 HandOverHost::HandOverHost(std::function<void()> wake, const std::atomic<std::uint8_t>& cancelFlag,
                            std::size_t linesAhead, std::size_t logBoundPerMap)
@@ -32,22 +27,16 @@ std::string HandOverHost::destDir() {
     return destDir_;
 }
 
-bool HandOverHost::takeSlice(std::size_t maximum, std::vector<RunReport>& slice) {
-    bool done;
+void HandOverHost::take(ReportSlice& slice) {
+    slice.clear();
     {
+        // A swap: the lock is held for a moment whatever the slice holds, and
+        // the worker goes on in the buffers the window has emptied.
         std::lock_guard lock(mutex_);
-        for (std::size_t n = 0; n < maximum && !queue_.empty(); ++n) {
-            if (queue_.front().kind == Kind::Line)
-                --queuedLines_;
-            slice.push_back(std::move(queue_.front()));
-            queue_.pop_front();
-        }
-        done = queue_.empty();
-        if (done)
-            wakeRequested_ = false;
+        std::swap(slice, pending_);
+        wakeRequested_ = false;
     }
     taken_.notify_one();
-    return done;
 }
 
 void HandOverHost::wakeWorker() {
@@ -57,17 +46,11 @@ void HandOverHost::wakeWorker() {
     taken_.notify_one();
 }
 
-void HandOverHost::push(RunReport report) {
-    std::unique_lock lock(mutex_);
-    if (report.kind == Kind::Line) {
-        taken_.wait(lock, [this] { return queuedLines_ < linesAhead_ || cancelFlag_.load() == 1; });
-        ++queuedLines_;
-    }
-    // A snapshot says all there is to show: the one before it is stale.
-    if (report.kind == Kind::Progress && !queue_.empty() && queue_.back().kind == Kind::Progress)
-        queue_.back().progress = std::move(report.progress);
-    else
-        queue_.push_back(std::move(report));
+void HandOverHost::waitForRoom(std::unique_lock<std::mutex>& lock) {
+    taken_.wait(lock, [this] { return pending_.lines.size() < linesAhead_ || cancelFlag_.load() == 1; });
+}
+
+void HandOverHost::wakeWindow(std::unique_lock<std::mutex>& lock) {
     if (wakeRequested_)
         return;
     wakeRequested_ = true;
@@ -75,15 +58,16 @@ void HandOverHost::push(RunReport report) {
     wake_();
 }
 
-void HandOverHost::pushLine(std::string line) {
-    RunReport made = report(Kind::Line);
-    made.line = std::move(line);
-    push(std::move(made));
+void HandOverHost::pushLine(std::string_view line) {
+    std::unique_lock lock(mutex_);
+    waitForRoom(lock);
+    pending_.lines.push_back(line);
+    wakeWindow(lock);
 }
 
 void HandOverHost::appendLog(const std::string& line) {
     if (std::optional<std::string> omitted = logBound_.takeLine())
-        pushLine(std::move(*omitted));
+        pushLine(*omitted);
     pushLine(line);
 }
 
@@ -98,19 +82,24 @@ void HandOverHost::warning(conversion::PassWarning kind, conversion::Offset offs
 }
 
 void HandOverHost::showProgress(const conversion::RunProgress& progress) {
-    RunReport made = report(Kind::Progress);
-    made.progress = progress;
-    push(std::move(made));
+    std::unique_lock lock(mutex_);
+    // A snapshot says all there is to show: the one before it is stale.
+    pending_.progress = progress;
+    wakeWindow(lock);
 }
 
-void HandOverHost::mapConverted(const conversion::ConvertedMap&) { push(report(Kind::Placed)); }
+void HandOverHost::mapConverted(const conversion::ConvertedMap&) {
+    std::unique_lock lock(mutex_);
+    pending_.placed = true;
+    wakeWindow(lock);
+}
 
 void HandOverHost::end(std::exception_ptr error) {
     if (std::optional<std::string> omitted = logBound_.finish())
-        pushLine(std::move(*omitted));
-    RunReport last = report(Kind::End);
-    last.error = std::move(error);
-    push(std::move(last));
+        pushLine(*omitted);
+    std::unique_lock lock(mutex_);
+    pending_.end = std::move(error);
+    wakeWindow(lock);
 }
 
 }  // namespace qx::form

@@ -5,53 +5,52 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ui/form/log_bound.h"
+#include "ui/form/log_lines.h"
 
 namespace qx::form {
 
-// One report of the run, kept for the window's thread.
-struct RunReport {
-    enum class Kind {
-        Line,      // `line`, the next line of the log
-        Progress,  // `progress`, what the displays show now
-        Placed,    // a map was put into the destination
-        End,       // the last report of a run; `error` is set when an error ended it
-    };
-    Kind kind;
-    std::string line;
-    conversion::RunProgress progress;
-    std::exception_ptr error;
+// What the run reported since the window last took its reports: every
+// line, in order, and of the rest what a turn shows, which is the latest.
+struct ReportSlice {
+    LogLines lines;
+    std::optional<conversion::RunProgress> progress;  // what the displays show now
+    bool placed = false;                              // maps were put into the destination
+    std::optional<std::exception_ptr> end;            // the run is over; set when an error ended it
+
+    // Empties it and keeps its buffers.
+    void clear();
 };
 
-// The run's host on its worker thread: every line and every change of the
-// progress becomes a report, queued in order for the window's thread, which
-// takes them in slices. The worker never gets more than `linesAhead` log
-// lines ahead of the window: it waits until the window has taken some,
-// unless the run is being cancelled, which wakes it at once. The pass's
-// findings go through a LogBound on their way into the log, and progress
-// reports that follow one another collapse into the last.
+// The run's host on its worker thread: its lines and its progress gather in
+// a slice for the window's thread, which takes all there is at a time. The
+// worker never gets more than `linesAhead` log lines ahead of the window: it
+// waits until the window has taken them, unless the run is being cancelled,
+// which wakes it at once. The pass's findings go through a LogBound on their
+// way into the log.
 class HandOverHost final : public qx::conversion::RunHost {
 public:
     static constexpr std::size_t kDefaultLinesAhead = 4096;
 
     // `wake` asks the window's thread to take reports; it is called once
-    // until the window has taken all there were (`takeSlice` returns done).
+    // until the window has taken them.
     HandOverHost(std::function<void()> wake, const std::atomic<std::uint8_t>& cancelFlag,
                  std::size_t linesAhead = kDefaultLinesAhead,
                  std::size_t logBoundPerMap = LogBound::kDefaultPerMap);
 
     // Window thread: the destination in force from now on.
     void setDestDir(std::string destDir);
-    // Window thread: up to `maximum` reports, oldest first, into `slice`.
-    // True when nothing is left, and the next report will wake the window.
-    bool takeSlice(std::size_t maximum, std::vector<RunReport>& slice);
+    // Window thread: everything reported since the last take, into `slice`,
+    // whose buffers the worker goes on with. The next report wakes the window.
+    void take(ReportSlice& slice);
     // Any thread: a cancel was asked for; a waiting worker goes on at once.
     void wakeWorker();
 
@@ -66,8 +65,12 @@ public:
     void mapConverted(const conversion::ConvertedMap& map) override;
 
 private:
-    void push(RunReport report);
-    void pushLine(std::string line);
+    // Worker thread, with the lock held: waits, unless cancelled, while the
+    // window has all the lines it may be ahead of. Then wakes the window if
+    // it has not been woken since it last took.
+    void waitForRoom(std::unique_lock<std::mutex>& lock);
+    void wakeWindow(std::unique_lock<std::mutex>& lock);
+    void pushLine(std::string_view line);
 
     std::function<void()> wake_;
     const std::atomic<std::uint8_t>& cancelFlag_;
@@ -76,8 +79,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable taken_;
-    std::deque<RunReport> queue_;
-    std::size_t queuedLines_ = 0;
+    ReportSlice pending_;
     bool wakeRequested_ = false;
     std::string destDir_;
 };

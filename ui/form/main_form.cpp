@@ -80,7 +80,7 @@ void MainForm::drop(const std::vector<DroppedItem>& items) {
     if (!queueTakesChanges())
         return;
     std::vector<std::string> paths;
-    std::vector<std::string> notAdded;
+    LogLines notAdded;
     for (const DroppedItem& item : items) {
         if (item.path) {
             std::error_code error;
@@ -194,7 +194,7 @@ void MainForm::resetDisplays() {
 }
 
 void MainForm::clearLog() { view_.clearLog(); }
-void MainForm::appendLog(const std::vector<std::string>& lines) { view_.appendLog(lines); }
+void MainForm::appendLog(const LogLines& lines) { view_.appendLog(lines); }
 void MainForm::setStatus(const std::string& text) { view_.setStatus(text); }
 void MainForm::setCounter(const std::string& text) { view_.setCounter(text); }
 void MainForm::relistDestination() { view_.relistDestination(); }

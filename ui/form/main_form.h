@@ -96,7 +96,7 @@ public:
 private:
     // RunDisplay: the run's reports, passed on to the view.
     void clearLog() override;
-    void appendLog(const std::vector<std::string>& lines) override;
+    void appendLog(const LogLines& lines) override;
     void setStatus(const std::string& text) override;
     void setCounter(const std::string& text) override;
     void showRunProgress(std::int64_t maximum, std::int64_t position) override;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <string>
-#include <vector>
+#include "ui/form/log_lines.h"
 
 namespace qx::form {
 
@@ -14,7 +14,7 @@ public:
 
     virtual void clearLog() = 0;
     // The next lines of the log, in order (an empty line is a line too).
-    virtual void appendLog(const std::vector<std::string>& lines) = 0;
+    virtual void appendLog(const LogLines& lines) = 0;
     virtual void setStatus(const std::string& text) = 0;
     virtual void setCounter(const std::string& text) = 0;
     // The bar over the entries of the run.

@@ -11,16 +11,6 @@ namespace qx::form {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// Time the window gives the reports in one turn of its event loop.
-constexpr auto kSliceBudget = std::chrono::milliseconds(10);
-// Reports taken from the worker at a time, between two looks at the clock.
-constexpr std::size_t kReportsPerTake = 2048;
-// The most lines a turn shows, in one insertion into the log: as many as
-// the worker may run ahead. A log can cost more for each insertion than for
-// each line (Windows' edit control under Wine redoes work over its whole
-// text at each one), so a window that falls behind catches up in a few
-// large insertions rather than many small ones.
-constexpr std::size_t kTurnLines = HandOverHost::kDefaultLinesAhead;
 // While a run places maps, the destination views are listed again at most
 // this often, and for at most a tenth of the time: a relist grows with the
 // destination, and a run of many small maps must stay linear. A relist
@@ -35,6 +25,8 @@ struct WindowRun::Run {
 
     HandOverHost host;
     std::thread worker;
+    // The turn's reports; its buffers go back to the worker at the next take.
+    ReportSlice slice;
 
     // What the displays show of the run, none before its first report: a
     // slice shows only what changed.
@@ -123,45 +115,26 @@ bool WindowRun::serveReports() {
         return true;
     }
 
-    using Kind = RunReport::Kind;
-    const Clock::time_point deadline = Clock::now() + kSliceBudget;
-    std::vector<RunReport> slice;
-    std::vector<std::string> lines;
+    // Everything there is, which is at most as many lines as the worker may
+    // run ahead: their one insertion into the log is the turn's main cost,
+    // and a log can cost more for each insertion than for each line
+    // (Windows' edit control under Wine redoes work over its whole text at
+    // each one), so a window that falls behind catches up in large ones.
+    ReportSlice& slice = run->slice;
+    run->host.take(slice);
+    if (slice.placed)
+        run->relistOwed = true;
+    if (slice.end)
+        run->ended = std::move(*slice.end);
+    if (!slice.lines.empty())
+        display_.appendLog(slice.lines);
     // Only the last progress of a slice is worth showing.
-    std::optional<conversion::RunProgress> progress;
-    bool drained = false;
-    while (!run->ended && lines.size() < kTurnLines) {
-        slice.clear();
-        // Each line is a report: a take never brings more lines than the turn has room for.
-        drained = run->host.takeSlice(std::min(kReportsPerTake, kTurnLines - lines.size()), slice);
-        for (RunReport& report : slice) {
-            switch (report.kind) {
-                case Kind::Line:
-                    lines.push_back(std::move(report.line));
-                    break;
-                case Kind::Progress:
-                    progress = std::move(report.progress);
-                    break;
-                case Kind::Placed:
-                    run->relistOwed = true;
-                    break;
-                case Kind::End:
-                    run->ended = std::move(report.error);
-                    break;
-            }
-        }
-        if (drained || Clock::now() >= deadline)
-            break;
-    }
+    if (slice.progress)
+        show(*run, std::move(*slice.progress));
 
-    if (!lines.empty())
-        display_.appendLog(lines);
-    if (progress)
-        show(*run, std::move(*progress));
-
-    // The rest, a relist or the run's end wait for the next turn, after the
-    // window's own events. Once drained, the worker's next report wakes it.
-    if (!drained || run->ended || run->relistDue())
+    // A relist or the run's end wait for the next turn, after the window's
+    // own events. Otherwise the worker's next report wakes it.
+    if (run->ended || run->relistDue())
         wake_();
     return true;
 }

@@ -31,9 +31,9 @@ struct TurnPacing {
 // window toolkit can use it: a run goes on a worker thread of its own, its
 // reports are handed over to the window's thread and shown on a RunDisplay
 // a slice at a time, between the window's own events, whatever the map: a
-// slice takes the reports of a few milliseconds, or at most as many lines
-// as the worker may run ahead, and its log lines reach the display in one
-// call, since a toolkit's log pays for each insertion.
+// slice takes all the reports since the last, which is at most as many
+// lines as the worker may run ahead, and its log lines reach the display in
+// one call, since a toolkit's log pays for each insertion.
 class WindowRun {
 public:
     // Given by the window: makes its thread call serveReports() soon, from

@@ -77,15 +77,6 @@ std::optional<qx::form::Key> tableKeyOf(const QKeyEvent& event) {
     }
 }
 
-// Changes a bar's value, drawn at the window's next repaint. QProgressBar
-// would repaint itself there and then at each visible step, which during a
-// run costs the window more than its log.
-void setBarLater(QProgressBar& bar, int value) {
-    bar.setUpdatesEnabled(false);
-    bar.setValue(value);
-    bar.setUpdatesEnabled(true);  // schedules the one repaint
-}
-
 }  // namespace
 
 TForm1::TForm1(QWidget* parent)
@@ -457,7 +448,7 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
     };
     const int shownMaximum = clampToInt(maximum);
     ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
-    setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
+    qx::qt::setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
@@ -486,7 +477,7 @@ void TForm1::clearLog() {
     logFollower_->restart();
 }
 
-void TForm1::appendLog(const std::vector<std::string>& lines) {
+void TForm1::appendLog(const qx::form::LogLines& lines) {
     if (lines.empty())
         return;
     logAppender_->append(lines);

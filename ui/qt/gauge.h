@@ -6,6 +6,11 @@
 
 namespace qx::qt {
 
+// Changes a bar's value, drawn at the window's next repaint. QProgressBar
+// would repaint itself there and then at each visible step, which during a
+// run costs the window more than its log.
+void setBarLater(QProgressBar& bar, int value);
+
 // The file gauge: its bar and its percentage text are drawn from one
 // reading, so that no repaint shows a bar of one moment with the text of
 // another.

@@ -18,24 +18,21 @@ LogAppender::LogAppender(QPlainTextEdit& log) : QObject(&log), log_(log), viewpo
     viewport_->installEventFilter(this);
 }
 
-void LogAppender::append(const std::vector<std::string>& lines) {
+void LogAppender::append(const form::LogLines& lines) {
     if (lines.empty())
         return;
     // The slice as one text, made from one string: a line break ends each
     // group's block, line separators part the lines within a group.
     static constexpr char kSeparator[] = "\u2028";
     std::string joined;
-    std::size_t bytes = 0;
-    for (const std::string& line : lines)
-        bytes += line.size() + sizeof kSeparator;
-    joined.reserve(bytes + 1);
+    joined.reserve(lines.textSize() + lines.size() * sizeof kSeparator + 1);
     // The first line goes into the empty log's only block; each further
     // group, an empty line too, starts a block of its own.
     if (hasLines_)
         joined += '\n';
     std::vector<int> groupLines;
     groupLines.reserve(lines.size() / kLinesPerBlock + 1);
-    for (const std::string& line : lines) {
+    for (const std::string_view line : lines) {
         if (groupLines.empty() || groupLines.back() == kLinesPerBlock) {
             if (!groupLines.empty())
                 joined += '\n';

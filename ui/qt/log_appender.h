@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/form/log_lines.h"
+
 class QPlainTextEdit;
 class QWidget;
 
@@ -31,7 +33,7 @@ public:
     void restart() { hasLines_ = false; }
     // Appends `lines`, each shown as it is (no line break of its own), after
     // what the log holds, each starting a line of its own.
-    void append(const std::vector<std::string>& lines);
+    void append(const form::LogLines& lines);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -202,7 +202,7 @@ constexpr UINT kFollowFoldersMilliseconds = 250;
 constexpr UINT kRunTurnTimer = 2;
 constexpr std::chrono::milliseconds kRunTurnInterval{200};
 
-std::wstring joinedLines(const std::vector<std::string>& lines) {
+std::wstring joinedLines(const qx::form::LogLines& lines) {
     std::string joined;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i > 0)
@@ -728,7 +728,7 @@ qx::form::LogView TForm1::logView() const {
     return {bar.nPos, static_cast<long long>(bar.nPage), static_cast<long long>(bar.nMax) - bar.nMin + 1};
 }
 
-void TForm1::appendLog(const std::vector<std::string>& lines) {
+void TForm1::appendLog(const qx::form::LogLines& lines) {
     if (lines.empty())
         return;
     // The first line goes into the empty log; each further line, an empty

@@ -97,7 +97,7 @@ private:
     // FormView: what the form logic shows, on the window's thread.
     void setCaption(const std::string& text) override;
     void clearLog() override;
-    void appendLog(const std::vector<std::string>& lines) override;
+    void appendLog(const qx::form::LogLines& lines) override;
     void setStatus(const std::string& text) override;
     void setCounter(const std::string& text) override;
     void showRunProgress(std::int64_t maximum, std::int64_t position) override;

@@ -35,8 +35,7 @@ namespace {
 
 using qx::form::HandOverHost;
 using qx::form::LogBound;
-using qx::form::RunReport;
-using Kind = RunReport::Kind;
+using qx::form::ReportSlice;
 
 // Long enough for the slowest build (sanitizers, Wine) to get there.
 constexpr std::chrono::seconds kPatience{30};
@@ -52,17 +51,10 @@ bool waitUntil(const std::function<bool()>& condition) {
     return true;
 }
 
-std::vector<std::string> takeAll(HandOverHost& host, std::vector<Kind>* kinds = nullptr) {
-    std::vector<RunReport> slice;
-    host.takeSlice(1 << 30, slice);
-    std::vector<std::string> lines;
-    for (const RunReport& report : slice) {
-        if (kinds)
-            kinds->push_back(report.kind);
-        if (report.kind == Kind::Line)
-            lines.push_back(report.line);
-    }
-    return lines;
+std::vector<std::string> takeAll(HandOverHost& host) {
+    ReportSlice slice;
+    host.take(slice);
+    return {slice.lines.begin(), slice.lines.end()};
 }
 
 std::size_t queuedLines(HandOverHost& host, std::vector<std::string>& into) {
@@ -127,7 +119,7 @@ private:
 class RecordingDisplay final : public qx::form::RunDisplay {
 public:
     void clearLog() override { log.clear(); }
-    void appendLog(const std::vector<std::string>& lines) override {
+    void appendLog(const qx::form::LogLines& lines) override {
         log.insert(log.end(), lines.begin(), lines.end());
     }
     void setStatus(const std::string& text) override { status = text; }
@@ -261,7 +253,9 @@ TEST(HandOverHost, BoundsTheFindingsNotTheLines) {
     EXPECT_EQ(takeAll(host), expected);
 }
 
-TEST(HandOverHost, ReportsArriveInOrderWithProgressRunsCollapsed) {
+// A take brings every line in order and the latest of the rest; the slice
+// handed in comes back empty to the worker, whose reports then go on in it.
+TEST(HandOverHost, ASliceHoldsEveryLineAndTheLatestProgress) {
     std::atomic<std::uint8_t> cancel{0};
     int wakes = 0;
     HandOverHost host([&] { ++wakes; }, cancel);
@@ -275,28 +269,34 @@ TEST(HandOverHost, ReportsArriveInOrderWithProgressRunsCollapsed) {
     host.appendLog("a");
     show(1);
     show(2);
-    show(3);
     host.appendLog("");
     host.mapConverted({"out/a.map", 52});
-    show(4);
-    show(5, "s");
+    show(3, "s");
+    host.appendLog("b\nc");
     EXPECT_EQ(wakes, 1) << "the window is woken once until it has taken everything";
 
-    std::vector<RunReport> slice;
-    EXPECT_FALSE(host.takeSlice(2, slice));
-    EXPECT_TRUE(host.takeSlice(100, slice));
-    std::vector<Kind> kinds;
-    for (const RunReport& report : slice)
-        kinds.push_back(report.kind);
-    const std::vector<Kind> expected{Kind::Line, Kind::Progress, Kind::Line, Kind::Placed, Kind::Progress};
-    ASSERT_EQ(kinds, expected);
-    EXPECT_EQ(slice[0].line, "a");
-    EXPECT_EQ(slice[1].progress.gaugePosition, 3);
-    EXPECT_EQ(slice[4].progress.gaugePosition, 5);
-    EXPECT_EQ(slice[4].progress.status, "s");
+    ReportSlice slice;
+    slice.lines.push_back("left from the last turn");
+    slice.placed = true;
+    host.take(slice);
+    EXPECT_EQ(std::vector<std::string>(slice.lines.begin(), slice.lines.end()),
+              (std::vector<std::string>{"a", "", "b\nc"}));
+    ASSERT_TRUE(slice.progress);
+    EXPECT_EQ(slice.progress->gaugePosition, 3);
+    EXPECT_EQ(slice.progress->status, "s");
+    EXPECT_TRUE(slice.placed);
+    EXPECT_FALSE(slice.end);
 
-    show(6);
+    show(4);
     EXPECT_EQ(wakes, 2);
+    host.end(nullptr);
+    host.take(slice);
+    EXPECT_TRUE(slice.lines.empty()) << "the window's old slice must not come back as reports";
+    EXPECT_FALSE(slice.placed);
+    ASSERT_TRUE(slice.progress);
+    EXPECT_EQ(slice.progress->gaugePosition, 4);
+    ASSERT_TRUE(slice.end);
+    EXPECT_FALSE(*slice.end);
 }
 
 TEST(HandOverHost, WorkerWaitsForTheWindow) {

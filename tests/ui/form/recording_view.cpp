@@ -4,7 +4,7 @@
 
 namespace qx::testing {
 
-void RecordingView::appendLog(const std::vector<std::string>& lines) {
+void RecordingView::appendLog(const qx::form::LogLines& lines) {
     log.insert(log.end(), lines.begin(), lines.end());
 }
 

@@ -36,7 +36,7 @@ public:
 
     void setCaption(const std::string& text) override { caption = text; }
     void clearLog() override { log.clear(); }
-    void appendLog(const std::vector<std::string>& lines) override;
+    void appendLog(const qx::form::LogLines& lines) override;
     void setStatus(const std::string& text) override { status = text; }
     void setCounter(const std::string& text) override { counter = text; }
     void showRunProgress(std::int64_t maximum, std::int64_t position) override;

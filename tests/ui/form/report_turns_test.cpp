@@ -39,7 +39,7 @@ public:
     std::vector<std::string> log;
 
     void clearLog() override { log.clear(); }
-    void appendLog(const std::vector<std::string>& lines) override {
+    void appendLog(const qx::form::LogLines& lines) override {
         ++turns.back().insertions;
         log.insert(log.end(), lines.begin(), lines.end());
     }

@@ -44,6 +44,13 @@ struct Log {
     LogAppender appender;
 };
 
+qx::form::LogLines asLog(const std::vector<std::string>& lines) {
+    qx::form::LogLines log;
+    for (const std::string& line : lines)
+        log.push_back(line);
+    return log;
+}
+
 std::vector<std::string> numberedLines(int first, int count) {
     std::vector<std::string> lines;
     for (int i = first; i < first + count; ++i)
@@ -79,7 +86,7 @@ void LogAppenderTest::readsAndCopiesAsItsLines() {
     QFETCH(Slices, slices);
     Log log;
     for (const auto& slice : slices)
-        log.appender.append(slice);
+        log.appender.append(asLog(slice));
     const QString expected = joined(slices);
     QCOMPARE(log.edit.toPlainText(), expected);
 
@@ -111,7 +118,7 @@ void LogAppenderTest::scrollsAsALogOfABlockALine() {
     QVERIFY(QTest::qWaitForWindowExposed(&grouped.edit));
     QVERIFY(QTest::qWaitForWindowExposed(&reference));
     for (const auto& slice : slices)
-        grouped.appender.append(slice);
+        grouped.appender.append(asLog(slice));
     reference.setPlainText(joined(slices));
     QVERIFY(grouped.edit.document()->blockCount() < 500 / kGroup + int(slices.size()) + 1);
     QCoreApplication::processEvents();
@@ -148,7 +155,7 @@ void LogAppenderTest::tripleClickSelectsOneLine() {
     log.edit.show();
     QVERIFY(QTest::qWaitForWindowExposed(&log.edit));
     const std::vector<std::string> lines = numberedLines(0, 3 * kGroup + 3);
-    log.appender.append(lines);
+    log.appender.append(asLog(lines));
     QCoreApplication::processEvents();
 
     // The middle of the line's text, where it is drawn.
