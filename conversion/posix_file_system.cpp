@@ -659,8 +659,10 @@ private:
 class PosixFileSystem final : public FileSystem {
 public:
     // An unnamed file is given its name through /proc, which must be there.
-    PosixFileSystem(bool unnamedTemporaries, CopierUse copier)
-        : unnamedTemporaries_(unnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0), copier_(copier) {}
+    PosixFileSystem(bool unnamedTemporaries, CopierUse copier, std::function<void()> betweenOpenAndLock)
+        : unnamedTemporaries_(unnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0),
+          copier_(copier),
+          betweenOpenAndLock_(std::move(betweenOpenAndLock)) {}
 
     std::unique_ptr<InputFile> openRead(const std::string& path) override {
         // Non-blocking, so that a FIFO under a map's name cannot hang the run.
@@ -801,9 +803,16 @@ private:
     // One try at taking the shared name: null when the name changed under us
     // and the caller should look again.
     std::unique_ptr<TemporaryFile> tryOpenShared(const std::string& path, const InputFile& source) {
-        // Opened without emptying it: it may be another run's until we hold it.
-        UniqueDescriptor fd(
-            ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+        // Made afresh where nothing stands, as is usual: a file this call
+        // made is empty and has this one name, and no other run fills, places
+        // or removes it once it is ours, so finding it still so once it is
+        // locked tells that the name is still its own.
+        UniqueDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                                   kNewFileMode));
+        const bool made = static_cast<bool>(fd);
+        // Otherwise opened without emptying it: it may be another run's until we hold it.
+        if (!made)
+            fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
         if (!fd) {
             if (errno == ELOOP) {
                 // A symbolic link stands there: take the name away, never follow it.
@@ -813,6 +822,8 @@ private:
             }
             throwSystem(op::kCreateTemporary, path);
         }
+        if (betweenOpenAndLock_)
+            betweenOpenAndLock_();
         if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             if (errno == EWOULDBLOCK)
                 throw IoError::temporaryInUse(path);
@@ -831,9 +842,10 @@ private:
                 throwSystem(op::kCreateTemporary, path);
             return nullptr;
         }
-        // Another run may have moved the file we locked into place as its
-        // output just before we got the lock: then the name is someone else's.
-        if (!nameRefersTo(path, identityOf(st)))
+        // Another run may have opened the file and moved it into place as its
+        // output, or removed it, just before we got the lock: then the name is
+        // someone else's.
+        if (made ? st.st_size != 0 || st.st_nlink != 1 : !nameRefersTo(path, identityOf(st)))
             return nullptr;
         if (source.identity() == identityOf(st))
             throw IoError::temporaryIsTheMap(path);
@@ -855,6 +867,7 @@ private:
 
     bool unnamedTemporaries_;
     CopierUse copier_;
+    std::function<void()> betweenOpenAndLock_;
 };
 
 }  // namespace
@@ -895,12 +908,13 @@ void removeStalePrivateNames(const std::string& directory, FileClock::time_point
     }
 }
 
-std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries, CopierUse copier) {
-    return std::make_unique<PosixFileSystem>(unnamedTemporaries, copier);
+std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries, CopierUse copier,
+                                                std::function<void()> betweenOpenAndLock) {
+    return std::make_unique<PosixFileSystem>(unnamedTemporaries, copier, std::move(betweenOpenAndLock));
 }
 
 FileSystem& systemFileSystem() {
-    static PosixFileSystem fileSystem(true, CopierUse::LongMaps);
+    static PosixFileSystem fileSystem(true, CopierUse::LongMaps, {});
     return fileSystem;
 }
 

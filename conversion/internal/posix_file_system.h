@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "conversion/file_system.h"
@@ -18,7 +19,11 @@ enum class CopierUse {
 // get locked names of their own from the start, as on file systems that
 // refuse unnamed files; systemFileSystem() uses unnamed ones where it can,
 // and the copier for long maps.
+// `betweenOpenAndLock`, if given, is called each time the shared temporary
+// file has been opened and is not held yet: where a test lets another run
+// take the file first.
 std::unique_ptr<FileSystem> makePosixFileSystem(bool unnamedTemporaries,
-                                                CopierUse copier = CopierUse::LongMaps);
+                                                CopierUse copier = CopierUse::LongMaps,
+                                                std::function<void()> betweenOpenAndLock = {});
 
 }  // namespace qx::conversion

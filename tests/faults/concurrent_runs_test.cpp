@@ -9,11 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "conversion/conversion_run.h"
+#include "conversion/internal/posix_file_system.h"
 #include "conversion/io_error.h"
 #include "tests/support/memory_files.h"
 #include "tests/support/qx2qx1_process.h"
@@ -225,6 +227,54 @@ TEST(SharedTemporary, ReplacedUnderItsNameIsNotMovedIntoPlace) {
     EXPECT_EQ(readFile(temporary), (Bytes{'t', 'h', 'e', 'i', 'r', 's'}))
         << "the other program's file was removed";
 }
+
+// Another run takes the shared temporary file in the moment between this
+// run's open and its lock, and places it as its output (having filled it)
+// or removes it (having written nothing): this run then holds a file that is
+// no longer under the name, and must make a file of its own instead.
+struct TakenFirstRow {
+    const char* name;
+    bool placed;
+};
+
+class SharedTemporaryTakenFirst : public ::testing::TestWithParam<TakenFirstRow> {};
+
+TEST_P(SharedTemporaryTakenFirst, MakesAFileOfItsOwn) {
+    ScratchDirectory dir;
+    const std::string temporary = dir / conversion::kTempFileName;
+    const Bytes theirBytes{'t', 'h', 'e', 'i', 'r', 's'};
+    MemoryInputFile theirSource(Bytes(10, 2));
+    MemoryInputFile ourSource(Bytes(10, 1));
+    bool taken = false;
+    const auto fs = conversion::makePosixFileSystem(true, conversion::CopierUse::Never, [&] {
+        if (std::exchange(taken, true))
+            return;
+        const auto theirs = conversion::systemFileSystem().openSharedTemporary(temporary, theirSource);
+        if (GetParam().placed) {
+            theirs->write(theirBytes);
+            theirs->close();
+            theirs->moveTo(dir / "their.map", false);
+        } else {
+            theirs->discard();
+        }
+    });
+    const auto ours = fs->openSharedTemporary(temporary, ourSource);
+    ours->write({{'o', 'u', 'r', 's'}});
+    ours->close();
+    ours->moveTo(dir / "our.map", false);
+
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(readFile(dir / "our.map"), (Bytes{'o', 'u', 'r', 's'}));
+    if (GetParam().placed) {
+        EXPECT_EQ(readFile(dir / "their.map"), theirBytes) << "the other run's map was overwritten";
+    }
+    EXPECT_FALSE(pathExists(temporary));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SharedTemporaryTakenFirst,
+                         ::testing::Values(TakenFirstRow{"PlacedAsItsMap", true},
+                                           TakenFirstRow{"RemovedEmpty", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Several processes convert through one shared temporary file over and
 // over, as windows in one working directory would. A run may be refused
