@@ -38,7 +38,11 @@ struct ReportSlice {
 // way into the log.
 class HandOverHost final : public qx::conversion::RunHost {
 public:
-    static constexpr std::size_t kDefaultLinesAhead = 4096;
+    // Enough for a run of small maps to go on through most of the window's
+    // longer turns (a relist of a destination of ten thousand maps takes it
+    // 15 to 25 ms, in which the run logs some ten thousand lines), few enough
+    // that a turn inserts them all in a few milliseconds.
+    static constexpr std::size_t kDefaultLinesAhead = 8192;
 
     // `wake` asks the window's thread to take reports; it is called once
     // until the window has taken them.

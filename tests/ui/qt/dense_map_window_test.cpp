@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ui/form/hand_over_host.h"
 #include "ui/form/log_bound.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/sample_maps.h"
@@ -27,10 +28,13 @@ private slots:
 namespace {
 
 constexpr int kSignatures = 256 * 1024;  // 2 MiB
-// The hand-over holds a few thousand lines ahead of the window, so a log of
-// twenty thousand lines needs several turns; a window that builds the whole
-// log in one turn stands still until it is done and shows no step between.
-constexpr int kFewestSteps = 3;
+// The hand-over holds some thousands of lines ahead of the window, so a log
+// of two maps' bounded findings needs several turns, and shows a step
+// between each two; a window that builds the whole log in one turn stands
+// still until it is done and shows no step between.
+constexpr int kFewestSteps =
+    int(2 * qx::form::LogBound::kDefaultPerMap / qx::form::HandOverHost::kDefaultLinesAhead);
+static_assert(kFewestSteps >= 2, "the log must need several turns");
 
 const QString kDoneRule = QString::fromStdString(doneRule());
 
