@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"SIMPLE_BACKUP_SUFFIX=.old"},
                    {},
                    {"x.map", "x.map.new"}},
+        // As cp --backup -S takes a suffix that is no name of its own.
+        NamingCase{"SuffixWithADirectoryFallsBack", {"-S", "a/b"}, {}, {}, {"x.map", "x.map~"}},
+        NamingCase{"EmptySuffixFallsBack", {"-S", ""}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {}, {"x.map", "x.map~"}},
         NamingCase{"SimpleBackupSuffixWithASlashIsIgnored",
                    {"-b"},
                    {"SIMPLE_BACKUP_SUFFIX=a/b"},
@@ -172,9 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"-b", "-o", ".", "x.map"},
                                 {"VERSION_CONTROL=all"},
                                 "invalid argument 'all' for $VERSION_CONTROL"},
-                      UsageCase{"EmptySuffix", {"-S", "", "-o", ".", "x.map"}, {}, "--suffix must be"},
-                      UsageCase{
-                          "SuffixWithADirectory", {"-S", "/x", "-o", ".", "x.map"}, {}, "--suffix must be"},
                       UsageCase{"NotWithCheck", {"--check", "-b", "x.map"}, {}, "--check excludes --backup"}),
     [](const auto& info) { return std::string(info.param.label); });
 
