@@ -195,5 +195,23 @@ TEST_F(BackupTest, ABackupThatCannotBeMadeFailsItsMapAndTheRunGoesOn) {
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"a.map", "a.map~/", "a.map~/keep", "b.map", "b.map~"}));
 }
 
+#ifndef _WIN32
+// A 254-byte name has no room for ".~1~" where names end at 255 bytes: as
+// cp does, the backup is the name with its last byte turned into "~".
+TEST_F(BackupTest, ANumberedNameTooLongForTheFolderIsShortenedAsCpDoes) {
+    const std::string name = std::string(250, 'm') + ".map";
+    folder.write(name, ladderExample());
+    folder.write("new/" + name, plainQx2Map());
+
+    const ProcessResult result = run({"-q", "--backup=numbered", "-o", ".", "new/" + name});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string backup = name.substr(0, 253) + "~";
+    EXPECT_EQ(folder.read(backup), ladderExample());
+    EXPECT_EQ(folder.read(name), plainQx2MapConverted());
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{name, backup, "new/", "new/" + name}));
+}
+#endif
+
 }  // namespace
 }  // namespace qx::testing
