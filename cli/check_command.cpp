@@ -54,7 +54,8 @@ public:
         check_.outputSize = map.outputSize;
         finish();
     }
-    void outputClashed(const std::string& otherMapPath, std::optional<qx::conversion::Offset> outputSize) override {
+    void outputClashed(const std::string& otherMapPath,
+                       std::optional<qx::conversion::Offset> outputSize) override {
         check_.sameNameAs = otherMapPath;
         check_.outputSize = outputSize;
     }

@@ -8,7 +8,8 @@ namespace qx::conversion {
 
 enum class NameRule {
     Exact,        // two names are one only when their bytes are
-    IgnoresCase,  // names differing only in the case of their letters are one (FAT, exFAT, NTFS, SMB, Windows)
+    IgnoresCase,  // names differing only in the case of their letters are one (FAT, exFAT, NTFS, SMB,
+                  // Windows)
 };
 
 // The system's usual rule, for names that no folder can be asked about.

@@ -110,7 +110,8 @@ NameRule nameRuleOf(const std::string& directory) {
     if (const auto rule = askedWith(existing, sortedNamesIn(existing)))
         return *rule;
     const std::string parent = parentOf(existing);
-    struct stat here {}, above {};
+    struct stat here {
+    }, above{};
     if (::stat(existing.c_str(), &here) == 0 && ::stat(parent.c_str(), &above) == 0 &&
         here.st_dev == above.st_dev) {
         if (const auto rule = askedWith(parent, {lastNameOf(existing)}))

@@ -36,7 +36,8 @@ BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, con
         rule = fs.nameRuleOf(destDir);
         longestName = fs.longestNameIn(destDir);
     }
-    const BackupName backup = backupFileName(fileName, policy.control, policy.suffix, names, rule, longestName);
+    const BackupName backup =
+        backupFileName(fileName, policy.control, policy.suffix, names, rule, longestName);
     return {destDir + backup.fileName, backup.replacesOlder};
 }
 

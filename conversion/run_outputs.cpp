@@ -31,13 +31,15 @@ ClashFound RunOutputs::clashOf(std::size_t index, const std::optional<FileIdenti
         identifyPlaced();
         // An unknown source counts as another map: refusing is the safe side.
         if (const auto it = placed_.find(*target); it != placed_.end())
-            return sameMap(index, source, it->second) ? ClashFound{}
-                                                      : ClashFound{OutputClash::OtherConversion, it->second.entry};
+            return sameMap(index, source, it->second)
+                       ? ClashFound{}
+                       : ClashFound{OutputClash::OtherConversion, it->second.entry};
     }
     Folder& here = folder(destDir);
     if (const auto it = here.outputs.find(nameKey(here.rule, name)); it != here.outputs.end())
-        return sameMap(index, source, it->second) ? ClashFound{}
-                                                  : ClashFound{OutputClash::OtherConversion, it->second.entry};
+        return sameMap(index, source, it->second)
+                   ? ClashFound{}
+                   : ClashFound{OutputClash::OtherConversion, it->second.entry};
     if (!target)
         return {};
     if (const auto later = laterMapAt(index, *target))
@@ -47,8 +49,8 @@ ClashFound RunOutputs::clashOf(std::size_t index, const std::optional<FileIdenti
     return {};
 }
 
-void RunOutputs::placed(std::size_t index, const std::optional<FileIdentity>& source, const std::string& destDir,
-                        const std::string& name) {
+void RunOutputs::placed(std::size_t index, const std::optional<FileIdentity>& source,
+                        const std::string& destDir, const std::string& name) {
     const Output output{index, source};
     if (outputsOnDisk_)
         placedUnseen_.emplace_back(destDir + name, output);
@@ -61,14 +63,17 @@ void RunOutputs::placed(std::size_t index, const std::optional<FileIdentity>& so
         it->second = output;
 }
 
-bool RunOutputs::sameMap(std::size_t entry, const std::optional<FileIdentity>& source, const Output& output) const {
+bool RunOutputs::sameMap(std::size_t entry, const std::optional<FileIdentity>& source,
+                         const Output& output) const {
     return (source && output.source == source) || queue_[entry] == queue_[output.entry];
 }
 
 RunOutputs::Folder& RunOutputs::folder(const std::string& destDir) {
     auto it = folders_.find(destDir);
     if (it == folders_.end())
-        it = folders_.emplace(destDir, Folder{assumedRule_ ? *assumedRule_ : fs_.nameRuleOf(destDir), {}, {}, {}}).first;
+        it = folders_
+                 .emplace(destDir, Folder{assumedRule_ ? *assumedRule_ : fs_.nameRuleOf(destDir), {}, {}, {}})
+                 .first;
     return it->second;
 }
 

@@ -42,8 +42,8 @@ public:
     // Whether the output of entry `index` (from 0), made from the map
     // `source`, may go to `destDir` + `name`. Replacing its own map is
     // allowed: that is converting in place.
-    ClashFound clashOf(std::size_t index, const std::optional<FileIdentity>& source, const std::string& destDir,
-                       const std::string& name);
+    ClashFound clashOf(std::size_t index, const std::optional<FileIdentity>& source,
+                       const std::string& destDir, const std::string& name);
 
     // The conversion of entry `index`, the map `source`, was put at (or,
     // with outputs not on disk, would have gone to) `destDir` + `name`.
@@ -73,7 +73,8 @@ private:
     bool sameMap(std::size_t entry, const std::optional<FileIdentity>& source, const Output& output) const;
     Folder& folder(const std::string& destDir);
     std::optional<std::size_t> laterMapAt(std::size_t index, const FileIdentity& file);
-    std::optional<std::size_t> laterMapNamed(std::size_t index, const std::string& destDir, const std::string& name);
+    std::optional<std::size_t> laterMapNamed(std::size_t index, const std::string& destDir,
+                                             const std::string& name);
     bool sameFolder(const std::string& a, const std::string& b, int depth = 0);
     // Learns which files the outputs placed since the last look are.
     void identifyPlaced();

@@ -128,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"x.map", "x.map.new"}},
         // As cp --backup -S takes a suffix that is no name of its own.
         NamingCase{"SuffixWithADirectoryFallsBack", {"-S", "a/b"}, {}, {}, {"x.map", "x.map~"}},
-        NamingCase{"EmptySuffixFallsBack", {"-S", ""}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {}, {"x.map", "x.map~"}},
+        NamingCase{
+            "EmptySuffixFallsBack", {"-S", ""}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {}, {"x.map", "x.map~"}},
         NamingCase{"SimpleBackupSuffixWithASlashIsIgnored",
                    {"-b"},
                    {"SIMPLE_BACKUP_SUFFIX=a/b"},

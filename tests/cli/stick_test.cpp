@@ -53,8 +53,8 @@ struct StickRun {
     std::map<std::string, Bytes> before;  // more files, on the stick or not
     std::vector<std::string> arguments;   // "S/" is the stick
     int status;
-    std::map<std::string, Bytes> files;   // what these hold afterwards
-    std::size_t namesInDestination;       // in S/dst (S/out where the run writes there)
+    std::map<std::string, Bytes> files;  // what these hold afterwards
+    std::size_t namesInDestination;      // in S/dst (S/out where the run writes there)
 };
 
 void PrintTo(const StickRun& c, std::ostream* os) { *os << c.label; }
@@ -157,7 +157,8 @@ const std::vector<StickRun> kStickRuns = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Runs, StickRunTest,
-                         ::testing::Combine(::testing::Values(FuseImage::exfat), ::testing::ValuesIn(kStickRuns)),
+                         ::testing::Combine(::testing::Values(FuseImage::exfat),
+                                            ::testing::ValuesIn(kStickRuns)),
                          [](const auto& info) {
                              return std::string(fileSystemName(std::get<0>(info.param))) + "_" +
                                     std::get<1>(info.param).label;

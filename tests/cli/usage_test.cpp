@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"UnknownShortOption", {"-x", "-o", "out", "example.map"}, "-x"},
                       UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
                       UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
-                      UsageCase{"CheckWithEmptyOutputDirectory", {"--check", "-o", "", "example.map"}, "empty"},
+                      UsageCase{
+                          "CheckWithEmptyOutputDirectory", {"--check", "-o", "", "example.map"}, "empty"},
                       UsageCase{"CheckWithKeepGoing", {"--check", "--keep-going", "example.map"}, "excludes"},
                       UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
     [](const auto& info) { return std::string(info.param.label); });
