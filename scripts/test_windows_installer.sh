@@ -23,13 +23,14 @@ table() { msiinfo export "$1" "$2" | tr -d '\r' | tail -n +4; }
 property() { table "$1" Property | sed -n "s/^$2\t//p"; }
 package_code() { msiinfo suminfo "$1" | sed -n 's/^Revision number (UUID): //p'; }
 
-# Other builds, made as cheaply as a build makes its own: the staged
-# programs with a read-me that names the build, packaged as another version
-# or the same one.
+# Other builds, made as cheaply as a build makes its own: the staged files,
+# each with a line that names the build at its end (Windows reads nothing
+# past an executable's last section, so the version record stays), packaged
+# as another version or the same one.
 package() {
-  local name=$1 version=$2
+  local name=$1 version=$2 file
   cp -r "$dir/msi-staging" "$work/$name"
-  printf '%s\r\n' "Build $name of $version." >> "$work/$name/README.txt"
+  for file in "$work/$name"/*; do printf '%s\r\n' "Build $name of $version." >> "$file"; done
   cmake -DVERSION="$version" -DSTAGING="$work/$name" -DOUTPUT="$work/$name.msi" -P "$dir/make_msi.cmake"
 }
 fourth=$(echo "$declared" | awk -F. '{ printf "%d.%d.%d.%d", $1, $2, $3, $4 + 1 }')
@@ -117,11 +118,12 @@ first=$(property "$msi" ProductCode)
 author_url=$(property "$msi" ARPURLINFOABOUT)
 size_kib=$(( ($(cat "$dir"/msi-staging/* | wc -c) + 1023) / 1024 ))
 windows_folder=$("$wine" winepath -w "$installed" | tr -d '\r')
+values=$(entry "$first")
 for value in "DisplayVersion    REG_SZ    $declared" 'Publisher    REG_SZ    Vorlin' \
              "InstallLocation    REG_SZ    $windows_folder\\" "HelpLink    REG_SZ    $author_url" \
              "URLInfoAbout    REG_SZ    $author_url" "Size    REG_SZ    $size_kib" \
              'Comments    REG_SZ    Converts map files edited with the QX2 map editor into the map format of QX1.'; do
-  entry "$first" | grep -qxF "    $value" || fail "the uninstall entry lacks $value: $(entry "$first")"
+  grep -qxF "    $value" <<<"$values" || fail "the uninstall entry lacks $value: $values"
 done
 # "Apps & features" shows the icon the installer keeps in the product's key.
 icon=$("$wine" reg query 'HKLM\Software\Classes\Installer\Products' /s 2>/dev/null | tr -d '\r' |
@@ -147,10 +149,11 @@ convert_ladder_example "$installed/qx2qx1.exe" "$work/ladder"
 # What is installed: the entries and every installed file's bytes.
 state() { entries; (cd "$installed" 2>/dev/null && sha256sum -- *) || true; }
 # Each case: one package installed (the first case finds it so), another
-# opened over it, then whatever is installed removed.
+# opened over it, then what is installed removed.
+on=first
 while read -r old new outcome <&3; do
-  [ "$(entries)" = "$(property "$(package_of "$old")" ProductCode) $(property "$(package_of "$old")" ProductVersion)" ] ||
-    timeout 120 "$wine" msiexec /i "$(package_of "$old")" /qn || fail "msiexec /i of $old failed"
+  [ "$on" = "$old" ] || timeout 120 "$wine" msiexec /i "$(package_of "$old")" /qn || fail "msiexec /i of $old failed"
+  on=$old
   case $outcome in
   upgraded)
     # One entry, the new one's; its files in place.
@@ -159,7 +162,8 @@ while read -r old new outcome <&3; do
       fail "$new over $old left these entries: $(entries)"
     for file in QX2QX1_map_converter.exe qx2qx1.exe README.txt; do
       cmp "$(staged_of "$new")/$file" "$installed/$file" || fail "$new over $old kept the old $file"
-    done ;;
+    done
+    on=$new ;;
   refused)
     # With its message, as the user who opens the package sees it; nothing
     # changes.
@@ -175,7 +179,8 @@ while read -r old new outcome <&3; do
     ;;
   esac
   # Removed quietly: every file, folder, shortcut and registry key it made goes.
-  entries | while read -r code _; do timeout 120 "$wine" msiexec /x "$code" /qn || fail "msiexec /x $code failed"; done
+  timeout 120 "$wine" msiexec /x "$(package_of "$on")" /qn || fail "msiexec /x of $on failed"
+  on=
   left=$(left_behind)
   [ -z "$left" ] || fail "left behind after removing $old and $new: $left"
   echo "installer: $new ($(property "$(package_of "$new")" ProductVersion)) over $old ($(property "$(package_of "$old")" ProductVersion)): $outcome, removed cleanly"
