@@ -1,9 +1,11 @@
 #include "conversion/conversion_run.h"
 
 #include <memory>
+#include <set>
 
 #include "conversion/internal/counting_output.h"
 #include "conversion/internal/directory_flushes.h"
+#include "conversion/internal/kept_asides.h"
 #include "conversion/io_error.h"
 #include "conversion/log_texts.h"
 #include "conversion/internal/map_bit.h"
@@ -200,6 +202,11 @@ private:
             temporary->discard();
             return;
         }
+        // What a killed run left set aside there is settled first, once a
+        // run: the wastebasket takes it, or it gets its backup name.
+        if (options_.replacedFiles.wastebasket && options_.replacedFiles.keepsAnything() &&
+            settledFolders_.insert(destDir).second)
+            recoverDeadAsides(fs_, options_.replacedFiles, destDir);
         ReplacedFile replaced =
             placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
         outputs_.placed(sourceIdentity, destDir + name);
@@ -303,6 +310,7 @@ private:
     const std::string sharedTempPath_;
     RunOutputs outputs_;
     DirectoryFlushes flushes_;
+    std::set<std::string> settledFolders_;
     RunProgress progress_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "conversion/internal/kept_asides.h"
 #include "conversion/io_error.h"
 
 namespace qx::conversion {
@@ -74,22 +75,15 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
     }
 }
 
-// Hands the kept file to the policy's wastebasket, recorded under the name
-// it had; where there is none, or it cannot take the file, the file stays
-// under its backup name.
-ReplacedFile binOrKeep(const ReplacedFilePolicy& policy, const std::string& backupPath,
-                       const std::string& outputPath) {
-    ReplacedFile kept{ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}};
+// A backup made under its own name from the start (no wastebasket, or a
+// name too long for a hidden one): the wastebasket, if any, may take it.
+ReplacedFile binOrKeepBeside(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+                             const std::string& fileName, const std::string& backupPath) {
     if (!policy.wastebasket)
-        return kept;
-    kept.wastebasket = policy.wastebasket->kind();
-    Binning binning = policy.wastebasket->sendToWastebasket(backupPath, outputPath);
-    if (binning.taken) {
-        kept.fate = ReplacedFile::Fate::InWastebasket;
-        kept.keptPath.clear();
-    } else {
-        kept.refusal = std::move(binning.refusal);
-    }
+        return {ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}};
+    ReplacedFilePolicy inPlace = policy;
+    inPlace.control = BackupControl::None;  // where it is not taken, it stays as it is named
+    ReplacedFile kept = settleAside(fs, inPlace, destDir, fileName, backupPath);
     return kept;
 }
 
@@ -114,7 +108,18 @@ ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRig
     const bool keeps = replaced && replacedPolicy.keepsAnything() &&
                        !(replacedPolicy.keep == ReplacedFilePolicy::Keep::UnlessIdentical &&
                          replacesWithoutLoss(fs, temporary, outputPath));
-    const std::string backupPath = keeps ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    // A file for the wastebasket is set aside under a hidden name of this
+    // run's, so that a run killed before it is gone leaves nothing the next
+    // run cannot tell for what it is.
+    const std::optional<std::string> aside =
+        keeps && replacedPolicy.wastebasket ? asideNameFor(fileName) : std::nullopt;
+    std::string backupPath;
+    if (aside) {
+        backupPath = destDir + *aside;
+        fs.keepBackup(outputPath, backupPath, false);
+    } else if (keeps) {
+        backupPath = keepReplacedFile(fs, replacedPolicy, destDir, fileName);
+    }
     try {
         moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
     } catch (...) {
@@ -131,7 +136,9 @@ ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRig
         outright.fate = ReplacedFile::Fate::Replaced;
         return outright;
     }
-    return binOrKeep(replacedPolicy, backupPath, outputPath);
+    if (!aside)
+        return binOrKeepBeside(fs, replacedPolicy, destDir, fileName, backupPath);
+    return settleAside(fs, replacedPolicy, destDir, fileName, backupPath);
 }
 
 }  // namespace qx::conversion
