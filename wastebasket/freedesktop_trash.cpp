@@ -242,8 +242,12 @@ std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::trashFor(dev_t
 std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::establish(dev_t device, const std::string& folder,
                                                                             std::string& refusal) {
     refusal = text::noWastebasketFor(WastebasketKind::Trash);
+    // Without a home there is no telling whether the file's file system is
+    // the home's, whose top directory (the root, often) takes no trash.
+    if (dataHome_.empty())
+        return std::nullopt;
     // The home trash takes the files of its own file system.
-    if (!dataHome_.empty() && deviceOfPlace(dataHome_ + "/Trash") == device) {
+    if (deviceOfPlace(dataHome_ + "/Trash") == device) {
         const std::string home = dataHome_ + "/Trash";
         errno = 0;
         if (ownFolderWithParents(home) && hasFilesAndInfo(home))

@@ -175,6 +175,26 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
     EXPECT_EQ(runOutsideProgram({"ls", "-A", folder}).out, "lvl%41.map\n");
 }
 
+// A home named relative to nowhere is none: the file stays where it is,
+// rather than going to the trash of its file system's top directory, which
+// may be the root's. (On a tmpfs of its own, so that a fault here cannot
+// reach the machine's.)
+TEST(TrashWithoutAHome, TakesNothing) {
+    ScratchDirectory scratch;
+    const ScratchHome home("relative/home");
+    const SmallTmpfs tmpfs(scratch / "stick");
+    if (!tmpfs.mounted())
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs.why();
+    const std::string aside = scratch / "stick/lvl.map.~1~";
+    writeFile(aside, originalWith(0x51));
+    const conversion::Binning binning =
+        wastebasket::FreedesktopTrash().sendToWastebasket(aside, scratch / "stick/lvl.map");
+    EXPECT_FALSE(binning.taken);
+    EXPECT_EQ(binning.refusal, conversion::text::noWastebasketFor(conversion::WastebasketKind::Trash));
+    EXPECT_EQ(readFile(aside), originalWith(0x51));
+    EXPECT_FALSE(pathExists(scratch / ("stick/.Trash-" + std::to_string(::getuid()))));
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, TrashEntries,
                          ::testing::Combine(::testing::Values(Place::HomeTrash, Place::TopDirectoryTrash),
                                             ::testing::ValuesIn(kFolders)),
