@@ -131,6 +131,8 @@ private:
         // One open for the whole entry: the map bit is read from the file the
         // pass then converts, and its opening stamp covers both.
         auto source = fs_.openRead(path);
+        if (placing())
+            settleWhatKilledRunsLeft(host_.destDir());
         const unsigned mapBit = readMapBit(*source);
         host_.appendLog(text::mapBitBefore(mapBit));
         host_.mapBitRead(mapBit, mapBit != kQx1MapBit);
@@ -202,11 +204,6 @@ private:
             temporary->discard();
             return;
         }
-        // What a killed run left set aside there is settled first, once a
-        // run: the wastebasket takes it, or it gets its backup name.
-        if (options_.replacedFiles.wastebasket && options_.replacedFiles.keepsAnything() &&
-            settledFolders_.insert(destDir).second)
-            recoverDeadAsides(fs_, options_.replacedFiles, destDir);
         ReplacedFile replaced =
             placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
         outputs_.placed(sourceIdentity, destDir + name);
@@ -224,6 +221,16 @@ private:
     }
 
     bool placing() const { return options_.outputs == Outputs::Placed; }
+
+    // What a killed run left set aside in the destination, once a run for
+    // each, whatever becomes of the entry (a map converted in place before
+    // the kill is refused as QX1 now): the wastebasket takes it, or it gets
+    // its backup name.
+    void settleWhatKilledRunsLeft(const std::string& destDir) {
+        const ReplacedFilePolicy& policy = options_.replacedFiles;
+        if (policy.wastebasket && policy.keepsAnything() && settledFolders_.insert(destDir).second)
+            recoverDeadAsides(fs_, policy, destDir);
+    }
 
     void showProgress() { host_.showProgress(progress_); }
     void showStatus(std::string status) {

@@ -156,6 +156,37 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// Claims `infoPath` with its whole text in one step: written into an
+// unnamed file of the info folder that then gets the name, unless one
+// stands there (EEXIST). A kill leaves no info file, empty or half-written.
+// Where the file system has no unnamed files, the name is created with
+// O_EXCL and then written. 0, or the errno value.
+int claimInfoFile(const std::string& infoFolder, const std::string& infoPath, const std::string& text) {
+    int fd = ::open(infoFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        int result = writeAll(fd, text) ? 0 : errno;
+        if (result == 0) {
+            const std::string self = "/proc/self/fd/" + std::to_string(fd);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, infoPath.c_str(), AT_SYMLINK_FOLLOW) != 0)
+                result = errno;
+        }
+        ::close(fd);
+        if (result != ENOENT)  // ENOENT: no /proc to name the file by
+            return result;
+    }
+    fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return errno;
+    const bool written = writeAll(fd, text);
+    const int writeError = errno;
+    if (::close(fd) != 0 || !written) {
+        const int e = written ? errno : writeError;
+        ::unlink(infoPath.c_str());
+        return e;
+    }
+    return 0;
+}
+
 // Renames unless a file stands at `to` (then EEXIST).
 int renameNoReplace(const std::string& from, const std::string& to) {
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
@@ -284,24 +315,20 @@ Binning FreedesktopTrash::moveIn(const TrashDirectory& trash, const std::string&
         const std::string infoPath = trash.path + "/info/" + name + std::string(kInfoSuffix);
         const std::string filesPath = trash.path + "/files/" + name;
         // The info file first, created afresh: its name is the entry's claim.
-        int fd = ::open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0 && errno == EEXIST && !exists(filesPath) && trashInfoPath(readSmallFile(infoPath).value_or("")) == recorded) {
+        int claimed = claimInfoFile(trash.path + "/info", infoPath, info);
+        if (claimed == EEXIST && !exists(filesPath) &&
+            trashInfoPath(readSmallFile(infoPath).value_or("")) == recorded) {
             // An entry a killed run claimed for this very path and never
             // filled: this file completes it.
-            fd = ::open(infoPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+            const int fd = ::open(infoPath.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
+            claimed = fd >= 0 && writeAll(fd, info) ? 0 : errno;
+            if (fd >= 0 && ::close(fd) != 0 && claimed == 0)
+                claimed = errno;
         }
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return refusedWith(errno);
-        }
-        const bool written = writeAll(fd, info);
-        const int writeError = errno;
-        if (::close(fd) != 0 || !written) {
-            const int e = written ? errno : writeError;
-            ::unlink(infoPath.c_str());
-            return refusedWith(e);
-        }
+        if (claimed == EEXIST)
+            continue;
+        if (claimed != 0)
+            return refusedWith(claimed);
         const int moved = renameNoReplace(path, filesPath);
         if (moved == 0)
             return {true, {}};
