@@ -8,8 +8,10 @@
 #include <map>
 #include <optional>
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "conversion/backup_names.h"
 #include "tests/support/faulty_file_system.h"
@@ -397,6 +399,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 
+#ifndef _WIN32
 // What a run killed between setting a replaced file aside and the
 // wastebasket taking it left under its hidden name, settled by the next run
 // that keeps files in that folder (here the run of another map there).
@@ -503,6 +506,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"other.map", olderConversion()}, {"(leftover)", originalQx2Map()}},
                      {}}),
     [](const auto& info) { return std::string(info.param.label); });
+#endif  // a process number no process has, taken the POSIX way
 
 }  // namespace
 }  // namespace qx::testing
