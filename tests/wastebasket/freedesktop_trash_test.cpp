@@ -26,7 +26,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Place { HomeTrash, TopDirectoryTrash };
+enum class Place {
+    HomeTrash,
+    TopDirectoryTrash,  // $topdir/.Trash-$uid
+    AdminTrash,         // $topdir/.Trash/$uid, an administrator's sticky .Trash
+    UnstickyAdminTrash  // a .Trash without the sticky bit, which no one uses
+};
 
 struct FolderCase {
     const char* label;
@@ -114,11 +119,15 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
     const ScratchHome home(scratch / "home");
     std::optional<SmallTmpfs> tmpfs;
     std::string root = scratch.path();
-    if (place == Place::TopDirectoryTrash) {
+    if (place != Place::HomeTrash) {
         tmpfs.emplace(scratch / "stick");
         if (!tmpfs->mounted())
             GTEST_SKIP() << "cannot mount a tmpfs here: " << tmpfs->why();
         root = scratch / "stick";
+        if (place != Place::TopDirectoryTrash) {
+            fs::create_directory(root + "/.Trash");
+            ::chmod((root + "/.Trash").c_str(), place == Place::AdminTrash ? 01777 : 0777);
+        }
     }
     const std::string folder = root + "/" + folderCase.folder;
     fs::create_directories(folder);
@@ -135,8 +144,10 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
         ASSERT_TRUE(binning.taken) << binning.refusal;
         EXPECT_FALSE(pathExists(aside));
     }
-    const std::string trashDir =
-        place == Place::HomeTrash ? scratch / "home/data/Trash" : root + "/.Trash-" + std::to_string(::getuid());
+    const std::string uid = std::to_string(::getuid());
+    const std::string trashDir = place == Place::HomeTrash    ? scratch / "home/data/Trash"
+                                 : place == Place::AdminTrash ? root + "/.Trash/" + uid
+                                                              : root + "/.Trash-" + uid;
     EXPECT_EQ(occurrences(runOutsideProgram({"find", trashDir, "-name", "lvl%41.map*", "-path", "*/files/*"}).out,
                           "\n"),
               2u);
@@ -173,6 +184,9 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
     EXPECT_NE(runOutsideProgram({"trash-restore", folder}, "0\n").status, 0);
     EXPECT_EQ(readFile(map), restored);
     EXPECT_EQ(runOutsideProgram({"ls", "-A", folder}).out, "lvl%41.map\n");
+    if (place == Place::UnstickyAdminTrash) {
+        EXPECT_EQ(runOutsideProgram({"ls", "-A", root + "/.Trash"}).out, "") << "a .Trash anyone may replace";
+    }
 }
 
 // A home named relative to nowhere is none: the file stays where it is,
@@ -195,12 +209,15 @@ TEST(TrashWithoutAHome, TakesNothing) {
     EXPECT_FALSE(pathExists(scratch / ("stick/.Trash-" + std::to_string(::getuid()))));
 }
 
+constexpr const char* kPlaceLabels[] = {"Home", "TopDir", "AdminTrash", "UnstickyAdminTrash"};
+
 INSTANTIATE_TEST_SUITE_P(Table, TrashEntries,
-                         ::testing::Combine(::testing::Values(Place::HomeTrash, Place::TopDirectoryTrash),
+                         ::testing::Combine(::testing::Values(Place::HomeTrash, Place::TopDirectoryTrash,
+                                                              Place::AdminTrash, Place::UnstickyAdminTrash),
                                             ::testing::ValuesIn(kFolders)),
                          [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == Place::HomeTrash ? "Home" : "TopDir") +
-                                    std::get<1>(info.param).label;
+                             return kPlaceLabels[static_cast<int>(std::get<0>(info.param))] +
+                                    std::string(std::get<1>(info.param).label);
                          });
 
 }  // namespace
