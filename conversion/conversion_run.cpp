@@ -1,9 +1,11 @@
 #include "conversion/conversion_run.h"
 
 #include <memory>
+#include <set>
 
 #include "conversion/internal/counting_output.h"
 #include "conversion/internal/directory_flushes.h"
+#include "conversion/internal/kept_asides.h"
 #include "conversion/io_error.h"
 #include "conversion/log_texts.h"
 #include "conversion/internal/map_bit.h"
@@ -129,6 +131,8 @@ private:
         // One open for the whole entry: the map bit is read from the file the
         // pass then converts, and its opening stamp covers both.
         auto source = fs_.openRead(path);
+        if (placing())
+            settleWhatKilledRunsLeft(host_.destDir());
         const unsigned mapBit = readMapBit(*source);
         host_.appendLog(text::mapBitBefore(mapBit));
         host_.mapBitRead(mapBit, mapBit != kQx1MapBit);
@@ -192,7 +196,7 @@ private:
             host_.appendLog(std::string(text::kConvertedOk));
             host_.appendLog("");
             showStatus(text::processingFinished(name));
-            host_.mapConverted({{}, output.size()});
+            host_.mapConverted({{}, output.size(), {}});
             return;
         }
         const FileRights sourceRights = source->rights();
@@ -204,16 +208,33 @@ private:
             temporary->discard();
             return;
         }
-        placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
+        ReplacedFile replaced =
+            placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
         outputs_.placed(index, sourceIdentity, destDir, name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
+        // Where a wastebasket takes replaced files, the user is told where to
+        // find each (a run that replaces nothing logs as it always did).
+        if (options_.replacedFiles.wastebasket) {
+            if (const std::string line = text::replacedFileLine(replaced); !line.empty())
+                host_.appendLog(line);
+        }
         host_.appendLog("");
         showStatus(text::processingFinished(name));
-        host_.mapConverted({destDir + name, output.size()});
+        host_.mapConverted({destDir + name, output.size(), std::move(replaced)});
     }
 
     bool placing() const { return options_.outputs == Outputs::Placed; }
+
+    // What a killed run left set aside in the destination, once a run for
+    // each, whatever becomes of the entry (a map converted in place before
+    // the kill is refused as QX1 now): the wastebasket takes it, or it gets
+    // its backup name.
+    void settleWhatKilledRunsLeft(const std::string& destDir) {
+        const ReplacedFilePolicy& policy = options_.replacedFiles;
+        if (policy.wastebasket && policy.keepsAnything() && settledFolders_.insert(destDir).second)
+            recoverDeadAsides(fs_, policy, destDir);
+    }
 
     void showProgress() { host_.showProgress(progress_); }
     void showStatus(std::string status) {
@@ -302,6 +323,7 @@ private:
     const std::string sharedTempPath_;
     RunOutputs outputs_;
     DirectoryFlushes flushes_;
+    std::set<std::string> settledFolders_;
     RunProgress progress_;
 };
 

@@ -208,6 +208,11 @@ public:
     // very file at `path` (nothing is lost then); leaves it otherwise (a
     // copy, or `path` now names another file). Never throws.
     virtual void dropBackup(const std::string& path, const std::string& backupPath) noexcept = 0;
+
+    // Gives the file at `path` the name `backupPath` in the same directory,
+    // in one step, unless a file stands there (then Reason::Exists, having
+    // done nothing).
+    virtual void renameBackup(const std::string& path, const std::string& backupPath) = 0;
 };
 
 // The operating system's file system.

@@ -441,6 +441,10 @@ public:
         windows::keepBackup(path, backupPath, replaceExisting);
     }
 
+    void renameBackup(const std::string& path, const std::string& backupPath) override {
+        windows::renameBackup(path, backupPath);
+    }
+
     void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
         windows::dropBackup(path, backupPath);
     }
@@ -528,5 +532,8 @@ FileSystem& systemFileSystem() {
     static WindowsFileSystem fileSystem;
     return fileSystem;
 }
+
+bool processRunningHere(std::uint64_t process) { return processRunning(process); }
+std::uint64_t thisProcessHere() { return GetCurrentProcessId(); }
 
 }  // namespace qx::conversion

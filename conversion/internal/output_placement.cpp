@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "conversion/internal/kept_asides.h"
 #include "conversion/io_error.h"
 
 namespace qx::conversion {
@@ -74,15 +75,27 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
     }
 }
 
+// A backup made under its own name from the start (no wastebasket, or a
+// name too long for a hidden one): the wastebasket, if any, may take it.
+ReplacedFile binOrKeepBeside(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+                             const std::string& fileName, const std::string& backupPath) {
+    if (!policy.wastebasket)
+        return {ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}};
+    ReplacedFilePolicy inPlace = policy;
+    inPlace.control = BackupControl::None;  // where it is not taken, it stays as it is named
+    ReplacedFile kept = settleAside(fs, inPlace, destDir, fileName, backupPath);
+    return kept;
+}
+
 }  // namespace
 
-void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
-                 const ReplacedFilePolicy& replacedPolicy) {
+ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                         const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
+                         const ReplacedFilePolicy& replacedPolicy) {
     // Most outputs replace nothing: one link puts them in place, with no
     // look at the directory or the name first.
     if (temporary.moveToIfAbsent(destDir + fileName, sourceRights))
-        return;
+        return {};
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;
@@ -91,8 +104,22 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
     // rename), so that a placement that fails half-way is flushed too.
     if (replaced)
         flushes.owe(destDir);
-    const std::string backupPath =
-        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    // A map converted again loses nothing when its older conversion goes.
+    const bool keeps = replaced && replacedPolicy.keepsAnything() &&
+                       !(replacedPolicy.keep == ReplacedFilePolicy::Keep::UnlessIdentical &&
+                         replacesWithoutLoss(fs, temporary, outputPath));
+    // A file for the wastebasket is set aside under a hidden name of this
+    // run's, so that a run killed before it is gone leaves nothing the next
+    // run cannot tell for what it is.
+    const std::optional<std::string> aside =
+        keeps && replacedPolicy.wastebasket ? asideNameFor(fileName) : std::nullopt;
+    std::string backupPath;
+    if (aside) {
+        backupPath = destDir + *aside;
+        fs.keepBackup(outputPath, backupPath, false);
+    } else if (keeps) {
+        backupPath = keepReplacedFile(fs, replacedPolicy, destDir, fileName);
+    }
     try {
         moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
     } catch (...) {
@@ -102,9 +129,16 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
             fs.dropBackup(outputPath, backupPath);
         throw;
     }
-    // Where the wastebasket cannot take it, it stays under its backup name.
-    if (!backupPath.empty() && replacedPolicy.wastebasket)
-        replacedPolicy.wastebasket->sendToWastebasket(backupPath);
+    if (!replaced)
+        return {};
+    if (backupPath.empty()) {
+        ReplacedFile outright;
+        outright.fate = ReplacedFile::Fate::Replaced;
+        return outright;
+    }
+    if (!aside)
+        return binOrKeepBeside(fs, replacedPolicy, destDir, fileName, backupPath);
+    return settleAside(fs, replacedPolicy, destDir, fileName, backupPath);
 }
 
 }  // namespace qx::conversion

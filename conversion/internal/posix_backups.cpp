@@ -167,6 +167,8 @@ void keepBackup(const std::string& path, const std::string& backupPath, bool rep
     }
 }
 
+void renameBackup(const std::string& path, const std::string& backupPath) { renameNoReplace(path, backupPath); }
+
 void dropBackup(const std::string& path, const std::string& backupPath) noexcept {
     struct stat file {};
     struct stat backup {};

@@ -774,6 +774,10 @@ public:
         posix::keepBackup(path, backupPath, replaceExisting);
     }
 
+    void renameBackup(const std::string& path, const std::string& backupPath) override {
+        posix::renameBackup(path, backupPath);
+    }
+
     void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
         posix::dropBackup(path, backupPath);
     }
@@ -925,5 +929,8 @@ FileSystem& systemFileSystem() {
     static PosixFileSystem fileSystem(true, CopierUse::LongMaps, {});
     return fileSystem;
 }
+
+bool processRunningHere(std::uint64_t process) { return processRunning(process); }
+std::uint64_t thisProcessHere() { return static_cast<std::uint64_t>(::getpid()); }
 
 }  // namespace qx::conversion

@@ -42,6 +42,12 @@ std::string hostPartOf(std::string_view hostName);
 // This machine's host part (each platform asks its own system).
 const std::string& thisHostPart();
 
+// Whether a process of this number runs on this machine (or may: one the
+// system will not say anything of counts as running).
+bool processRunningHere(std::uint64_t process);
+// This process's number.
+std::uint64_t thisProcessHere();
+
 std::string privateName(std::string_view hostPart, std::uint64_t process, std::uint64_t serial);
 
 // The parts of a private name, or nothing when `fileName` is not one.

@@ -106,6 +106,12 @@ std::optional<std::pair<DWORD, ULONGLONG>> fileIdOf(const std::string& path) {
 
 }  // namespace
 
+void renameBackup(const std::string& path, const std::string& backupPath) {
+    // Without MOVEFILE_REPLACE_EXISTING a file under the name refuses it.
+    if (!MoveFileExW(windowsPath(path).c_str(), windowsPath(backupPath).c_str(), 0))
+        throw lastError(op::kKeepBackup, backupPath);
+}
+
 void dropBackup(const std::string& path, const std::string& backupPath) noexcept {
     const auto file = fileIdOf(path);
     if (file && file == fileIdOf(backupPath))

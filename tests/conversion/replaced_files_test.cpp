@@ -8,9 +8,16 @@
 #include <map>
 #include <optional>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "conversion/backup_names.h"
 #include "tests/support/faulty_file_system.h"
 #include "conversion/io_error.h"
+#include "conversion/log_texts.h"
+#include "conversion/internal/private_names.h"
 #include "tests/conversion/run_fixture.h"
 
 namespace qx::testing {
@@ -25,15 +32,18 @@ class FolderWastebasket final : public conversion::Wastebasket {
 public:
     FolderWastebasket(fs::path folder, bool takes) : folder_(std::move(folder)), takes_(takes) {}
 
-    bool sendToWastebasket(const std::string& path) override {
-        asked.push_back(fs::path(path).filename().string());
+    conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::Trash; }
+
+    // Kept under the name it is to be restored to, as a trash records it.
+    conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override {
+        recordedAs.push_back(fs::path(originalPath).filename().string());
         if (!takes_)
-            return false;
-        fs::rename(path, folder_ / fs::path(path).filename());
-        return true;
+            return {false, conversion::text::noWastebasketFor(kind())};
+        fs::rename(path, folder_ / fs::path(originalPath).filename());
+        return {true, {}};
     }
 
-    std::vector<std::string> asked;
+    std::vector<std::string> recordedAs;  // the names of the files handed to it
 
 private:
     fs::path folder_;
@@ -51,6 +61,10 @@ Bytes originalQx2Map() {
 }
 Bytes olderConversion() { return markedLadderExample(19); }
 Bytes olderBackup() { return Bytes{'o', 'l', 'd'}; }
+Bytes withByte(Bytes bytes, std::uint8_t last) {
+    bytes.push_back(last);
+    return bytes;
+}
 
 struct ReplacedCase {
     const char* label;
@@ -60,15 +74,17 @@ struct ReplacedCase {
     const char* suffix;
     Basket basket;
     Files after;                     // out/ after it, but for the new level.map
-    std::vector<std::string> asked;  // names handed to the wastebasket
+    std::vector<std::string> asked;  // the names they are to be restored to, handed to the wastebasket
     Files inBasket;
+    // The log's line after "File saved to", if any.
+    std::string replacedLine = {};
 };
 
 void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.label; }
 
 class ReplacedFiles : public ConversionRunTest, public ::testing::WithParamInterface<ReplacedCase> {};
 
-TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
+TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogSaysWhere) {
     const ReplacedCase& c = GetParam();
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
@@ -86,7 +102,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
 
     expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
                            conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep,
-                                      (out / "level.map").string()),
+                                      (out / "level.map").string(), c.replacedLine),
                            closing()}));
     Files after = c.after;
     after["level.map"] = markedLadderExampleConverted();
@@ -94,7 +110,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
     for (const auto& name : namesIn(out))
         found[name] = readFile(out / name);
     EXPECT_EQ(found, after);
-    EXPECT_EQ(basket.asked, c.asked);
+    EXPECT_EQ(basket.recordedAs, c.asked);
     Files inBasket;
     for (const auto& name : namesIn(basketFolder))
         inBasket[name] = readFile(basketFolder / name);
@@ -108,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The windows' policy: QX2 maps to the wastebasket, beside the output where it refuses.
         ReplacedCase{"NothingReplaced",
                      {},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
@@ -117,25 +133,27 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         ReplacedCase{"Qx2MapGoesToTheWastebasket",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
-                     {"level.map.~1~"},
-                     {{"level.map.~1~", originalQx2Map()}}},
+                     {"level.map"},
+                     {{"level.map", originalQx2Map()}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
         ReplacedCase{"Qx2MapStaysBesideWhenTheWastebasketRefuses",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", originalQx2Map()}},
-                     {"level.map.~1~"},
-                     {}},
+                     {"level.map"},
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~1~\": there is no Trash for that folder."},
         ReplacedCase{"Qx2MapStaysBesideWithNoWastebasket",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::None,
@@ -144,40 +162,64 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         ReplacedCase{"KeptBesideNextToAnEarlierOne",
                      {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", olderBackup()}, {"level.map.~2~", originalQx2Map()}},
-                     {"level.map.~2~"},
-                     {}},
-        ReplacedCase{"Qx1MapIsReplacedOutright",
+                     {"level.map"},
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~2~\": there is no Trash for that folder."},
+        // A QX1 map of the same name may be the first game's own.
+        ReplacedCase{"Qx1MapIsKept",
                      {{"level.map", olderConversion()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::Takes,
+                     {},
+                     {"level.map"},
+                     {{"level.map", olderConversion()}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
+        ReplacedCase{"TheSameConversionIsReplacedOutright",
+                     {{"level.map", markedLadderExampleConverted()}},
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
                      {},
                      {}},
+        ReplacedCase{"AConversionLongerByAByteIsKept",
+                     {{"level.map", withByte(markedLadderExampleConverted(), 0)}},
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::Takes,
+                     {},
+                     {"level.map"},
+                     {{"level.map", withByte(markedLadderExampleConverted(), 0)}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
         ReplacedCase{"FileTooShortToSayIsKept",
                      {{"level.map", Bytes{0, 0}}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", Bytes{0, 0}}},
-                     {"level.map.~1~"},
-                     {}},
+                     {"level.map"},
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~1~\": there is no Trash for that folder."},
         ReplacedCase{"MapBitZeroIsAQx2Map",
                      {{"level.map", blankMap(0)}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
-                     {"level.map.~1~"},
-                     {{"level.map.~1~", blankMap(0)}}},
+                     {"level.map"},
+                     {{"level.map", blankMap(0)}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
         ReplacedCase{"NothingKeptReplacesAsBefore",
                      {{"level.map", originalQx2Map()}},
                      Keep::Nothing,
@@ -265,15 +307,15 @@ TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
     FolderWastebasket basket(basketFolder, true);
-    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", &basket};
+    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", &basket};
 
     // Queued twice: the second pass finds the conversion, refuses it and keeps nothing more.
     run({map, map});
 
     EXPECT_EQ(readFile(map), markedLadderExampleConverted());
     EXPECT_EQ(namesIn(maps), std::vector<std::string>{"level.map"});
-    EXPECT_EQ(namesIn(basketFolder), std::vector<std::string>{"level.map.~1~"});
-    EXPECT_EQ(readFile(basketFolder / "level.map.~1~"), markedLadderExample());
+    EXPECT_EQ(namesIn(basketFolder), std::vector<std::string>{"level.map"});
+    EXPECT_EQ(readFile(basketFolder / "level.map"), markedLadderExample());
 }
 
 // A backup that cannot be made fails its map before anything is replaced.
@@ -336,7 +378,7 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     FaultyFileSystem faulty(conversion::systemFileSystem(), {{GetParam().operation, EIO}});
     fileSystem = &faulty;
     options.temporary = conversion::TemporaryKind::Private;
-    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", nullptr};
 
     EXPECT_EQ(runExpectingError({map}), "I/O error 5");
 
@@ -355,6 +397,116 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{"level.map", markedLadderExampleConverted()},
                                   {"level.map.~1~", originalQx2Map()}}}),
     [](const auto& info) { return std::string(info.param.label); });
+
+
+#ifndef _WIN32
+// What a run killed between setting a replaced file aside and the
+// wastebasket taking it left under its hidden name, settled by the next run
+// that keeps files in that folder (here the run of another map there).
+enum class Leftover { SecondNameOfTheMap, Original };
+enum class Owner { DeadProcess, ThisProcess, OtherHost };
+
+struct LeftoverCase {
+    const char* label;
+    Leftover leftover;
+    Owner owner;
+    Basket basket;
+    Files after;  // out/ after the run, but for level.map
+    Files inBasket;
+    std::vector<std::string> recordedAs = {};
+};
+
+void PrintTo(const LeftoverCase& c, std::ostream* os) { *os << c.label; }
+
+// A process number no process has: a child's, once it is reaped.
+std::uint64_t goneProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return static_cast<std::uint64_t>(child);
+}
+
+class KilledRunLeftovers : public ConversionRunTest, public ::testing::WithParamInterface<LeftoverCase> {};
+
+TEST_P(KilledRunLeftovers, AreSettledByTheNextRun) {
+    const LeftoverCase& c = GetParam();
+    const auto map = addMap("level.map", markedLadderExample());
+    makeDirectories(out);
+    const std::string host = c.owner == Owner::OtherHost ? "elsewhere" : conversion::thisHostPart();
+    const std::uint64_t process =
+        c.owner == Owner::ThisProcess ? conversion::thisProcessHere() : goneProcess();
+    const std::string leftover = ".other.map.qx2qx1-" + host + "-" + std::to_string(process) + "-0~";
+    if (c.leftover == Leftover::SecondNameOfTheMap) {
+        writeFile(out / "other.map", originalQx2Map());
+        fs::create_hard_link(out / "other.map", out / leftover);
+    } else {
+        writeFile(out / "other.map", olderConversion());
+        writeFile(out / leftover, originalQx2Map());
+    }
+    const fs::path basketFolder = scratch / "basket";
+    makeDirectories(basketFolder);
+    FolderWastebasket basket(basketFolder, c.basket == Basket::Takes);
+    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", &basket};
+
+    run({map});
+
+    Files after = c.after;
+    after["level.map"] = markedLadderExampleConverted();
+    for (auto& [name, bytes] : after)
+        if (name == "(leftover)") {
+            after[leftover] = bytes;
+            after.erase("(leftover)");
+            break;
+        }
+    Files found;
+    for (const auto& name : namesIn(out))
+        found[name] = readFile(out / name);
+    EXPECT_EQ(found, after);
+    Files inBasket;
+    for (const auto& name : namesIn(basketFolder))
+        inBasket[name] = readFile(basketFolder / name);
+    EXPECT_EQ(inBasket, c.inBasket);
+    EXPECT_EQ(basket.recordedAs, c.recordedAs);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KilledRunLeftovers,
+    ::testing::Values(
+        LeftoverCase{"ASecondNameOfTheMapGoes",
+                     Leftover::SecondNameOfTheMap,
+                     Owner::DeadProcess,
+                     Basket::Takes,
+                     {{"other.map", originalQx2Map()}},
+                     {}},
+        LeftoverCase{"AnOriginalGoesToTheWastebasketAsTheMap",
+                     Leftover::Original,
+                     Owner::DeadProcess,
+                     Basket::Takes,
+                     {{"other.map", olderConversion()}},
+                     {{"other.map", originalQx2Map()}},
+                     {"other.map"}},
+        LeftoverCase{"AnOriginalTheWastebasketRefusesGetsItsBackupName",
+                     Leftover::Original,
+                     Owner::DeadProcess,
+                     Basket::Refuses,
+                     {{"other.map", olderConversion()}, {"other.map.~1~", originalQx2Map()}},
+                     {},
+                     {"other.map"}},
+        LeftoverCase{"ALiveRunsIsLeftAlone",
+                     Leftover::Original,
+                     Owner::ThisProcess,
+                     Basket::Takes,
+                     {{"other.map", olderConversion()}, {"(leftover)", originalQx2Map()}},
+                     {}},
+        LeftoverCase{"AnotherHostsIsLeftAlone",
+                     Leftover::Original,
+                     Owner::OtherHost,
+                     Basket::Takes,
+                     {{"other.map", olderConversion()}, {"(leftover)", originalQx2Map()}},
+                     {}}),
+    [](const auto& info) { return std::string(info.param.label); });
+#endif  // a process number no process has, taken the POSIX way
 
 }  // namespace
 }  // namespace qx::testing

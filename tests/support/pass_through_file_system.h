@@ -42,6 +42,9 @@ public:
     void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
         real_.keepBackup(path, backupPath, replaceExisting);
     }
+    void renameBackup(const std::string& path, const std::string& backupPath) override {
+        real_.renameBackup(path, backupPath);
+    }
     void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
         real_.dropBackup(path, backupPath);
     }

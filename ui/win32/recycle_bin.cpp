@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "conversion/log_texts.h"
 #include "unicode/utf16_text.h"
 
 namespace qx::win32 {
@@ -58,30 +59,32 @@ bool shellRecycle(const std::wstring& path) {
 
 }  // namespace
 
-bool RecycleBin::sendToWastebasket(const std::string& path) {
+conversion::Binning RecycleBin::sendToWastebasket(const std::string& path, const std::string& /*originalPath*/) {
+    const conversion::Binning refused{
+        false, conversion::text::noWastebasketFor(conversion::WastebasketKind::RecycleBin)};
     const auto file = shellPath(path);
     if (!file)
-        return false;
+        return refused;
     const auto root = fixedDriveRoot(*file);
     if (!root)
-        return false;
+        return refused;
     // Without a second name there is no way back from a delete for good.
     const std::wstring guard = *file + L".qx2qx1-guard";
     if (!CreateHardLinkW(guard.c_str(), file->c_str(), nullptr))
-        return false;
+        return refused;
     const auto before = itemsInBin(*root);
     const bool recycled = shellRecycle(*file) && !exists(*file);
     const auto after = itemsInBin(*root);
     if (recycled && before && after && *after > *before) {
         DeleteFileW(guard.c_str());
-        return true;
+        return {true, {}};
     }
     // Not binned, or not surely: the file stays beside the new map.
     if (exists(*file))
         DeleteFileW(guard.c_str());
     else
         MoveFileW(guard.c_str(), file->c_str());
-    return false;
+    return refused;
 }
 
 }  // namespace qx::win32

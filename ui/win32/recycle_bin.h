@@ -10,7 +10,8 @@ namespace qx::win32 {
 // second name of the file is held until the bin shows one item more.
 class RecycleBin final : public conversion::Wastebasket {
 public:
-    bool sendToWastebasket(const std::string& path) override;
+    conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::RecycleBin; }
+    conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override;
 };
 
 }  // namespace qx::win32

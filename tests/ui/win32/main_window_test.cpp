@@ -737,7 +737,7 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(barPosition(), 0);
 }
 
-TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSame) {
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysSo) {
     scratch.write("src/ladder.map", ladderExample());
     const auto& trash = wineTrash();
     // The window's first state: the destination is the maps' own folder.
@@ -746,17 +746,23 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSa
     click(IDC_BUTTON3);
     ASSERT_TRUE(convertAndWait());
 
-    const Lines expected = joined({{"Starting conversion file(s).", ""},
-                                   ladderExampleBlock("ladder.map", source("ladder.map")),
-                                   {"", doneRule()}});
+    Lines block = ladderExampleBlock("ladder.map", source("ladder.map"));
+    block.insert(std::find(block.begin(), block.end(), "File saved to: " + source("ladder.map")) + 1,
+                 "The file it replaced is in the Recycle Bin: restore it from there to undo.");
+    const Lines expected = joined({{"Starting conversion file(s).", ""}, block, {"", doneRule()}});
     EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
     if (!trash)
         GTEST_SKIP() << "the Recycle Bin of Windows itself is not looked into";
-    // Other tests bin their maps there too, under other names.
-    EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
-    const std::string info = textOfFile(*trash + "\\info\\ladder.map.~1~.trashinfo");
+    // Other tests bin their maps there too, under other names; this one is
+    // under the name the Recycle Bin took it by.
+    std::optional<std::string> binned;
+    for (const std::string& name : namesIn(*trash + "\\files"))
+        if (name.find("ladder.map") != std::string::npos && readFile(*trash + "\\files\\" + name) == ladderExample())
+            binned = name;
+    ASSERT_TRUE(binned) << "the original is not in the Recycle Bin";
+    const std::string info = textOfFile(*trash + "\\info\\" + *binned + ".trashinfo");
     EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
     EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
 }
