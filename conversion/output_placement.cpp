@@ -36,9 +36,9 @@ void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replace
     file.moveTo(outputPath, replaced.has_value());
 }
 
-// Gives the file about to be replaced its backup name; the path it now has
-// too, or empty when the policy keeps nothing of it.
-std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+// Gives the file about to be replaced its backup name; an empty path when
+// the policy keeps nothing of it.
+KeptBackup keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                              const std::string& fileName) {
     // A numbered name another run took between the listing and the link is
     // passed over for the next one.
@@ -46,10 +46,9 @@ std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, c
     for (int tries = 1;; ++tries) {
         const BackupPlace backup = backupPlaceFor(fs, policy, destDir, fileName);
         if (backup.path.empty())
-            return backup.path;
+            return {};
         try {
-            fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
-            return backup.path;
+            return fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
         } catch (const IoError& e) {
             if (e.reason() != IoError::Reason::Exists || tries == kTries)
                 throw;
@@ -91,20 +90,21 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
     // rename), so that a placement that fails half-way is flushed too.
     if (replaced)
         flushes.owe(destDir);
-    const std::string backupPath =
-        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    const KeptBackup backup = replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : KeptBackup();
     try {
         moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
     } catch (...) {
         // The old file still has the output's name, unless the move failed
-        // after it took place: only then is the backup kept.
-        if (!backupPath.empty())
-            fs.dropBackup(outputPath, backupPath);
+        // after it took place: only then is the backup kept. An older backup
+        // it replaced gets its name back either way, as it was.
+        if (!backup.path.empty())
+            fs.dropBackup(outputPath, backup);
         throw;
     }
+    fs.releaseBackup(backup);
     // Where the wastebasket cannot take it, it stays under its backup name.
-    if (!backupPath.empty() && replacedPolicy.wastebasket)
-        replacedPolicy.wastebasket->sendToWastebasket(backupPath);
+    if (!backup.path.empty() && replacedPolicy.wastebasket)
+        replacedPolicy.wastebasket->sendToWastebasket(backup.path);
 }
 
 }  // namespace qx::conversion

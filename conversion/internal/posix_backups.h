@@ -3,12 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "conversion/file_system.h"
+
 // The POSIX file system's directory listing and backup names
-// (FileSystem::namesIn, keepBackup, dropBackup).
+// (FileSystem::namesIn, keepBackup, dropBackup, releaseBackup).
 namespace qx::conversion::posix {
 
 std::vector<std::string> namesIn(const std::string& directory);
-void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
-void dropBackup(const std::string& path, const std::string& backupPath) noexcept;
+KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
+void dropBackup(const std::string& path, const KeptBackup& backup) noexcept;
+void releaseBackup(const KeptBackup& backup) noexcept;
 
 }  // namespace qx::conversion::posix

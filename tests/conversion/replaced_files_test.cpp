@@ -318,10 +318,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, ABackupThatCannotBeMade,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A move into place that fails takes the backup name back while the old file
-// still has the output's name, and keeps it once the new map has taken it.
+// still has the output's name, and keeps it once the new map has taken it;
+// an older backup that the new one was to replace stays as it was until the
+// new map is in place.
 struct FailedMove {
     const char* label;
     Operation operation;
+    conversion::BackupControl control;
+    Files before;  // in the output folder beside the old map
     Files after;
 };
 
@@ -333,10 +337,12 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
     writeFile(out / "level.map", originalQx2Map());
+    for (const auto& [name, bytes] : GetParam().before)
+        writeFile(out / name, bytes);
     FaultyFileSystem faulty(conversion::systemFileSystem(), {{GetParam().operation, EIO}});
     fileSystem = &faulty;
     options.temporary = conversion::TemporaryKind::Private;
-    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {Keep::Qx2Maps, GetParam().control, "~", nullptr};
 
     EXPECT_EQ(runExpectingError({map}), "I/O error 5");
 
@@ -347,13 +353,38 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     EXPECT_EQ(found, GetParam().after);
 }
 
+const Bytes kOlderBackup = {'o', 'l', 'd', 20};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, AFailedMove,
-    ::testing::Values(FailedMove{"BeforeTheRename", Operation::Rename, {{"level.map", originalQx2Map()}}},
-                      FailedMove{"AfterTheRename",
-                                 Operation::AfterRename,
-                                 {{"level.map", markedLadderExampleConverted()},
-                                  {"level.map.~1~", originalQx2Map()}}}),
+    ::testing::Values(
+        FailedMove{"BeforeTheRename", Operation::Rename, conversion::BackupControl::Numbered, {},
+                   {{"level.map", originalQx2Map()}}},
+        FailedMove{"AfterTheRename",
+                   Operation::AfterRename,
+                   conversion::BackupControl::Numbered,
+                   {},
+                   {{"level.map", markedLadderExampleConverted()}, {"level.map.~1~", originalQx2Map()}}},
+        FailedMove{"BeforeTheRenameOverAnOlderSimpleBackup",
+                   Operation::Rename,
+                   conversion::BackupControl::Simple,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map~", kOlderBackup}}},
+        FailedMove{"AfterTheRenameOverAnOlderSimpleBackup",
+                   Operation::AfterRename,
+                   conversion::BackupControl::Simple,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", markedLadderExampleConverted()}, {"level.map~", originalQx2Map()}}},
+        FailedMove{"BeforeTheRenameWithExistingSimpleBackups",
+                   Operation::Rename,
+                   conversion::BackupControl::Existing,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map~", kOlderBackup}}},
+        FailedMove{"BeforeTheRenameWithExistingNumberedBackups",
+                   Operation::Rename,
+                   conversion::BackupControl::Existing,
+                   {{"level.map.~1~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map.~1~", kOlderBackup}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
