@@ -164,9 +164,10 @@ FuseMount::FuseMount(FuseImage image) : mountPoint_(holder_ / "mount") {
         if (!mounted.succeeded)
             fail("mount", mounted);
     } else {
-        const std::vector<std::string> mount = image == FuseImage::exfat
-                                                   ? std::vector<std::string>{tools.mounter, imagePath, mountPoint_}
-                                                   : std::vector<std::string>{tools.mounter, "-o", "rw+", imagePath, mountPoint_};
+        const std::vector<std::string> mount =
+            image == FuseImage::exfat
+                ? std::vector<std::string>{tools.mounter, imagePath, mountPoint_}
+                : std::vector<std::string>{tools.mounter, "-o", "rw+", imagePath, mountPoint_};
         if (const ToolRun mounted = runTool(mount, toolOutput); !mounted.succeeded)
             fail("mount", mounted);
     }
