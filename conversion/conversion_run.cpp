@@ -128,6 +128,11 @@ private:
         host_.appendLog(text::fileOpened(name));
         showStatus(text::processing(name));
 
+        // Before the map is looked at: a killed run's second name of a map
+        // converted in place is such a leftover, and taking it away changes
+        // the map's stamp.
+        if (placing())
+            fs_.removeLeftovers(host_.destDir());
         // One open for the whole entry: the map bit is read from the file the
         // pass then converts, and its opening stamp covers both.
         auto source = fs_.openRead(path);
@@ -243,7 +248,7 @@ private:
     }
 
     static bool changedSinceOpening(InputFile& source) {
-        return source.currentStamp() != source.openingStamp();
+        return source.currentStamp() != source.openingStamp() || source.bytesChangedSinceRead();
     }
 
     // Refuses the entry when its output would replace another map of the

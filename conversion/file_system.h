@@ -77,6 +77,11 @@ public:
     // was read.
     virtual std::optional<FileStamp> openingStamp() const { return std::nullopt; }
     virtual std::optional<FileStamp> currentStamp() { return std::nullopt; }
+
+    // Where the file system's times cannot show a write (FAT and exFAT, FUSE
+    // mounts), reads what the views returned once more and tells whether any
+    // byte is different now; false elsewhere, where the stamps tell.
+    virtual bool bytesChangedSinceRead() { return false; }
 };
 
 // A file being written from its start.
@@ -144,6 +149,13 @@ public:
     virtual void discard() noexcept = 0;
 };
 
+// A backup name given to a file about to be replaced.
+struct KeptBackup {
+    std::string path;
+    // The private name that holds what stood under `path` before, or empty.
+    std::string olderBackup;
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -197,17 +209,31 @@ public:
     // The names of the entries of a directory, "." and ".." left out.
     virtual std::vector<std::string> namesIn(const std::string& directory) = 0;
 
+    // Removes what killed runs left in `directory` (private names no run can
+    // still own), the first time this process asks; createPrivateTemporary
+    // does so too.
+    virtual void removeLeftovers(const std::string& /*directory*/) {}
+
     // Gives the file at `path` (the name itself, not what a link points to)
     // a second name `backupPath` in the same directory: a hard link, or a
     // copy with the file's rights where the file system has no links. A file
     // under `backupPath` is replaced only with `replaceExisting`; otherwise
-    // the call fails with Reason::Exists, having done nothing.
-    virtual void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) = 0;
+    // the call fails with Reason::Exists, having done nothing. A file it
+    // replaces is not lost yet: it is moved to a private name beside it
+    // (private_names.h), which the result carries, until dropBackup gives it
+    // its name back or releaseBackup lets it go.
+    virtual KeptBackup keepBackup(const std::string& path, const std::string& backupPath,
+                                  bool replaceExisting) = 0;
 
-    // Takes the name `backupPath` away again when it is a second name of the
-    // very file at `path` (nothing is lost then); leaves it otherwise (a
-    // copy, or `path` now names another file). Never throws.
-    virtual void dropBackup(const std::string& path, const std::string& backupPath) noexcept = 0;
+    // The file at `path` was to be replaced and may not have been: while
+    // the backup is that very file or holds its bytes, the backup goes again
+    // (nothing is lost then) and an older backup gets its name back;
+    // otherwise the backup stays and the older one goes. Never throws.
+    virtual void dropBackup(const std::string& path, const KeptBackup& backup) noexcept = 0;
+
+    // The file at `path` is replaced: the older backup, if any, goes. Never
+    // throws.
+    virtual void releaseBackup(const KeptBackup& backup) noexcept = 0;
 
     // Gives the file at `path` the name `backupPath` in the same directory,
     // in one step, unless a file stands there (then Reason::Exists, having

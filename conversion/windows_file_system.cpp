@@ -275,6 +275,17 @@ std::string directoryPrefixOf(const std::string& directory) {
     return directory + '\\';
 }
 
+// Locks all the file's bytes: false when another program holds a lock of
+// them. Under Wine a lock of bytes is a POSIX lock, and a sharing mode binds
+// Windows programs alone, so this is how a run of each kind sees the other's
+// files. A file system that keeps no such locks leaves the sharing mode to it.
+bool lockAllBytes(HANDLE handle) {
+    OVERLAPPED whole{};
+    return LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                      &whole) ||
+           GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
 bool processRunning(std::uint64_t process) {
     if (process > 0xFFFFFFFFu)
         return false;
@@ -300,12 +311,12 @@ FileClock::time_point lastChangeOf(const FILE_BASIC_INFO& info) {
 
 // Removes the file under `path` if no run can still own it. A live run of
 // this program on Windows holds its file without sharing, so the open fails
-// then; a run of another kind (qx2qx1 on the Linux side of Wine, another
-// machine) shows only in its age and its process.
+// then; qx2qx1 on the Linux side of Wine holds a lock of its bytes, which
+// Wine shows; a run on another machine shows only in its age.
 void removeIfStale(const std::string& path, const PrivateName& name, FileClock::time_point now) {
-    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0,
-                                          nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!handle)
+    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES,
+                                          0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!handle || !lockAllBytes(handle.get()))
         return;
     FILE_BASIC_INFO info{};
     constexpr DWORD kNotAFile =
@@ -354,6 +365,15 @@ public:
             }
             if (!setDeleteOnClose(handle.get(), true))
                 throw lastError(op::kCreateTemporary, forPath);
+            // Locked for qx2qx1 on the Linux side of Wine, whose sweep sees a
+            // lock of bytes but no sharing mode; should such a sweep have
+            // taken the name before the lock, another name is made.
+            if (!lockAllBytes(handle.get()))
+                continue;
+            const UniqueHandle named = openForIdentity(windowsPath(candidate));
+            const std::optional<FileIdentity> ours = identityOf(handle.get());
+            if (!named || !ours || identityOf(named.get()) != ours)
+                continue;
             return std::make_unique<WindowsTemporaryFile>(std::move(handle), forPath, true);
         }
         throw windowsError(ERROR_FILE_EXISTS, op::kCreateTemporary, forPath);
@@ -379,14 +399,8 @@ public:
             }
             throw lastError(op::kCreateTemporary, path);
         }
-        // Under Wine a native program's lock of bytes is a POSIX lock, and so
-        // is this one, while a sharing mode binds Windows programs alone: the
-        // two kinds of window converting in one folder see each other. A
-        // file system that keeps no such locks leaves the sharing mode to it.
-        OVERLAPPED whole{};
-        if (!LockFileEx(handle.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
-                        &whole) &&
-            GetLastError() == ERROR_LOCK_VIOLATION)
+        // The two kinds of window converting in one folder see each other.
+        if (!lockAllBytes(handle.get()))
             throw IoError::temporaryInUse(path);
         // Such a program may also have moved the file away as its output
         // before we held it: the name must still be this file's.
@@ -437,17 +451,21 @@ public:
         return windows::namesIn(directory);
     }
 
-    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
-        windows::keepBackup(path, backupPath, replaceExisting);
+    void removeLeftovers(const std::string& directory) override { removeStalePrivateNamesOnce(directory); }
+
+    KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        return windows::keepBackup(path, backupPath, replaceExisting);
     }
 
     void renameBackup(const std::string& path, const std::string& backupPath) override {
         windows::renameBackup(path, backupPath);
     }
 
-    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
-        windows::dropBackup(path, backupPath);
+    void dropBackup(const std::string& path, const KeptBackup& backup) noexcept override {
+        windows::dropBackup(path, backup);
     }
+
+    void releaseBackup(const KeptBackup& backup) noexcept override { windows::releaseBackup(backup); }
 
 private:
     // Makes the directory and its missing parents; the error code of the
@@ -503,6 +521,8 @@ private:
 
 }  // namespace
 
+std::uint64_t thisProcessNumber() { return GetCurrentProcessId(); }
+
 const std::string& thisHostPart() {
     static const std::string part = [] {
         wchar_t name[256] = {};
@@ -534,6 +554,6 @@ FileSystem& systemFileSystem() {
 }
 
 bool processRunningHere(std::uint64_t process) { return processRunning(process); }
-std::uint64_t thisProcessHere() { return GetCurrentProcessId(); }
+
 
 }  // namespace qx::conversion

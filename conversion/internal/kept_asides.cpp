@@ -27,7 +27,7 @@ std::optional<std::string> asideNameFor(std::string_view fileName) {
     static std::atomic<std::uint64_t> serial{0};
     std::string name = ".";
     name.append(fileName).append(kMark).append(thisHostPart()).append("-");
-    name.append(std::to_string(thisProcessHere())).append("-").append(std::to_string(serial++)).append("~");
+    name.append(std::to_string(thisProcessNumber())).append("-").append(std::to_string(serial++)).append("~");
     if (name.size() > kLongestName)
         return std::nullopt;
     return name;

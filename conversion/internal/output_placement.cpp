@@ -37,9 +37,9 @@ void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replace
     file.moveTo(outputPath, replaced.has_value());
 }
 
-// Gives the file about to be replaced its backup name; the path it now has
-// too, or empty when the policy keeps nothing of it.
-std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
+// Gives the file about to be replaced its backup name; an empty path when
+// the policy keeps nothing of it.
+KeptBackup keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                              const std::string& fileName) {
     // A numbered name another run took between the listing and the link is
     // passed over for the next one.
@@ -47,10 +47,9 @@ std::string keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, c
     for (int tries = 1;; ++tries) {
         const BackupPlace backup = backupPlaceFor(fs, policy, destDir, fileName);
         if (backup.path.empty())
-            return backup.path;
+            return {};
         try {
-            fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
-            return backup.path;
+            return fs.keepBackup(destDir + fileName, backup.path, backup.replacesOlder);
         } catch (const IoError& e) {
             if (e.reason() != IoError::Reason::Exists || tries == kTries)
                 throw;
@@ -113,32 +112,32 @@ ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRig
     // run cannot tell for what it is.
     const std::optional<std::string> aside =
         keeps && replacedPolicy.wastebasket ? asideNameFor(fileName) : std::nullopt;
-    std::string backupPath;
-    if (aside) {
-        backupPath = destDir + *aside;
-        fs.keepBackup(outputPath, backupPath, false);
-    } else if (keeps) {
-        backupPath = keepReplacedFile(fs, replacedPolicy, destDir, fileName);
-    }
+    KeptBackup backup;
+    if (aside)
+        backup = fs.keepBackup(outputPath, destDir + *aside, false);
+    else if (keeps)
+        backup = keepReplacedFile(fs, replacedPolicy, destDir, fileName);
     try {
         moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
     } catch (...) {
         // The old file still has the output's name, unless the move failed
-        // after it took place: only then is the backup kept.
-        if (!backupPath.empty())
-            fs.dropBackup(outputPath, backupPath);
+        // after it took place: only then is the backup kept. An older backup
+        // it replaced gets its name back either way, as it was.
+        if (!backup.path.empty())
+            fs.dropBackup(outputPath, backup);
         throw;
     }
+    fs.releaseBackup(backup);
     if (!replaced)
         return {};
-    if (backupPath.empty()) {
+    if (backup.path.empty()) {
         ReplacedFile outright;
         outright.fate = ReplacedFile::Fate::Replaced;
         return outright;
     }
     if (!aside)
-        return binOrKeepBeside(fs, replacedPolicy, destDir, fileName, backupPath);
-    return settleAside(fs, replacedPolicy, destDir, fileName, backupPath);
+        return binOrKeepBeside(fs, replacedPolicy, destDir, fileName, backup.path);
+    return settleAside(fs, replacedPolicy, destDir, fileName, backup.path);
 }
 
 }  // namespace qx::conversion

@@ -5,12 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <optional>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "conversion/io_error.h"
+#include "conversion/internal/posix_locks.h"
+#include "conversion/internal/private_names.h"
 #include "conversion/internal/unique_descriptor.h"
 
 namespace qx::conversion::posix {
@@ -28,13 +31,15 @@ bool linksRefused(int e) {
     return e == EPERM || e == ENOTSUP || e == EOPNOTSUPP || e == EMLINK || e == EXDEV || e == ENOSYS;
 }
 
-// A name beside `backupPath` that nothing else uses, for the moment before
-// it becomes the backup.
-std::string stagingNameFor(const std::string& backupPath) {
-    static std::atomic<unsigned> counter{0};
-    const auto cut = backupPath.find_last_of('/');
-    const std::string prefix = cut == std::string::npos ? std::string() : backupPath.substr(0, cut + 1);
-    return prefix + ".qx2qx1-backup-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+std::string directoryPrefixOf(const std::string& path) {
+    const auto cut = path.find_last_of('/');
+    return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
+}
+
+// A private name beside `backupPath`, for a moment (a file about to become
+// the backup) or until the new map is in place (the older backup).
+std::string privateNameBeside(const std::string& backupPath) {
+    return nextPrivateName(directoryPrefixOf(backupPath));
 }
 
 // Renames `from` to `to` unless a file stands at `to` (then Exists).
@@ -98,25 +103,29 @@ void copyAsBackup(const std::string& path, const std::string& backupPath, bool r
     struct stat st {};
     if (!in || ::fstat(in.get(), &st) != 0)
         fail(errno, backupPath);
-    const std::string staging = stagingNameFor(backupPath);
+    const std::string staging = privateNameBeside(backupPath);
     UniqueDescriptor out(::open(staging.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out)
         fail(errno, backupPath);
+    holdAgainstSweeps(out.get());
     try {
         copyBytes(in.get(), out.get(), backupPath);
         // Where the owner cannot be given, the copy stays this user's.
-        if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 && errno != EPERM && errno != EINVAL)
+        if (::fchown(out.get(), st.st_uid, st.st_gid) != 0 && errno != EINVAL && !modesUnsupported(errno))
             fail(errno, backupPath);
-        if (::fchmod(out.get(), st.st_mode & 07777) != 0 || ::fsync(out.get()) != 0)
+        if (::fchmod(out.get(), st.st_mode & 07777) != 0 && !modesUnsupported(errno))
             fail(errno, backupPath);
-        if (const int e = out.close(); e != 0)
-            fail(e, backupPath);
+        if (::fsync(out.get()) != 0)
+            fail(errno, backupPath);
+        // Named before it is let go, so that no sweep meets it unheld.
         if (replaceExisting) {
             if (::rename(staging.c_str(), backupPath.c_str()) != 0)
                 fail(errno, backupPath);
         } else {
             renameNoReplace(staging, backupPath);
         }
+        if (const int e = out.close(); e != 0)
+            fail(e, backupPath);
     } catch (...) {
         ::unlink(staging.c_str());
         throw;
@@ -143,7 +152,41 @@ std::vector<std::string> namesIn(const std::string& directory) {
     return names;
 }
 
-void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
+namespace {
+
+// The older backup under `backupPath` moves to a private name until the new
+// map is in place. Where links are, it gets a second name and keeps its own,
+// so that the backup's name never stands empty; true then. False where the
+// file system has no links: the older backup is renamed. Empty, and false,
+// when nothing stands there.
+std::string setAside(const std::string& backupPath, bool& stillNamed) {
+    stillNamed = false;
+    struct stat st {};
+    if (::lstat(backupPath.c_str(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        fail(errno, backupPath);
+    }
+    if (S_ISDIR(st.st_mode))
+        fail(EISDIR, backupPath);
+    const std::string aside = privateNameBeside(backupPath);
+    if (::linkat(AT_FDCWD, backupPath.c_str(), AT_FDCWD, aside.c_str(), 0) == 0) {
+        stillNamed = true;
+        return aside;
+    }
+    if (!linksRefused(errno))
+        fail(errno, backupPath);
+    if (::rename(backupPath.c_str(), aside.c_str()) != 0) {
+        if (errno == ENOENT)
+            return {};
+        fail(errno, backupPath);
+    }
+    return aside;
+}
+
+// Gives `path` its backup name, replacing a file there only with
+// `replaceExisting`.
+void makeBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
     if (!replaceExisting) {
         if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, backupPath.c_str(), 0) == 0)
             return;
@@ -152,29 +195,100 @@ void keepBackup(const std::string& path, const std::string& backupPath, bool rep
         copyAsBackup(path, backupPath, false);
         return;
     }
-    // A second name first, then moved over the older backup in one step.
-    const std::string staging = stagingNameFor(backupPath);
+    // A second name first, then moved over the older backup in one step;
+    // the map is held meanwhile, so that no sweep takes the second name.
+    const UniqueDescriptor held(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (held)
+        holdAgainstSweeps(held.get());
+    const std::string staging = privateNameBeside(backupPath);
     if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, staging.c_str(), 0) != 0) {
         if (!linksRefused(errno))
             fail(errno, backupPath);
         copyAsBackup(path, backupPath, true);
         return;
     }
-    if (::rename(staging.c_str(), backupPath.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(staging.c_str());
+    const int renamed = ::rename(staging.c_str(), backupPath.c_str());
+    const int e = errno;
+    // Gone after a rename, but for one over another name of the same file,
+    // which leaves both.
+    ::unlink(staging.c_str());
+    if (renamed != 0)
         fail(e, backupPath);
+}
+
+// Gives the older backup its name back (a rename over another name of the
+// same file leaves both).
+void restoreOlder(const std::string& olderBackup, const std::string& backupPath) noexcept {
+    if (::rename(olderBackup.c_str(), backupPath.c_str()) == 0)
+        ::unlink(olderBackup.c_str());
+}
+
+// True when the two names hold the same bytes: one file (a symbolic link
+// too), or a copy of it.
+bool sameBytes(const std::string& one, const std::string& other) {
+    struct stat la {};
+    struct stat lb {};
+    if (::lstat(one.c_str(), &la) != 0 || ::lstat(other.c_str(), &lb) != 0)
+        return false;
+    if (la.st_dev == lb.st_dev && la.st_ino == lb.st_ino)
+        return true;
+    const UniqueDescriptor a(::open(one.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueDescriptor b(::open(other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat sa {};
+    struct stat sb {};
+    if (!a || !b || ::fstat(a.get(), &sa) != 0 || ::fstat(b.get(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
+        !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size)
+        return false;
+    static thread_local char bufferA[1 << 16];
+    static thread_local char bufferB[1 << 16];
+    for (off_t at = 0; at < sa.st_size;) {
+        const ssize_t got = ::pread(a.get(), bufferA, sizeof bufferA, at);
+        if (got <= 0 || ::pread(b.get(), bufferB, static_cast<std::size_t>(got), at) != got ||
+            std::memcmp(bufferA, bufferB, static_cast<std::size_t>(got)) != 0)
+            return false;
+        at += got;
     }
+    return true;
+}
+
+}  // namespace
+
+KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) {
+    KeptBackup kept{backupPath, {}};
+    bool olderStillNamed = false;
+    if (replaceExisting)
+        kept.olderBackup = setAside(backupPath, olderStillNamed);
+    try {
+        makeBackup(path, backupPath, olderStillNamed);
+    } catch (...) {
+        // A second name of a backup that still has its own goes; a renamed
+        // one gets its name back.
+        if (olderStillNamed)
+            ::unlink(kept.olderBackup.c_str());
+        else if (!kept.olderBackup.empty())
+            restoreOlder(kept.olderBackup, backupPath);
+        throw;
+    }
+    return kept;
 }
 
 void renameBackup(const std::string& path, const std::string& backupPath) { renameNoReplace(path, backupPath); }
 
-void dropBackup(const std::string& path, const std::string& backupPath) noexcept {
-    struct stat file {};
-    struct stat backup {};
-    if (::lstat(path.c_str(), &file) == 0 && ::lstat(backupPath.c_str(), &backup) == 0 &&
-        file.st_dev == backup.st_dev && file.st_ino == backup.st_ino)
-        ::unlink(backupPath.c_str());
+void dropBackup(const std::string& path, const KeptBackup& backup) noexcept {
+    if (!sameBytes(path, backup.path)) {
+        // The map was replaced after all: its backup is what stays.
+        releaseBackup(backup);
+        return;
+    }
+    if (backup.olderBackup.empty())
+        ::unlink(backup.path.c_str());
+    else
+        restoreOlder(backup.olderBackup, backup.path);
+}
+
+void releaseBackup(const KeptBackup& backup) noexcept {
+    if (!backup.olderBackup.empty())
+        ::unlink(backup.olderBackup.c_str());
 }
 
 }  // namespace qx::conversion::posix

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,8 +26,10 @@
 
 #include "conversion/io_error.h"
 #include "conversion/internal/posix_backups.h"
+#include "conversion/internal/posix_locks.h"
 #include "conversion/internal/posix_name_rules.h"
 #include "conversion/internal/private_names.h"
+#include "conversion/internal/read_record.h"
 #include "conversion/internal/unique_descriptor.h"
 #include "conversion/internal/view_buffer.h"
 
@@ -106,20 +109,6 @@ std::string directoryOrCurrent(const std::string& directory) {
 }
 
 // True when `path` still names the file open as `fd`.
-// Takes a lock of the file's bytes beside the flock: Wine knows nothing of
-// a flock, but a Windows program under it locks byte ranges as POSIX locks,
-// so a window of each kind converting in one folder sees the other's. False
-// when another program holds one; a file system without such locks leaves
-// the flock alone.
-bool lockAllBytes(int fd) {
-    struct flock all {};
-    all.l_type = F_WRLCK;
-    all.l_whence = SEEK_SET;
-    if (::fcntl(fd, F_OFD_SETLK, &all) == 0)
-        return true;
-    return errno != EAGAIN && errno != EACCES;
-}
-
 bool nameRefersTo(const std::string& path, const FileIdentity& identity) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && identityOf(st) == identity;
@@ -140,10 +129,25 @@ void writeAll(int fd, const std::uint8_t* data, std::size_t length, const std::s
     }
 }
 
+// True when the file system open as `fd` may keep a file's times unchanged
+// through a write, or too coarse to show one: fusefat updates neither its
+// modification nor its change time; FAT keeps two seconds, exFAT ten
+// milliseconds; a FUSE mount keeps what its program says.
+bool timesMayMissWrites(int fd) {
+    constexpr decltype(statfs::f_type) kFuse = 0x65735546;
+    constexpr decltype(statfs::f_type) kMsdos = 0x4d44;
+    constexpr decltype(statfs::f_type) kExfat = 0x2011BAB0;
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    return fs.f_type == kFuse || fs.f_type == kMsdos || fs.f_type == kExfat;
+}
+
 class PosixInputFile final : public InputFile {
 public:
-    PosixInputFile(UniqueDescriptor fd, const struct stat& st, std::string path)
-        : fd_(std::move(fd)), stat_(st), path_(std::move(path)) {}
+    // `watched`: keep a record of the reads for bytesChangedSinceRead.
+    PosixInputFile(UniqueDescriptor fd, const struct stat& st, std::string path, bool watched = false)
+        : fd_(std::move(fd)), stat_(st), path_(std::move(path)), watched_(watched) {}
 
     Offset size() const override { return static_cast<Offset>(stat_.st_size); }
     int nativeHandle() const override { return fd_.get(); }
@@ -158,9 +162,19 @@ public:
     }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        return buffer_.view(
-            offset, length, size(),
-            [this](std::uint8_t* into, Offset from, std::size_t count) { return readAt(into, from, count); });
+        return buffer_.view(offset, length, size(), [this](std::uint8_t* into, Offset from, std::size_t count) {
+            const std::size_t got = readAt(into, from, count);
+            if (watched_)
+                reads_.add(from, {into, got});
+            return got;
+        });
+    }
+
+    bool bytesChangedSinceRead() override {
+        return watched_ &&
+               reads_.differs([this](std::uint8_t* into, Offset from, std::size_t count) {
+                   return readAt(into, from, count);
+               });
     }
 
 private:
@@ -184,12 +198,9 @@ private:
     struct stat stat_;
     std::string path_;
     ViewBuffer buffer_;
+    bool watched_;
+    ReadRecord reads_;
 };
-
-std::string newPrivateName(const std::string& directoryPrefix) {
-    static std::atomic<unsigned> counter{0};
-    return directoryPrefix + privateName(thisHostPart(), static_cast<std::uint64_t>(::getpid()), counter++);
-}
 
 bool processRunning(std::uint64_t process) {
     if (process == 0 || process > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max()))
@@ -328,13 +339,13 @@ public:
             const gid_t group = rights.group ? static_cast<gid_t>(*rights.group) : static_cast<gid_t>(-1);
             // Only a privileged process may give a file away; any other keeps
             // the file its own and still copies the permission bits.
-            if (::fchown(fd_.get(), owner, group) != 0 && errno != EPERM && errno != EINVAL)
+            if (::fchown(fd_.get(), owner, group) != 0 && errno != EINVAL && !posix::modesUnsupported(errno))
                 throwSystem(op::kSetRights, path_);
         }
         // A file made with the bits it is to have keeps them; a change of
         // owner may have cleared its set-id bits.
         if (givenAway || mode_ != mode) {
-            if (::fchmod(fd_.get(), mode) != 0)
+            if (::fchmod(fd_.get(), mode) != 0 && !posix::modesUnsupported(errno))
                 throwSystem(op::kSetRights, path_);
             mode_ = mode;
         }
@@ -412,9 +423,10 @@ private:
         // Held while it has the private name, so that no sweep of stale
         // names takes it; a file linked straight to its name needs no lock.
         ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+        posix::lockAllBytes(fd_.get());
         std::string named;
         for (int tries = 0;; ++tries) {
-            named = newPrivateName(directoryPrefixOf(target));
+            named = nextPrivateName(directoryPrefixOf(target));
             if (::linkat(AT_FDCWD, procPath.c_str(), AT_FDCWD, named.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 break;
             if (errno != EEXIST || tries > 1000)
@@ -680,7 +692,8 @@ public:
             throwSystem(op::kOpenMap, path);
         if (!S_ISREG(st.st_mode))
             throw notAMap(st, path);
-        return std::make_unique<PosixInputFile>(std::move(fd), st, path);
+        const bool watched = timesMayMissWrites(fd.get());
+        return std::make_unique<PosixInputFile>(std::move(fd), st, path, watched);
     }
 
     std::unique_ptr<TemporaryFile> createPrivateTemporary(const std::string& directory,
@@ -770,17 +783,21 @@ public:
         return posix::namesIn(directory);
     }
 
-    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
-        posix::keepBackup(path, backupPath, replaceExisting);
+    void removeLeftovers(const std::string& directory) override { removeStalePrivateNamesOnce(directory); }
+
+    KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+        return posix::keepBackup(path, backupPath, replaceExisting);
     }
 
     void renameBackup(const std::string& path, const std::string& backupPath) override {
         posix::renameBackup(path, backupPath);
     }
 
-    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
-        posix::dropBackup(path, backupPath);
+    void dropBackup(const std::string& path, const KeptBackup& backup) noexcept override {
+        posix::dropBackup(path, backup);
     }
+
+    void releaseBackup(const KeptBackup& backup) noexcept override { posix::releaseBackup(backup); }
 
 private:
     static IoError notAMap(const struct stat& st, const std::string& path) {
@@ -793,7 +810,7 @@ private:
                                                         const std::string& forPath) {
         const std::string prefix = directory.empty() || directory.back() == '/' ? directory : directory + "/";
         for (int tries = 0; tries < 1000; ++tries) {
-            const std::string name = newPrivateName(prefix);
+            const std::string name = nextPrivateName(prefix);
             UniqueDescriptor fd(
                 ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
             if (!fd) {
@@ -803,8 +820,8 @@ private:
             }
             struct stat st {};
             // A sweep of stale names may have taken it between the two calls.
-            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 &&
-                nameRefersTo(name, identityOf(st)))
+            if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && posix::lockAllBytes(fd.get()) &&
+                ::fstat(fd.get(), &st) == 0 && nameRefersTo(name, identityOf(st)))
                 return std::make_unique<PosixTemporaryFile>(std::move(fd),
                                                             PosixTemporaryFile::Kind::PrivateName, forPath,
                                                             name, identityOf(st), copier_, st.st_mode & 07777);
@@ -841,7 +858,7 @@ private:
                 throw IoError::temporaryInUse(path);
             throwSystem(op::kLockTemporary, path);
         }
-        if (!lockAllBytes(fd.get()))
+        if (!posix::lockAllBytes(fd.get()))
             throw IoError::temporaryInUse(path);
         // Looked at once it is held: its size is then no other run's to change.
         struct stat st {};
@@ -884,6 +901,8 @@ private:
 
 }  // namespace
 
+std::uint64_t thisProcessNumber() { return static_cast<std::uint64_t>(::getpid()); }
+
 const std::string& thisHostPart() {
     static const std::string part = [] {
         char name[256] = {};
@@ -908,12 +927,11 @@ void removeStalePrivateNames(const std::string& directory, FileClock::time_point
         if (!fd)
             continue;
         struct stat st {};
-        // A run of this program on this system holds its lock on its file
-        // to the end. Without the lock the file may still be a live run's
-        // of another kind, which only its age and its process tell. It is
-        // unlinked under the lock and only while the name is still this
-        // file, so a run that has just made it sees it gone and makes another.
-        if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
+        // Every run of this program holds a lock on its file to the end;
+        // without one, the name and its process tell. It is unlinked under
+        // the lock and only while the name is still this file, so a run that
+        // has just made it sees it gone and makes another.
+        if (!posix::heldByAnother(fd.get()) && ::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) &&
             isStalePrivateName(*name, thisHostPart(), now - lastChangeOf(st), processRunning) &&
             nameRefersTo(path, identityOf(st)))
             ::unlink(path.c_str());
@@ -931,6 +949,5 @@ FileSystem& systemFileSystem() {
 }
 
 bool processRunningHere(std::uint64_t process) { return processRunning(process); }
-std::uint64_t thisProcessHere() { return static_cast<std::uint64_t>(::getpid()); }
 
 }  // namespace qx::conversion

@@ -1,5 +1,6 @@
 #include "conversion/internal/private_names.h"
 
+#include <atomic>
 #include <charconv>
 #include <mutex>
 #include <set>
@@ -45,6 +46,13 @@ std::string privateName(std::string_view hostPart, std::uint64_t process, std::u
     return name;
 }
 
+std::string nextPrivateName(std::string_view directoryPrefix) {
+    static std::atomic<std::uint64_t> serial{0};
+    std::string name(directoryPrefix);
+    name += privateName(thisHostPart(), thisProcessNumber(), serial++);
+    return name;
+}
+
 std::optional<PrivateName> parsePrivateName(std::string_view fileName) {
     if (!fileName.starts_with(kPrefix) || !fileName.ends_with(kSuffix))
         return std::nullopt;
@@ -77,7 +85,7 @@ bool isStalePrivateName(const PrivateName& name, std::string_view ownHost, FileC
                         const std::function<bool(std::uint64_t)>& processRunning) {
     if (name.host != ownHost)
         return unchangedFor >= kForeignStaleAfter;
-    return unchangedFor >= kStaleAfter && !processRunning(name.process);
+    return !processRunning(name.process);
 }
 
 void removeStalePrivateNamesOnce(const std::string& directory) {

@@ -17,17 +17,16 @@ namespace qx::conversion {
 
 using FileClock = std::chrono::system_clock;
 
-// A live run may hold its file with a lock the sweeping program cannot see
-// (a Windows share mode under Wine, a lock taken on another machine), so a
-// name is left alone while it changes: a run writes its file all through
-// its pass and holds a name after it only for the moment of its move. One
-// that has not changed for this long, whose process is gone, was left by a
-// run that was killed or lost its power.
-inline constexpr std::chrono::minutes kStaleAfter{10};
-
-// Another host's process cannot be asked whether it still runs (nor can
-// that of a name an older version made, which says no host): its file must
-// look abandoned for much longer before it is taken for dead.
+// A name of this host whose file no lock holds and whose process is gone
+// was left by a run that was killed or lost its power, and goes at once.
+// Every run of this program, of either kind, holds a lock on each file under
+// a private name while it has it (qx2qx1 a flock and a lock of all its
+// bytes; qx2qx1.exe a lock of bytes, which Wine turns into a POSIX lock), so
+// a process number that means nothing here (one of Wine's) never costs a
+// live run its file. Another host's process cannot be asked whether it still
+// runs (nor can that of a name an older version made, which says no host),
+// and its lock may not show here: its file must look abandoned for long
+// before it is taken for dead.
 inline constexpr std::chrono::hours kForeignStaleAfter{24};
 
 struct PrivateName {
@@ -45,18 +44,22 @@ const std::string& thisHostPart();
 // Whether a process of this number runs on this machine (or may: one the
 // system will not say anything of counts as running).
 bool processRunningHere(std::uint64_t process);
-// This process's number.
-std::uint64_t thisProcessHere();
+// This process's number, as the names carry it.
+std::uint64_t thisProcessNumber();
 
 std::string privateName(std::string_view hostPart, std::uint64_t process, std::uint64_t serial);
+
+// A private name of this process not given out before, in the directory
+// `directoryPrefix` (empty, or ending in its separator).
+std::string nextPrivateName(std::string_view directoryPrefix);
 
 // The parts of a private name, or nothing when `fileName` is not one.
 std::optional<PrivateName> parsePrivateName(std::string_view fileName);
 
-// True when no run can still own the file under `name`, unchanged for
-// `unchangedFor`: its process is gone from this host (asked through
-// `processRunning`) and it has been still for kStaleAfter; or, of another
-// host, still for kForeignStaleAfter.
+// True when no run can still own the file under `name`, which no lock holds
+// and which has not changed for `unchangedFor`: its process is gone from
+// this host (asked through `processRunning`); or, of another host, it has
+// been still for kForeignStaleAfter.
 bool isStalePrivateName(const PrivateName& name, std::string_view ownHost, FileClock::duration unchangedFor,
                         const std::function<bool(std::uint64_t)>& processRunning);
 

@@ -4,6 +4,7 @@
 #include "tests/support/qx2qx1_process.h"
 #include "tests/support/sample_maps.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/test_files.h"
 
 namespace qx::testing {
 namespace {
@@ -49,6 +50,21 @@ TEST_F(BackupTest, NumberedBackupsOfAFolderConvertedInPlaceTwice) {
     EXPECT_EQ(folder.read("maps/b.map.~1~"), plainQx2Map());
     EXPECT_EQ(folder.read("maps/b.map"), plainQx2MapConverted());
     // b.map was refused as a QX1 map the second time: nothing replaced, nothing kept.
+}
+
+// Read-only as the map was, the backup as much as the map that replaces it;
+// on Windows a second name would share the mark the move takes off the map.
+TEST_F(BackupTest, ABackupOfAReadOnlyMapIsReadOnly) {
+    folder.write("maps/a.map", ladderExample());
+    makeReadOnly(folder / "maps/a.map");
+
+    const ProcessResult result = run({"-q", "--backup=simple", "-o", "maps", "maps/a.map"});
+
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(folder.read("maps/a.map"), ladderExampleConverted());
+    EXPECT_EQ(folder.read("maps/a.map~"), ladderExample());
+    EXPECT_TRUE(isReadOnly(folder / "maps/a.map~"));
+    EXPECT_TRUE(isReadOnly(folder / "maps/a.map"));
 }
 
 TEST_F(BackupTest, TheLogIsTheSameWithOrWithoutBackups) {

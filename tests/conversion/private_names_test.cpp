@@ -94,11 +94,8 @@ TEST_P(StaleName, OnlyWhenNoRunCanStillOwnTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Rules, StaleName,
     ::testing::Values(
-        StaleRow{"this host, process gone, still for long", "mybox", false, conversion::kStaleAfter, true},
-        StaleRow{"this host, process gone, changed lately (a Wine run writing)", "mybox", false,
-                 conversion::kStaleAfter - 1s, false},
+        StaleRow{"this host, process gone, just left", "mybox", false, 0s, true},
         StaleRow{"this host, process running, still for long (a stopped run)", "mybox", true, 48h, false},
-        StaleRow{"this host, changed in the future (a clock set back)", "mybox", false, -1h, false},
         StaleRow{"another host, still for a while", "otherbox", false, 23h, false},
         StaleRow{"another host, still for a day", "otherbox", false, conversion::kForeignStaleAfter, true},
         StaleRow{"an older version's name, still for a while", "", false, 1h, false},

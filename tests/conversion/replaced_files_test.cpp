@@ -360,10 +360,14 @@ INSTANTIATE_TEST_SUITE_P(Modes, ABackupThatCannotBeMade,
                          [](const auto& info) { return std::string(info.param.label); });
 
 // A move into place that fails takes the backup name back while the old file
-// still has the output's name, and keeps it once the new map has taken it.
+// still has the output's name, and keeps it once the new map has taken it;
+// an older backup that the new one was to replace stays as it was until the
+// new map is in place.
 struct FailedMove {
     const char* label;
     Operation operation;
+    conversion::BackupControl control;
+    Files before;  // in the output folder beside the old map
     Files after;
 };
 
@@ -375,10 +379,12 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
     writeFile(out / "level.map", originalQx2Map());
+    for (const auto& [name, bytes] : GetParam().before)
+        writeFile(out / name, bytes);
     FaultyFileSystem faulty(conversion::systemFileSystem(), {{GetParam().operation, EIO}});
     fileSystem = &faulty;
     options.temporary = conversion::TemporaryKind::Private;
-    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {Keep::UnlessIdentical, GetParam().control, "~", nullptr};
 
     EXPECT_EQ(runExpectingError({map}), "I/O error 5");
 
@@ -389,13 +395,38 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     EXPECT_EQ(found, GetParam().after);
 }
 
+const Bytes kOlderBackup = {'o', 'l', 'd', 20};
+
 INSTANTIATE_TEST_SUITE_P(
     Table, AFailedMove,
-    ::testing::Values(FailedMove{"BeforeTheRename", Operation::Rename, {{"level.map", originalQx2Map()}}},
-                      FailedMove{"AfterTheRename",
-                                 Operation::AfterRename,
-                                 {{"level.map", markedLadderExampleConverted()},
-                                  {"level.map.~1~", originalQx2Map()}}}),
+    ::testing::Values(
+        FailedMove{"BeforeTheRename", Operation::Rename, conversion::BackupControl::Numbered, {},
+                   {{"level.map", originalQx2Map()}}},
+        FailedMove{"AfterTheRename",
+                   Operation::AfterRename,
+                   conversion::BackupControl::Numbered,
+                   {},
+                   {{"level.map", markedLadderExampleConverted()}, {"level.map.~1~", originalQx2Map()}}},
+        FailedMove{"BeforeTheRenameOverAnOlderSimpleBackup",
+                   Operation::Rename,
+                   conversion::BackupControl::Simple,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map~", kOlderBackup}}},
+        FailedMove{"AfterTheRenameOverAnOlderSimpleBackup",
+                   Operation::AfterRename,
+                   conversion::BackupControl::Simple,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", markedLadderExampleConverted()}, {"level.map~", originalQx2Map()}}},
+        FailedMove{"BeforeTheRenameWithExistingSimpleBackups",
+                   Operation::Rename,
+                   conversion::BackupControl::Existing,
+                   {{"level.map~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map~", kOlderBackup}}},
+        FailedMove{"BeforeTheRenameWithExistingNumberedBackups",
+                   Operation::Rename,
+                   conversion::BackupControl::Existing,
+                   {{"level.map.~1~", kOlderBackup}},
+                   {{"level.map", originalQx2Map()}, {"level.map.~1~", kOlderBackup}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 
@@ -435,7 +466,7 @@ TEST_P(KilledRunLeftovers, AreSettledByTheNextRun) {
     makeDirectories(out);
     const std::string host = c.owner == Owner::OtherHost ? "elsewhere" : conversion::thisHostPart();
     const std::uint64_t process =
-        c.owner == Owner::ThisProcess ? conversion::thisProcessHere() : goneProcess();
+        c.owner == Owner::ThisProcess ? conversion::thisProcessNumber() : goneProcess();
     const std::string leftover = ".other.map.qx2qx1-" + host + "-" + std::to_string(process) + "-0~";
     if (c.leftover == Leftover::SecondNameOfTheMap) {
         writeFile(out / "other.map", originalQx2Map());

@@ -29,7 +29,11 @@ bool nextStop(pid_t pid, int& status) {
 
 std::vector<std::string> stoppedLauncher() { return {"sh", "-c", "kill -STOP $$ && exec \"$@\"", "sh"}; }
 
-KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
+namespace {
+
+// Follows the child from its exec on, and kills it on entering the first
+// system call for which `killHere` says so.
+KillAtCall killWhere(pid_t pid, const std::function<bool(long)>& killHere) {
     int status = 0;
     if (!nextStop(pid, status))  // the launcher's own stop
         return KillAtCall::NeverCalled;
@@ -47,8 +51,7 @@ KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
         if (signal == (SIGTRAP | 0x80)) {
             __ptrace_syscall_info call{};
             if (execed && ::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) > 0 &&
-                call.op == PTRACE_SYSCALL_INFO_ENTRY &&
-                std::find(calls.begin(), calls.end(), static_cast<long>(call.entry.nr)) != calls.end()) {
+                call.op == PTRACE_SYSCALL_INFO_ENTRY && killHere(static_cast<long>(call.entry.nr))) {
                 ::kill(pid, SIGKILL);
                 return KillAtCall::Killed;
             }
@@ -61,6 +64,24 @@ KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
             return KillAtCall::NeverCalled;
     }
     return KillAtCall::NeverCalled;
+}
+
+}  // namespace
+
+KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
+    return killWhere(pid, [&](long call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); });
+}
+
+KillAtCall killAtCallNumber(pid_t pid, std::size_t number) {
+    std::size_t entered = 0;
+    return killWhere(pid, [&](long) { return ++entered == number; });
+}
+
+std::optional<std::size_t> countCalls(pid_t pid) {
+    std::size_t entered = 0;
+    if (killWhere(pid, [&](long) { return ++entered, false; }) == KillAtCall::NotTraceable)
+        return std::nullopt;
+    return entered;
 }
 
 }  // namespace qx::testing

@@ -2,7 +2,10 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,5 +29,13 @@ enum class KillAtCall {
 // SIGKILL. Only the main thread is followed: threads it starts run freely.
 // The child is left for its owner to reap.
 KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls);
+
+// Follows the child as killAtFirstCall does, and kills it on entering its
+// `number`-th system call (from 1, counted from qx2qx1's start on).
+KillAtCall killAtCallNumber(pid_t pid, std::size_t number);
+
+// Follows the child to its end; how many system calls its main thread
+// entered, or nothing when it cannot be traced.
+std::optional<std::size_t> countCalls(pid_t pid);
 
 }  // namespace qx::testing

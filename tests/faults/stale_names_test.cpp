@@ -3,11 +3,13 @@
 // name no run can still own goes, whatever kind of lock that run took.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,52 @@ using namespace std::chrono_literals;
 // process of Wine has none here.
 constexpr pid_t kNoSuchProcess = 1 << 30;
 
+// Wine's server turns a Windows program's lock of bytes into a POSIX lock
+// of the traditional kind, which it holds, in a process of its own: here a
+// child holds it, since such a lock of the test's own would go with any
+// descriptor of the file the test's process closes.
+class LockedByAnotherProcess {
+public:
+    explicit LockedByAnotherProcess(const std::string& path) {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            const int fd = ::open(path.c_str(), O_RDWR);
+            struct flock all {};
+            all.l_type = F_WRLCK;
+            all.l_whence = SEEK_SET;
+            const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &all) == 0 ? 1 : 0;
+            (void)!::write(ready[1], &locked, 1);
+            char done = 0;
+            (void)!::read(release[0], &done, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        release_ = release[1];
+        char locked = 0;
+        locked_ = child_ > 0 && ::read(ready[0], &locked, 1) == 1 && locked == 1;
+        ::close(ready[0]);
+    }
+    ~LockedByAnotherProcess() {
+        if (release_ >= 0)
+            ::close(release_);
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+    }
+    bool locked() const { return locked_; }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
 class Sweep : public ::testing::TestWithParam<StaleNameCase> {};
 
 TEST_P(Sweep, RemovesOnlyWhatNoRunCanStillOwn) {
@@ -40,6 +88,7 @@ TEST_P(Sweep, RemovesOnlyWhatNoRunCanStillOwn) {
     ScratchDirectory dir;
     const std::string path = dir / row.name;
     int lock = -1;
+    std::optional<LockedByAnotherProcess> lockOfBytes;
     if (row.entry == SweptEntry::Directory) {
         makeDirectories(path);
     } else {
@@ -47,6 +96,9 @@ TEST_P(Sweep, RemovesOnlyWhatNoRunCanStillOwn) {
         if (row.entry == SweptEntry::HeldByItsRun) {
             lock = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
             ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        } else if (row.entry == SweptEntry::HeldByLockOfBytes) {
+            lockOfBytes.emplace(path);
+            ASSERT_TRUE(lockOfBytes->locked());
         }
     }
 
@@ -75,11 +127,14 @@ TEST(SweepOfALink, NeverFollowsIt) {
 }
 
 // A file that another open handle writes while the run sweeps the folder,
-// without any flock, as qx2qx1.exe under Wine holds its file.
+// with no flock but a lock of its bytes, as qx2qx1.exe under Wine holds its
+// file.
 class WrittenMeanwhile {
 public:
     explicit WrittenMeanwhile(const std::string& path)
-        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)), writer_([this] {
+        : fd_(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)),
+          lock_(path),
+          writer_([this] {
               while (!stop_) {
                   const std::uint8_t byte = 9;
                   if (::write(fd_, &byte, 1) == 1)
@@ -91,6 +146,7 @@ public:
         stop();
         ::close(fd_);
     }
+    bool locked() const { return lock_.locked(); }
     // Ends the writing; what it wrote in all.
     std::size_t stop() {
         stop_ = true;
@@ -101,6 +157,7 @@ public:
 
 private:
     int fd_;
+    LockedByAnotherProcess lock_;
     std::atomic<bool> stop_{false};
     std::atomic<std::size_t> written_{0};
     std::thread writer_;
@@ -125,6 +182,7 @@ TEST(PrivatelyNamedTemporaries, OtherRunsFilesStayWhateverTheirLock) {
     std::size_t written = 0;
     {
         WrittenMeanwhile live(wine);
+        ASSERT_TRUE(live.locked());
         const auto fs = conversion::makePosixFileSystem(false);
         cli::Invocation invocation;
         invocation.outputDirectory = dir / "out";

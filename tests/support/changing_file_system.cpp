@@ -12,6 +12,7 @@ public:
     std::optional<conversion::FileIdentity> identity() const override { return inner_->identity(); }
     std::optional<conversion::FileStamp> openingStamp() const override { return inner_->openingStamp(); }
     std::optional<conversion::FileStamp> currentStamp() override { return inner_->currentStamp(); }
+    bool bytesChangedSinceRead() override { return inner_->bytesChangedSinceRead(); }
     std::span<const std::uint8_t> view(conversion::Offset offset, std::size_t length) override {
         owner_.reached(offset + length);
         return inner_->view(offset, length);

@@ -257,10 +257,10 @@ void FaultyFileSystem::syncDirectory(const std::string& path) {
 
 namespace qx::testing {
 
-void FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath,
-                                  bool replaceExisting) {
+conversion::KeptBackup FaultyFileSystem::keepBackup(const std::string& path, const std::string& backupPath,
+                                                    bool replaceExisting) {
     state_->call(Operation::KeepBackup, conversion::operation::kKeepBackup, backupPath);
-    real().keepBackup(path, backupPath, replaceExisting);
+    return real().keepBackup(path, backupPath, replaceExisting);
 }
 
 }  // namespace qx::testing

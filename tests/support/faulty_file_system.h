@@ -64,7 +64,8 @@ public:
         const std::string& path, const conversion::InputFile& source) override;
     void createDirectories(const std::string& path) override;
     void syncDirectory(const std::string& path) override;
-    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override;
+    conversion::KeptBackup keepBackup(const std::string& path, const std::string& backupPath,
+                                      bool replaceExisting) override;
 
     // Shared with the wrapped files, which outlive no run but may outlive
     // a call.

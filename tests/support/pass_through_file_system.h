@@ -39,15 +39,18 @@ public:
     std::vector<std::string> namesIn(const std::string& directory) override {
         return real_.namesIn(directory);
     }
-    void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
-        real_.keepBackup(path, backupPath, replaceExisting);
+    void removeLeftovers(const std::string& directory) override { real_.removeLeftovers(directory); }
+    conversion::KeptBackup keepBackup(const std::string& path, const std::string& backupPath,
+                                      bool replaceExisting) override {
+        return real_.keepBackup(path, backupPath, replaceExisting);
     }
     void renameBackup(const std::string& path, const std::string& backupPath) override {
         real_.renameBackup(path, backupPath);
     }
-    void dropBackup(const std::string& path, const std::string& backupPath) noexcept override {
-        real_.dropBackup(path, backupPath);
+    void dropBackup(const std::string& path, const conversion::KeptBackup& backup) noexcept override {
+        real_.dropBackup(path, backup);
     }
+    void releaseBackup(const conversion::KeptBackup& backup) noexcept override { real_.releaseBackup(backup); }
 
 protected:
     conversion::FileSystem& real() { return real_; }

@@ -8,12 +8,13 @@
 
 // What the sweep of stale private names meets in a folder, one table for
 // every platform's sweep. The sweep's clock is set ahead instead of files
-// that wait for minutes.
+// that wait for a day.
 namespace qx::testing {
 
 enum class SweptEntry {
     File,          // an ordinary file nobody holds
     HeldByItsRun,  // held as a run of this platform holds its file (a flock; a handle without sharing)
+    HeldByLockOfBytes,  // a lock of its bytes only, as qx2qx1.exe under Wine holds its file
     Directory,
 };
 

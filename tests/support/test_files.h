@@ -42,6 +42,11 @@ bool pathExists(const PathText& path);
 bool isRegularFile(const PathText& path);
 bool isDirectory(const PathText& path);
 
+// Read-only as the system marks it: no write bit on Linux, the read-only
+// attribute on Windows.
+void makeReadOnly(const PathText& path);
+bool isReadOnly(const PathText& path);
+
 void makeDirectories(const PathText& path);
 // Removes the file or the directory with everything in it; nothing there is
 // no error.

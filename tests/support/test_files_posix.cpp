@@ -47,6 +47,16 @@ bool isRegularFile(const PathText& path) { return hasType(path.utf8(), S_IFREG);
 
 bool isDirectory(const PathText& path) { return hasType(path.utf8(), S_IFDIR); }
 
+void makeReadOnly(const PathText& path) {
+    if (::chmod(path.utf8().c_str(), 0444) != 0)
+        throw std::runtime_error("cannot make " + path.utf8() + " read-only");
+}
+
+bool isReadOnly(const PathText& path) {
+    struct stat st {};
+    return ::stat(path.utf8().c_str(), &st) == 0 && (st.st_mode & 0222) == 0;
+}
+
 void makeDirectories(const PathText& path) { fs::create_directories(path.utf8()); }
 
 void removeTree(const PathText& path) {

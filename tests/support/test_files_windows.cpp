@@ -99,6 +99,16 @@ bool isDirectory(const PathText& path) {
            (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+void makeReadOnly(const PathText& path) {
+    if (!SetFileAttributesW(windowsPath(path.utf8()).c_str(), FILE_ATTRIBUTE_READONLY))
+        throw std::runtime_error("cannot make " + path.utf8() + " read-only");
+}
+
+bool isReadOnly(const PathText& path) {
+    const DWORD attributes = attributesOf(path.utf8());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
 // Makes each directory on the way, from the first separator on; a drive or a
 // share the path starts with simply fails to be made.
 void makeDirectories(const PathText& path) {

@@ -39,6 +39,17 @@ TEST_P(WindowsSweep, RemovesOnlyWhatNoRunCanStillOwn) {
                                    GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
             ASSERT_TRUE(held);
+        } else if (row.entry == SweptEntry::HeldByLockOfBytes) {
+            // Shared, as qx2qx1 on the Linux side of Wine shows to Windows
+            // programs: a lock of the bytes alone.
+            held.reset(CreateFileW(conversion::windows::windowsPath(path).c_str(),
+                                   GENERIC_READ | GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+            ASSERT_TRUE(held);
+            OVERLAPPED whole{};
+            ASSERT_TRUE(LockFileEx(held.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                                   MAXDWORD, &whole));
         }
     }
 
