@@ -22,65 +22,70 @@ std::optional<std::wstring> shellPath(const std::string& path) {
     return std::wstring(full, length);
 }
 
-// The root of the volume the file lies on, when it is a local fixed drive
-// (removable and network drives have no Recycle Bin).
-std::optional<std::wstring> fixedDriveRoot(const std::wstring& path) {
+// Whether the file lies on a local fixed drive (removable and network drives
+// have no Recycle Bin).
+bool onFixedDrive(const std::wstring& path) {
     wchar_t root[MAX_PATH];
-    if (!GetVolumePathNameW(path.c_str(), root, MAX_PATH) || GetDriveTypeW(root) != DRIVE_FIXED)
-        return std::nullopt;
-    return std::wstring(root);
-}
-
-std::optional<long long> itemsInBin(const std::wstring& root) {
-    SHQUERYRBINFO info{};
-    info.cbSize = sizeof info;
-    if (FAILED(SHQueryRecycleBinW(root.c_str(), &info)))
-        return std::nullopt;
-    return info.i64NumItems;
+    return GetVolumePathNameW(path.c_str(), root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_FIXED;
 }
 
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// How many names the file under `path` has; 0 when it cannot be opened.
+DWORD namesOf(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(file, &info);
+    CloseHandle(file);
+    return known ? info.nNumberOfLinks : 0;
+}
+
+// COM for the shell on the calling thread, once for its life: the run's
+// worker bins one map after another.
+void initialiseCom() {
+    thread_local const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    (void)com;
+}
+
 // The shell's delete with undo, asking nothing and showing nothing.
 bool shellRecycle(const std::wstring& path) {
+    initialiseCom();
     std::wstring from = path;
     from.push_back(L'\0');  // the list ends with two
     SHFILEOPSTRUCTW operation{};
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-    const bool done = SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
-    if (SUCCEEDED(com))
-        CoUninitialize();
-    return done;
+    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
 }
 
 }  // namespace
 
 bool RecycleBin::sendToWastebasket(const std::string& path) {
     const auto file = shellPath(path);
-    if (!file)
-        return false;
-    const auto root = fixedDriveRoot(*file);
-    if (!root)
+    if (!file || !onFixedDrive(*file))
         return false;
     // Without a second name there is no way back from a delete for good.
     const std::wstring guard = *file + L".qx2qx1-guard";
     if (!CreateHardLinkW(guard.c_str(), file->c_str(), nullptr))
         return false;
-    const auto before = itemsInBin(*root);
-    const bool recycled = shellRecycle(*file) && !exists(*file);
-    const auto after = itemsInBin(*root);
-    if (recycled && before && after && *after > *before) {
+    const DWORD names = namesOf(guard);
+    shellRecycle(*file);
+    if (exists(*file)) {
+        // Not taken: it stays beside the new map.
+        DeleteFileW(guard.c_str());
+        return false;
+    }
+    // Moved into the bin, its name there stands for the one it had here.
+    if (names >= 2 && namesOf(guard) == names) {
         DeleteFileW(guard.c_str());
         return true;
     }
-    // Not binned, or not surely: the file stays beside the new map.
-    if (exists(*file))
-        DeleteFileW(guard.c_str());
-    else
-        MoveFileW(guard.c_str(), file->c_str());
+    // Deleted for good: back under its own name.
+    MoveFileW(guard.c_str(), file->c_str());
     return false;
 }
 

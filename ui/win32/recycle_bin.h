@@ -5,9 +5,11 @@
 namespace qx::win32 {
 
 // The Windows Recycle Bin, through the shell. Only a file on a local fixed
-// drive is sent there; and since the shell deletes for good what its bin
-// cannot take (too large, or a drive without one) as if it were binned, a
-// second name of the file is held until the bin shows one item more.
+// drive is sent there. The shell deletes for good, as if it had binned it, a
+// file its bin cannot take (too large, a bin it cannot open), and says
+// nothing of it: so a second name of the file is held while the shell works.
+// A file that keeps as many names as it had was moved into the bin; one that
+// lost a name was deleted, and comes back under its own name from the second.
 class RecycleBin final : public conversion::Wastebasket {
 public:
     bool sendToWastebasket(const std::string& path) override;

@@ -879,6 +879,8 @@ TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
         tool.lpszText = text;
         SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         EXPECT_EQ(unicode::narrow(text), std::string(tip.text)) << tip.control;
+        EXPECT_EQ(std::string_view(tip.text).find("Trash"), std::string_view::npos)
+            << tip.control << ": Windows calls it the Recycle Bin";
     }
 }
 
