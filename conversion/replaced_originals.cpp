@@ -30,7 +30,7 @@ BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, con
         return {};
     std::vector<std::string> names;
     if (policy.control != BackupControl::Simple)
-        names = fs.namesIn(destDir);
+        names = fs.namesStartingWith(destDir, fileName);
     const BackupName backup = backupFileName(fileName, policy.control, policy.suffix, names);
     return {destDir + backup.fileName, backup.replacesOlder};
 }

@@ -433,6 +433,10 @@ public:
         return windows::namesIn(directory);
     }
 
+    std::vector<std::string> namesStartingWith(const std::string& directory, const std::string& prefix) override {
+        return windows::namesIn(directory, prefix);
+    }
+
     void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
         windows::keepBackup(path, backupPath, replaceExisting);
     }

@@ -7,7 +7,9 @@
 // (FileSystem::namesIn, keepBackup, dropBackup).
 namespace qx::conversion::windows {
 
-std::vector<std::string> namesIn(const std::string& directory);
+// With a `prefix`, the names that begin with it as the system compares
+// names, and any whose short name does.
+std::vector<std::string> namesIn(const std::string& directory, const std::string& prefix = {});
 void keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
 void dropBackup(const std::string& path, const std::string& backupPath) noexcept;
 

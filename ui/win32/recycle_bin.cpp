@@ -22,13 +22,6 @@ std::optional<std::wstring> shellPath(const std::string& path) {
     return std::wstring(full, length);
 }
 
-// Whether the file lies on a local fixed drive (removable and network drives
-// have no Recycle Bin).
-bool onFixedDrive(const std::wstring& path) {
-    wchar_t root[MAX_PATH];
-    return GetVolumePathNameW(path.c_str(), root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_FIXED;
-}
-
 bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // How many names the file under `path` has; 0 when it cannot be opened.
@@ -64,9 +57,21 @@ bool shellRecycle(const std::wstring& path) {
 
 }  // namespace
 
+// Removable and network drives have no Recycle Bin.
+bool RecycleBin::onFixedDrive(const std::wstring& folder) {
+    const std::lock_guard lock(lastFolderMutex_);
+    if (folder != lastFolder_) {
+        wchar_t root[MAX_PATH];
+        lastFolderOnFixedDrive_ =
+            GetVolumePathNameW(folder.c_str(), root, MAX_PATH) && GetDriveTypeW(root) == DRIVE_FIXED;
+        lastFolder_ = folder;
+    }
+    return lastFolderOnFixedDrive_;
+}
+
 bool RecycleBin::sendToWastebasket(const std::string& path) {
     const auto file = shellPath(path);
-    if (!file || !onFixedDrive(*file))
+    if (!file || !onFixedDrive(file->substr(0, file->find_last_of(L'\\') + 1)))
         return false;
     // Without a second name there is no way back from a delete for good.
     const std::wstring guard = *file + L".qx2qx1-guard";

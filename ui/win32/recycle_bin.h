@@ -1,5 +1,8 @@
 #pragma once
 
+#include <mutex>
+#include <string>
+
 #include "conversion/replaced_originals.h"
 
 namespace qx::win32 {
@@ -13,6 +16,15 @@ namespace qx::win32 {
 class RecycleBin final : public conversion::Wastebasket {
 public:
     bool sendToWastebasket(const std::string& path) override;
+
+private:
+    // Whether the folder lies on a local fixed drive, asked of the system
+    // once for the folder a run's maps share (under Wine that costs as
+    // much as binning the map).
+    bool onFixedDrive(const std::wstring& folder);
+    std::mutex lastFolderMutex_;
+    std::wstring lastFolder_;
+    bool lastFolderOnFixedDrive_ = false;
 };
 
 }  // namespace qx::win32
