@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* kProgramName = "qx2qx1";
 
+#ifdef _WIN32
+#define QX_WASTEBASKET "Recycle Bin"
+#else
+#define QX_WASTEBASKET "Trash"
+#endif
+constexpr const char* kTrashHelp = "Send each file a converted map replaces to the " QX_WASTEBASKET;
+
 constexpr const char* kDescription =
     "qx2qx1 -o DIR FILE...     convert the maps into DIR\n"
     "qx2qx1 --check FILE...    report what a conversion would do, writing nothing\n"
@@ -45,6 +52,13 @@ constexpr const char* kFooter =
     "simple/never (FILE followed by the suffix: -S, else SIMPLE_BACKUP_SUFFIX, else \"~\");\n"
     "the default is existing. A backup that cannot be made fails its map, which is then not\n"
     "written.\n"
+    "\n"
+    "--trash sends each file a converted map replaces to the desktop's " QX_WASTEBASKET ", where\n"
+    "its own restore puts it back under its own name, and the log says so after \"File saved\n"
+    "to\". A file holding the very bytes of the new map (the same map converted again) is\n"
+    "replaced outright, unless --backup is given too. Where the " QX_WASTEBASKET " cannot take a\n"
+    "file, it stays beside the new map under the name --backup gives it (FILE.~1~ without\n"
+    "--backup), and the log says why.\n"
     "\n"
     "Without --keep-going the first error ends the run. With it, a map that fails is\n"
     "reported, nothing is written for it and the run goes on with the next FILE; a last\n"
@@ -153,8 +167,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     auto* suffixOption =
         app.add_option("-S,--suffix", suffix, "The suffix of simple backups (\"~\"); implies --backup")
             ->type_name("SUFFIX");
+    auto* trashFlag = app.add_flag("--trash", invocation.trash, kTrashHelp);
     checkFlag->excludes(backupFlag);
     checkFlag->excludes(suffixOption);
+    checkFlag->excludes(trashFlag);
     app.add_flag("-q,--quiet", invocation.quiet,
                  "Print no log (or report); errors still go to standard error");
     app.add_option("FILE", invocation.files, "Map files to convert, in this order")
@@ -188,6 +204,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
         if (!control)
             return usageError(err, message);
         invocation.backup = *control;
+        invocation.backupGiven = true;
         if (suffixOption->count() > 0) {
             if (!isValidSuffix(suffix))
                 return usageError(err, "--suffix must be a non-empty name without a directory separator");

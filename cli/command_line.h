@@ -21,6 +21,11 @@ struct Invocation {
     // What a replaced file is kept as, as cp --backup keeps it.
     conversion::BackupControl backup = conversion::BackupControl::None;
     std::string backupSuffix = "~";
+    // Each replaced file goes to the desktop's wastebasket (the Trash, the
+    // Recycle Bin), as the windows send them; --backup names the one that
+    // stays beside the new map where it cannot.
+    bool trash = false;
+    bool backupGiven = false;
 };
 
 // Either an invocation to carry out, or the exit status to end with at once

@@ -1,6 +1,7 @@
 #include "cli/convert_command.h"
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "conversion/conversion_run.h"
@@ -13,6 +14,7 @@
 #include "conversion/io_error.h"
 #include "conversion/path_names.h"
 #include "cli/progress_line.h"
+#include "wastebasket/system_wastebasket.h"
 
 namespace qx::cli {
 namespace {
@@ -48,9 +50,20 @@ int runConvertCommand(const Invocation& invocation, qx::conversion::FileSystem& 
     if (invocation.keepGoing)
         options.mapErrors = qx::conversion::MapErrors::SkipMap;
     // As cp --backup keeps them: every replaced file, whatever it holds.
-    options.replacedFiles.keep = qx::conversion::ReplacedFilePolicy::Keep::EveryFile;
+    using Keep = qx::conversion::ReplacedFilePolicy::Keep;
+    options.replacedFiles.keep = Keep::EveryFile;
     options.replacedFiles.control = invocation.backup;
     options.replacedFiles.suffix = invocation.backupSuffix;
+    std::unique_ptr<qx::conversion::Wastebasket> wastebasket;
+    if (invocation.trash) {
+        // As the windows keep them, unless --backup asks for every file.
+        wastebasket = qx::wastebasket::systemWastebasket();
+        options.replacedFiles.wastebasket = wastebasket.get();
+        if (!invocation.backupGiven || invocation.backup == qx::conversion::BackupControl::None) {
+            options.replacedFiles.keep = invocation.backupGiven ? Keep::EveryFile : Keep::UnlessIdentical;
+            options.replacedFiles.control = qx::conversion::BackupControl::Numbered;
+        }
+    }
 
     std::optional<qx::conversion::IoError> failure;
     try {

@@ -188,7 +188,7 @@ private:
             host_.appendLog(std::string(text::kConvertedOk));
             host_.appendLog("");
             showStatus(text::processingFinished(name));
-            host_.mapConverted({{}, output.size()});
+            host_.mapConverted({{}, output.size(), {}});
             return;
         }
         const FileRights sourceRights = source->rights();
@@ -200,13 +200,20 @@ private:
             temporary->discard();
             return;
         }
-        placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
+        ReplacedFile replaced =
+            placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
         outputs_.placed(sourceIdentity, destDir + name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
+        // Where a wastebasket takes replaced files, the user is told where to
+        // find each (a run that replaces nothing logs as it always did).
+        if (options_.replacedFiles.wastebasket) {
+            if (const std::string line = text::replacedFileLine(replaced); !line.empty())
+                host_.appendLog(line);
+        }
         host_.appendLog("");
         showStatus(text::processingFinished(name));
-        host_.mapConverted({destDir + name, output.size()});
+        host_.mapConverted({destDir + name, output.size(), std::move(replaced)});
     }
 
     bool placing() const { return options_.outputs == Outputs::Placed; }

@@ -40,6 +40,8 @@ struct ConvertedMap {
     // Where it was put; empty when the run's outputs are discarded.
     std::string outputPath;
     Offset outputSize = 0;
+    // What became of the file it replaced there.
+    ReplacedFile replaced;
 };
 
 // What a front end hears of a conversion run, in the order the user is meant

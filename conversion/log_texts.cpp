@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "conversion/path_names.h"
+
 namespace qx::conversion::text {
 
 std::string mapBitChanged(unsigned newBit) {
@@ -81,6 +83,44 @@ std::string outputIsLaterMap(std::string_view fileName, std::string_view outputP
 }
 
 std::string savedTo(std::string_view outputPath) { return "File saved to: " + std::string(outputPath); }
+
+namespace {
+
+// As the desktop calls it.
+std::string wastebasketName(WastebasketKind kind) {
+    return kind == WastebasketKind::RecycleBin ? "Recycle Bin" : "Trash";
+}
+
+}  // namespace
+
+std::string replacedFileLine(const ReplacedFile& replaced) {
+    switch (replaced.fate) {
+    case ReplacedFile::Fate::None:
+    case ReplacedFile::Fate::Replaced:
+        return {};
+    case ReplacedFile::Fate::InWastebasket:
+        if (!replaced.recordedName.empty())
+            return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) + " as " +
+                   quoted(replaced.recordedName) + ": restore it from there and rename it to undo.";
+        return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) +
+               ": restore it from there to undo.";
+    case ReplacedFile::Fate::KeptBeside:
+        break;
+    }
+    std::string line = "The file it replaced is kept beside it as " + quoted(fileNameOf(replaced.keptPath));
+    if (!replaced.refusal.empty())
+        line.append(": ").append(replaced.refusal);
+    line.append(".");
+    return line;
+}
+
+std::string noWastebasketFor(WastebasketKind kind) {
+    return "there is no " + wastebasketName(kind) + " for that folder";
+}
+
+std::string wastebasketRefused(WastebasketKind kind, std::string_view reason) {
+    return "the " + wastebasketName(kind) + " could not take it (" + std::string(reason) + ")";
+}
 
 std::string hyphenRule() { return std::string(127, '-'); }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "conversion/replaced_originals.h"
 #include "conversion/stream_pass.h"
 
 // The texts of the log and the status line, shared by the pass, the run and
@@ -45,6 +46,14 @@ std::string outputHoldsOtherConversion(std::string_view fileName, std::string_vi
 std::string outputIsLaterMap(std::string_view fileName, std::string_view outputPath);
 inline constexpr std::string_view kNothingWritten = "Nothing was written for it.";
 std::string savedTo(std::string_view outputPath);
+// What became of the file a placed map replaced, the line after savedTo;
+// empty when nothing was kept of it (nothing stood there, or it was replaced
+// outright).
+std::string replacedFileLine(const ReplacedFile& replaced);
+// A wastebasket's reasons for not taking a file (Binning::refusal): it has
+// none for that folder, or it refused with the system's `reason`.
+std::string noWastebasketFor(WastebasketKind kind);
+std::string wastebasketRefused(WastebasketKind kind, std::string_view reason);
 std::string hyphenRule();  // 127 hyphens
 std::string doneRule();    // 86 hyphens, "   DONE   ", 86 hyphens
 

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "conversion/io_error.h"
+#include "conversion/path_names.h"
 
 namespace qx::conversion {
 namespace {
@@ -74,15 +75,36 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
     }
 }
 
+// Hands the kept file to the policy's wastebasket, recorded under the name
+// it had where the wastebasket can record one; where there is none, or it cannot take the file, the file stays
+// under its backup name.
+ReplacedFile binOrKeep(const ReplacedFilePolicy& policy, const std::string& backupPath,
+                       const std::string& outputPath) {
+    ReplacedFile kept{ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}, {}};
+    if (!policy.wastebasket)
+        return kept;
+    kept.wastebasket = policy.wastebasket->kind();
+    Binning binning = policy.wastebasket->sendToWastebasket(backupPath, outputPath);
+    if (binning.taken) {
+        kept.fate = ReplacedFile::Fate::InWastebasket;
+        kept.keptPath.clear();
+        if (!policy.wastebasket->recordsOriginalPath())
+            kept.recordedName = std::string(fileNameOf(backupPath));
+    } else {
+        kept.refusal = std::move(binning.refusal);
+    }
+    return kept;
+}
+
 }  // namespace
 
-void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
-                 const ReplacedFilePolicy& replacedPolicy) {
+ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                         const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
+                         const ReplacedFilePolicy& replacedPolicy) {
     // Most outputs replace nothing: one link puts them in place, with no
     // look at the directory or the name first.
     if (temporary.moveToIfAbsent(destDir + fileName, sourceRights))
-        return;
+        return {};
     if (!fs.isDirectory(destDir))
         fs.createDirectories(destDir);
     const std::string outputPath = destDir + fileName;
@@ -91,8 +113,11 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
     // rename), so that a placement that fails half-way is flushed too.
     if (replaced)
         flushes.owe(destDir);
-    const std::string backupPath =
-        replaced ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
+    // A map converted again loses nothing when its older conversion goes.
+    const bool keeps = replaced && replacedPolicy.keepsAnything() &&
+                       !(replacedPolicy.keep == ReplacedFilePolicy::Keep::UnlessIdentical &&
+                         replacesWithoutLoss(fs, temporary, outputPath));
+    const std::string backupPath = keeps ? keepReplacedFile(fs, replacedPolicy, destDir, fileName) : std::string();
     try {
         moveOrCopyIntoPlace(fs, temporary, replaced, sourceRights, destDir, outputPath);
     } catch (...) {
@@ -102,9 +127,14 @@ void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sou
             fs.dropBackup(outputPath, backupPath);
         throw;
     }
-    // Where the wastebasket cannot take it, it stays under its backup name.
-    if (!backupPath.empty() && replacedPolicy.wastebasket)
-        replacedPolicy.wastebasket->sendToWastebasket(backupPath);
+    if (!replaced)
+        return {};
+    if (backupPath.empty()) {
+        ReplacedFile outright;
+        outright.fate = ReplacedFile::Fate::Replaced;
+        return outright;
+    }
+    return binOrKeep(replacedPolicy, backupPath, outputPath);
 }
 
 }  // namespace qx::conversion

@@ -1,32 +1,49 @@
 #include "conversion/replaced_originals.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "conversion/file_system.h"
 #include "conversion/io_error.h"
-#include "conversion/internal/map_bit.h"
-#include "conversion/map_format.h"
 
 namespace qx::conversion {
 namespace {
 
-// Only a map whose map bit says QX1 may go without a trace: whatever else
-// stands there, unreadable or too short to say, is kept.
-bool isQx1Map(FileSystem& fs, const std::string& path) {
+constexpr std::size_t kCompareChunk = 1024 * 1024;
+
+// True only when both files can be read whole and hold the same bytes:
+// anything that cannot be read to the end is taken for different.
+bool sameBytes(InputFile& a, InputFile& b) {
+    const Offset size = a.size();
+    if (size != b.size())
+        return false;
+    for (Offset offset = 0; offset < size;) {
+        // A view lasts until the next call on its file: each file is asked once a turn.
+        const auto left = a.view(offset, kCompareChunk);
+        const std::vector<std::uint8_t> copy(left.begin(), left.end());
+        const auto right = b.view(offset, copy.size());
+        if (copy.empty() || right.size() != copy.size() || !std::equal(copy.begin(), copy.end(), right.begin()))
+            return false;
+        offset += copy.size();
+    }
+    return true;
+}
+
+}  // namespace
+
+bool replacesWithoutLoss(FileSystem& fs, TemporaryFile& newFile, const std::string& replacedPath) {
     try {
-        const auto file = fs.openRead(path);
-        return readMapBit(*file) == map_format::kQx1MapBit;
+        const auto replaced = fs.openRead(replacedPath);
+        const auto contents = newFile.openContents();
+        return sameBytes(*replaced, *contents);
     } catch (const IoError&) {
         return false;
     }
 }
 
-}  // namespace
-
 BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                            const std::string& fileName) {
     if (!policy.keepsAnything())
-        return {};
-    const std::string outputPath = destDir + fileName;
-    if (policy.keep == ReplacedFilePolicy::Keep::Qx2Maps && isQx1Map(fs, outputPath))
         return {};
     std::vector<std::string> names;
     if (policy.control != BackupControl::Simple)

@@ -3,7 +3,7 @@
 # Plain bash: it needs nothing from the bash-completion package.
 
 # The options `qx2qx1 --help` lists; a test keeps the two in step.
-_qx2qx1_options='-h --help --version -o --output-dir --check -k --keep-going -b --backup -S --suffix -q --quiet'
+_qx2qx1_options='-h --help --version -o --output-dir --check -k --keep-going -b --backup -S --suffix --trash -q --quiet'
 
 # The words --backup=CONTROL takes.
 _qx2qx1_backup_controls='none off numbered t existing nil simple never'

@@ -21,9 +21,10 @@ namespace qx::conversion {
 // A replaced file that `replaced` keeps is first given its backup name (so
 // that the output path never stands empty) and, once the new map is in
 // place, handed to the policy's wastebasket; a backup that cannot be made
-// fails the placement with the old file untouched.
-void placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
-                 const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
-                 const ReplacedFilePolicy& replaced = {});
+// fails the placement with the old file untouched. Returns what became of
+// the replaced file.
+ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRights& sourceRights,
+                         const std::string& destDir, const std::string& fileName, DirectoryFlushes& flushes,
+                         const ReplacedFilePolicy& replaced = {});
 
 }  // namespace qx::conversion

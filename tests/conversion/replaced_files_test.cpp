@@ -11,6 +11,7 @@
 #include "conversion/backup_names.h"
 #include "tests/support/faulty_file_system.h"
 #include "conversion/io_error.h"
+#include "conversion/log_texts.h"
 #include "tests/conversion/run_fixture.h"
 
 namespace qx::testing {
@@ -20,27 +21,37 @@ namespace fs = std::filesystem;
 using namespace expect;
 using Keep = conversion::ReplacedFilePolicy::Keep;
 
+enum class Basket {
+    None,
+    Takes,
+    TakesUnderTheNameItHas,  // records the name set aside, as the Recycle Bin does
+    Refuses,
+};
+
 // A wastebasket that takes files into a folder of its own, or takes none.
 class FolderWastebasket final : public conversion::Wastebasket {
 public:
-    FolderWastebasket(fs::path folder, bool takes) : folder_(std::move(folder)), takes_(takes) {}
+    FolderWastebasket(fs::path folder, Basket basket) : folder_(std::move(folder)), basket_(basket) {}
 
-    bool sendToWastebasket(const std::string& path) override {
+    conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::Trash; }
+    bool recordsOriginalPath() const override { return basket_ != Basket::TakesUnderTheNameItHas; }
+
+    conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override {
         asked.push_back(fs::path(path).filename().string());
-        if (!takes_)
-            return false;
+        recordedAs.push_back(fs::path(originalPath).filename().string());
+        if (basket_ == Basket::Refuses)
+            return {false, conversion::text::noWastebasketFor(kind())};
         fs::rename(path, folder_ / fs::path(path).filename());
-        return true;
+        return {true, {}};
     }
 
     std::vector<std::string> asked;
+    std::vector<std::string> recordedAs;  // the names they are to be restored to
 
 private:
     fs::path folder_;
-    bool takes_;
+    Basket basket_;
 };
-
-enum class Basket { None, Takes, Refuses };
 
 using Files = std::map<std::string, Bytes>;
 
@@ -51,6 +62,10 @@ Bytes originalQx2Map() {
 }
 Bytes olderConversion() { return markedLadderExample(19); }
 Bytes olderBackup() { return Bytes{'o', 'l', 'd'}; }
+Bytes withByte(Bytes bytes, std::uint8_t last) {
+    bytes.push_back(last);
+    return bytes;
+}
 
 struct ReplacedCase {
     const char* label;
@@ -62,13 +77,15 @@ struct ReplacedCase {
     Files after;                     // out/ after it, but for the new level.map
     std::vector<std::string> asked;  // names handed to the wastebasket
     Files inBasket;
+    // The log's line after "File saved to", if any.
+    std::string replacedLine = {};
 };
 
 void PrintTo(const ReplacedCase& c, std::ostream* os) { *os << c.label; }
 
 class ReplacedFiles : public ConversionRunTest, public ::testing::WithParamInterface<ReplacedCase> {};
 
-TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
+TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogSaysWhere) {
     const ReplacedCase& c = GetParam();
     const auto map = addMap("level.map", markedLadderExample());
     makeDirectories(out);
@@ -76,7 +93,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
         writeFile(out / name, bytes);
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
-    FolderWastebasket basket(basketFolder, c.basket == Basket::Takes);
+    FolderWastebasket basket(basketFolder, c.basket);
     options.replacedFiles.keep = c.keep;
     options.replacedFiles.control = c.control;
     options.replacedFiles.suffix = c.suffix;
@@ -86,7 +103,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
 
     expectTranscript(join({opening(1), entryStart(1, 1, "level.map", 56, 20),
                            conversion("level.map", ladderExamplePassLines(), kLadderExampleLastStep,
-                                      (out / "level.map").string()),
+                                      (out / "level.map").string(), c.replacedLine),
                            closing()}));
     Files after = c.after;
     after["level.map"] = markedLadderExampleConverted();
@@ -95,6 +112,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogStaysTheSame) {
         found[name] = readFile(out / name);
     EXPECT_EQ(found, after);
     EXPECT_EQ(basket.asked, c.asked);
+    EXPECT_EQ(basket.recordedAs, std::vector<std::string>(c.asked.size(), "level.map"));
     Files inBasket;
     for (const auto& name : namesIn(basketFolder))
         inBasket[name] = readFile(basketFolder / name);
@@ -108,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The windows' policy: QX2 maps to the wastebasket, beside the output where it refuses.
         ReplacedCase{"NothingReplaced",
                      {},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
@@ -117,25 +135,38 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         ReplacedCase{"Qx2MapGoesToTheWastebasket",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
                      {"level.map.~1~"},
-                     {{"level.map.~1~", originalQx2Map()}}},
+                     {{"level.map.~1~", originalQx2Map()}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
+        ReplacedCase{"Qx2MapGoesToAWastebasketThatRecordsTheNameItWasSetAsideAs",
+                     {{"level.map", originalQx2Map()}},
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::TakesUnderTheNameItHas,
+                     {},
+                     {"level.map.~1~"},
+                     {{"level.map.~1~", originalQx2Map()}},
+                     "The file it replaced is in the Trash as \"level.map.~1~\": restore it from there and rename it "
+                     "to undo."},
         ReplacedCase{"Qx2MapStaysBesideWhenTheWastebasketRefuses",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", originalQx2Map()}},
                      {"level.map.~1~"},
-                     {}},
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~1~\": there is no Trash for that folder."},
         ReplacedCase{"Qx2MapStaysBesideWithNoWastebasket",
                      {{"level.map", originalQx2Map()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::None,
@@ -144,40 +175,64 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         ReplacedCase{"KeptBesideNextToAnEarlierOne",
                      {{"level.map", originalQx2Map()}, {"level.map.~1~", olderBackup()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", olderBackup()}, {"level.map.~2~", originalQx2Map()}},
                      {"level.map.~2~"},
-                     {}},
-        ReplacedCase{"Qx1MapIsReplacedOutright",
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~2~\": there is no Trash for that folder."},
+        // A QX1 map of the same name may be the first game's own.
+        ReplacedCase{"Qx1MapIsKept",
                      {{"level.map", olderConversion()}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::Takes,
+                     {},
+                     {"level.map.~1~"},
+                     {{"level.map.~1~", olderConversion()}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
+        ReplacedCase{"TheSameConversionIsReplacedOutright",
+                     {{"level.map", markedLadderExampleConverted()}},
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
                      {},
                      {}},
+        ReplacedCase{"AConversionLongerByAByteIsKept",
+                     {{"level.map", withByte(markedLadderExampleConverted(), 0)}},
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::Takes,
+                     {},
+                     {"level.map.~1~"},
+                     {{"level.map.~1~", withByte(markedLadderExampleConverted(), 0)}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
         ReplacedCase{"FileTooShortToSayIsKept",
                      {{"level.map", Bytes{0, 0}}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Refuses,
                      {{"level.map.~1~", Bytes{0, 0}}},
                      {"level.map.~1~"},
-                     {}},
+                     {},
+                     "The file it replaced is kept beside it as \"level.map.~1~\": there is no Trash for that folder."},
         ReplacedCase{"MapBitZeroIsAQx2Map",
                      {{"level.map", blankMap(0)}},
-                     Keep::Qx2Maps,
+                     Keep::UnlessIdentical,
                      conversion::BackupControl::Numbered,
                      "~",
                      Basket::Takes,
                      {},
                      {"level.map.~1~"},
-                     {{"level.map.~1~", blankMap(0)}}},
+                     {{"level.map.~1~", blankMap(0)}},
+                     "The file it replaced is in the Trash: restore it from there to undo."},
         ReplacedCase{"NothingKeptReplacesAsBefore",
                      {{"level.map", originalQx2Map()}},
                      Keep::Nothing,
@@ -264,8 +319,8 @@ TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
     host.destination = asDestDir(maps);
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
-    FolderWastebasket basket(basketFolder, true);
-    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", &basket};
+    FolderWastebasket basket(basketFolder, Basket::Takes);
+    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", &basket};
 
     // Queued twice: the second pass finds the conversion, refuses it and keeps nothing more.
     run({map, map});
@@ -336,7 +391,7 @@ TEST_P(AFailedMove, KeepsTheBackupOnlyWhenTheOldFileLostItsName) {
     FaultyFileSystem faulty(conversion::systemFileSystem(), {{GetParam().operation, EIO}});
     fileSystem = &faulty;
     options.temporary = conversion::TemporaryKind::Private;
-    options.replacedFiles = {Keep::Qx2Maps, conversion::BackupControl::Numbered, "~", nullptr};
+    options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", nullptr};
 
     EXPECT_EQ(runExpectingError({map}), "I/O error 5");
 

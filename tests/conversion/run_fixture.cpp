@@ -64,7 +64,7 @@ Transcript clashRefusal(const std::string& name, const std::string& reason) {
 }
 
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines,
-                      conversion::Offset lastStep, const std::string& savedPath) {
+                      conversion::Offset lastStep, const std::string& savedPath, const std::string& replacedLine) {
     Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2), "look", "gauge:0"};
     for (const auto& line : passLines)
         t.push_back("log:" + line);
@@ -72,6 +72,8 @@ Transcript conversion(const std::string& name, const std::vector<std::string>& p
     t.push_back("look");
     t.push_back("log:" + std::string(conversion::text::kConvertedOk));
     t.push_back("log:" + conversion::text::savedTo(savedPath));
+    if (!replacedLine.empty())
+        t.push_back("log:" + replacedLine);
     t.push_back("log:");
     t.push_back("status:" + conversion::text::processingFinished(name));
     t.push_back("placed");

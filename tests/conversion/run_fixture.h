@@ -36,8 +36,10 @@ Transcript refusal(const std::string& name);
 Transcript clashRefusal(const std::string& name, const std::string& reason);
 // The conversion of a map smaller than one checkpoint interval: one look at
 // the first step, the pass's lines, the gauge at the last step.
+// `replacedLine`: the log's line on the file it replaced, if any.
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines,
-                      conversion::Offset lastStep, const std::string& savedPath);
+                      conversion::Offset lastStep, const std::string& savedPath,
+                      const std::string& replacedLine = {});
 Transcript notConverted(const std::string& name);
 Transcript cancelledAtEntry(int i);
 Transcript closing();

@@ -160,9 +160,11 @@ void MainForm::convert() {
     // A source folder on a read-only medium is no obstacle.
     options.temporaryInDestinationWhenRefused = true;
     options.tuning = tuning_;
-    // A conversion cannot be undone: a QX2 map it replaces (a conversion in
-    // place, the window's first state) is kept, never deleted.
-    options.replacedFiles = {conversion::ReplacedFilePolicy::Keep::Qx2Maps,
+    // A conversion cannot be undone: whatever file a map replaces (a QX2 map
+    // converted in place, the window's first state, or a QX1 map of the same
+    // name) is kept, never deleted; only a conversion of the same map again
+    // loses nothing.
+    options.replacedFiles = {conversion::ReplacedFilePolicy::Keep::UnlessIdentical,
                              conversion::BackupControl::Numbered, "~", wastebasket_};
     view_.setRunControlsEnabled(false);
     run_.start(queue_, *fileSystem_, std::move(options), DestDir);

@@ -88,9 +88,9 @@ public:
     // Seams: where runs read and write, and how they are tuned.
     void setRunFileSystem(conversion::FileSystem& fileSystem) { fileSystem_ = &fileSystem; }
     void setPassTuning(const conversion::PassTuning& tuning) { tuning_ = tuning; }
-    // Where a QX2 map that a converted map replaces goes (the desktop's
-    // Trash); none, or one that refuses it: it stays beside the new map as
-    // NAME.~N~.
+    // Where a file that a converted map replaces goes (the desktop's Trash
+    // or Recycle Bin), unless it holds the very bytes of the new map; none,
+    // or one that refuses it: it stays beside the new map as NAME.~N~.
     void setWastebasket(conversion::Wastebasket* wastebasket) { wastebasket_ = wastebasket; }
 
 private:

@@ -93,7 +93,7 @@ TForm1::TForm1(QWidget* parent)
         runTurn_->setInterval(0);  // a put-off turn's wait was for it alone
         form_.serveRunReports();
     });
-    form_.setWastebasket(&trash_);
+    form_.setWastebasket(trash_.get());
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);

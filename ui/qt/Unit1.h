@@ -20,9 +20,9 @@
 #include "ui/form/form_view.h"
 #include "ui/form/key_rules.h"
 #include "ui/form/main_form.h"
+#include "wastebasket/system_wastebasket.h"
 
 #include "ui/qt/error_box.h"
-#include "ui/qt/trash.h"
 
 class QDropEvent;
 class QPushButton;
@@ -129,7 +129,8 @@ private:
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;
-    qx::qt::Trash trash_;  // outlives the form's runs
+    // The desktop's Trash; declared before the form, so that it outlives its runs.
+    std::unique_ptr<qx::conversion::Wastebasket> trash_ = qx::wastebasket::systemWastebasket();
     qx::form::MainForm form_;
 };
 

@@ -270,7 +270,7 @@ TEST(HandOverHost, ASliceHoldsEveryLineAndTheLatestProgress) {
     show(1);
     show(2);
     host.appendLog("");
-    host.mapConverted({"out/a.map", 52});
+    host.mapConverted({"out/a.map", 52, {}});
     show(3, "s");
     host.appendLog("b\nc");
     EXPECT_EQ(wakes, 1) << "the window is woken once until it has taken everything";

@@ -1,6 +1,7 @@
-// A QX2 map that the window's conversion replaces goes to the desktop's
-// Trash (the window fixture's own XDG_DATA_HOME, on the maps' file system), with its .trashinfo; where there
-// is no Trash it stays beside the new map. The log is the same either way.
+// A map that the window's conversion replaces goes to the desktop's Trash
+// (the window fixture's own XDG_DATA_HOME, on the maps' file system), with
+// its .trashinfo naming the map's own path; where there is no Trash it stays
+// beside the new map. The log says which.
 #include <QtTest>
 
 #include "tests/support/log_lines.h"
@@ -22,9 +23,12 @@ namespace {
 
 const QString kDoneRule = QString::fromStdString(doneRule());
 
-QStringList runLog(const QString& savedPath) {
-    return QStringList{"Starting conversion file(s).", ""} +
-           qtLines(ladderExampleBlock("level.map", savedPath.toStdString())) + QStringList{"", kDoneRule};
+// `replacedLine`: the line after "File saved to", if any.
+QStringList runLog(const QString& savedPath, const QString& replacedLine = {}) {
+    QStringList block = qtLines(ladderExampleBlock("level.map", savedPath.toStdString()));
+    if (!replacedLine.isEmpty())
+        block.insert(block.indexOf("File saved to: " + savedPath) + 1, replacedLine);
+    return QStringList{"Starting conversion file(s).", ""} + block + QStringList{"", kDoneRule};
 }
 
 QStringList namesIn(const QString& directory) {
@@ -46,20 +50,22 @@ void ReplacedOriginalWindowTest::inPlaceConversionSendsTheOriginalToTheTrash() {
     window.enqueue({window.source("level.map")});
     QVERIFY(window.convertAndWait());
 
-    QCOMPARE(window.logLines(), runLog(window.source("level.map")));
+    QCOMPARE(window.logLines(), runLog(window.source("level.map"),
+                                       "The file it replaced is in the Trash: restore it from there to undo."));
     QVERIFY(window.errorBoxes.isEmpty());
     QCOMPARE(namesIn(window.sourceDir()), QStringList{"level.map"});
     QCOMPARE(window.folder.read("src/level.map"), qtBytes(ladderExampleConverted()));
-    QCOMPARE(namesIn(trash + "/files"), QStringList{"level.map.~1~"});
-    QCOMPARE(readFile(trash + "/files/level.map.~1~"), qtBytes(ladderExample()));
-    QCOMPARE(namesIn(trash + "/info"), QStringList{"level.map.~1~.trashinfo"});
-    const QString info = QString::fromUtf8(readFile(trash + "/info/level.map.~1~.trashinfo"));
+    QCOMPARE(namesIn(trash + "/files"), QStringList{"level.map"});
+    QCOMPARE(readFile(trash + "/files/level.map"), qtBytes(ladderExample()));
+    QCOMPARE(namesIn(trash + "/info"), QStringList{"level.map.trashinfo"});
+    const QString info = QString::fromUtf8(readFile(trash + "/info/level.map.trashinfo"));
     QVERIFY2(info.startsWith("[Trash Info]\n"), qPrintable(info));
-    QVERIFY2(info.contains("\nPath=" + QUrl::toPercentEncoding(window.source("level.map.~1~"), "/") + "\n"),
+    QVERIFY2(info.contains("\nPath=" + QUrl::toPercentEncoding(window.source("level.map"), "/") + "\n"),
              qPrintable(info));
     QVERIFY2(info.contains("\nDeletionDate="), qPrintable(info));
 }
 
+// The same map converted again: nothing is lost, nothing kept.
 void ReplacedOriginalWindowTest::anOlderConversionIsReplacedOutright() {
     WindowFixture window([](WindowFixture& w) {
         w.writeSource("level.map", qtBytes(ladderExample()));
@@ -86,7 +92,9 @@ void ReplacedOriginalWindowTest::withoutATrashTheOriginalStaysBeside() {
     window.enqueue({window.source("level.map")});
     QVERIFY(window.convertAndWait());
 
-    QCOMPARE(window.logLines(), runLog(window.source("level.map")));
+    QCOMPARE(window.logLines(),
+             runLog(window.source("level.map"), "The file it replaced is kept beside it as \"level.map.~1~\": the "
+                                                "Trash could not take it (Not a directory)."));
     QVERIFY(window.errorBoxes.isEmpty());
     QCOMPARE(namesIn(window.sourceDir()), (QStringList{"level.map", "level.map.~1~"}));
     QCOMPARE(window.folder.read("src/level.map.~1~"), qtBytes(ladderExample()));

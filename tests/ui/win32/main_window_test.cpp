@@ -711,7 +711,17 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(barPosition(), 0);
 }
 
-TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSame) {
+// The log of one ladder example converted in place, with `replacedLine`
+// after "File saved to".
+Lines inPlaceLog(const std::string& savedPath, const std::string& replacedLine) {
+    Lines block = ladderExampleBlock("ladder.map", savedPath);
+    block.insert(std::find(block.begin(), block.end(), "File saved to: " + savedPath) + 1, replacedLine);
+    return joined({{"Starting conversion file(s).", ""}, block, {"", doneRule()}});
+}
+
+// The Recycle Bin records the path a file has when the shell takes it, the
+// name it was set aside as: the log says so.
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysUnderWhichName) {
     scratch.write("src/ladder.map", ladderExample());
     const auto& trash = wineTrash();
     // The window's first state: the destination is the maps' own folder.
@@ -720,10 +730,9 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogStaysTheSa
     click(IDC_BUTTON3);
     ASSERT_TRUE(convertAndWait());
 
-    const Lines expected = joined({{"Starting conversion file(s).", ""},
-                                   ladderExampleBlock("ladder.map", source("ladder.map")),
-                                   {"", doneRule()}});
-    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)),
+              inPlaceLog(source("ladder.map"), "The file it replaced is in the Recycle Bin as \"ladder.map.~1~\": "
+                                               "restore it from there and rename it to undo."));
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
     if (!trash)
@@ -761,6 +770,9 @@ TEST_F(MainWindow, AMapTheRecycleBinCannotTakeStaysBesideTheNewMap) {
     MoveFileW(away.c_str(), files.c_str());
     ASSERT_TRUE(finished);
 
+    EXPECT_EQ(editLines(control(IDC_MEMO3)),
+              inPlaceLog(source("ladder.map"), "The file it replaced is kept beside it as \"ladder.map.~1~\": the "
+                                               "Recycle Bin could not take it (it would have been deleted for good)."));
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(scratch.read("src/ladder.map.~1~"), ladderExample()) << "the original is never deleted";
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map", "ladder.map.~1~"}));

@@ -5,7 +5,7 @@
 
 #include "conversion/replaced_originals.h"
 
-namespace qx::win32 {
+namespace qx::wastebasket {
 
 // The Windows Recycle Bin, through the shell. Only a file on a local fixed
 // drive is sent there. The shell deletes for good, as if it had binned it, a
@@ -13,9 +13,17 @@ namespace qx::win32 {
 // nothing of it: so a second name of the file is held while the shell works.
 // A file that keeps as many names as it had was moved into the bin; one that
 // lost a name was deleted, and comes back under its own name from the second.
+//
+// The bin records the path the file has when it is deleted, and nothing
+// can tell the shell another: a map set aside as NAME.~1~ before its
+// conversion took its place is recorded, and restored, as NAME.~1~. Binning
+// it under its own name would leave that name without a map until the
+// conversion is moved there, which the run never does.
 class RecycleBin final : public conversion::Wastebasket {
 public:
-    bool sendToWastebasket(const std::string& path) override;
+    conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::RecycleBin; }
+    conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override;
+    bool recordsOriginalPath() const override { return false; }
 
 private:
     // Whether the folder lies on a local fixed drive, asked of the system
@@ -27,4 +35,4 @@ private:
     bool lastFolderOnFixedDrive_ = false;
 };
 
-}  // namespace qx::win32
+}  // namespace qx::wastebasket

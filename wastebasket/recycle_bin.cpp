@@ -1,4 +1,4 @@
-#include "ui/win32/recycle_bin.h"
+#include "wastebasket/recycle_bin.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -7,10 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "conversion/log_texts.h"
 #include "unicode/utf16_text.h"
+#include "wastebasket/system_wastebasket.h"
 
-namespace qx::win32 {
+namespace qx::wastebasket {
 namespace {
+
+namespace text = conversion::text;
+using conversion::Binning;
+using conversion::WastebasketKind;
+
+Binning refused(std::string_view reason) { return {false, text::wastebasketRefused(WastebasketKind::RecycleBin, reason)}; }
 
 // The full path as the shell takes it: no "\\?\" form, so within MAX_PATH.
 std::optional<std::wstring> shellPath(const std::string& path) {
@@ -36,15 +44,16 @@ DWORD namesOf(const std::wstring& path) {
     return known ? info.nNumberOfLinks : 0;
 }
 
-// COM for the shell on the calling thread, once for its life: the run's
-// worker bins one map after another.
+// COM for the shell on the calling thread, once for its life: a run bins
+// one map after another on one thread.
 void initialiseCom() {
     thread_local const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     (void)com;
 }
 
-// The shell's delete with undo, asking nothing and showing nothing.
-bool shellRecycle(const std::wstring& path) {
+// The shell's delete with undo, asking nothing and showing nothing: 0, or
+// the shell's error.
+int shellRecycle(const std::wstring& path) {
     initialiseCom();
     std::wstring from = path;
     from.push_back(L'\0');  // the list ends with two
@@ -52,7 +61,8 @@ bool shellRecycle(const std::wstring& path) {
     operation.wFunc = FO_DELETE;
     operation.pFrom = from.c_str();
     operation.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION | FOF_NOERRORUI | FOF_SILENT;
-    return SHFileOperationW(&operation) == 0 && !operation.fAnyOperationsAborted;
+    const int result = SHFileOperationW(&operation);
+    return result == 0 && operation.fAnyOperationsAborted ? ERROR_CANCELLED : result;
 }
 
 }  // namespace
@@ -69,29 +79,32 @@ bool RecycleBin::onFixedDrive(const std::wstring& folder) {
     return lastFolderOnFixedDrive_;
 }
 
-bool RecycleBin::sendToWastebasket(const std::string& path) {
+Binning RecycleBin::sendToWastebasket(const std::string& path, const std::string& /*originalPath*/) {
     const auto file = shellPath(path);
-    if (!file || !onFixedDrive(file->substr(0, file->find_last_of(L'\\') + 1)))
-        return false;
+    if (!file)
+        return refused("its path is longer than the Recycle Bin takes");
+    if (!onFixedDrive(file->substr(0, file->find_last_of(L'\\') + 1)))
+        return {false, text::noWastebasketFor(WastebasketKind::RecycleBin)};
     // Without a second name there is no way back from a delete for good.
     const std::wstring guard = *file + L".qx2qx1-guard";
     if (!CreateHardLinkW(guard.c_str(), file->c_str(), nullptr))
-        return false;
+        return refused("the drive cannot give it the second name that guards it meanwhile");
     const DWORD names = namesOf(guard);
-    shellRecycle(*file);
+    const int shellError = shellRecycle(*file);
     if (exists(*file)) {
-        // Not taken: it stays beside the new map.
         DeleteFileW(guard.c_str());
-        return false;
+        return refused("the shell's error " + std::to_string(shellError));
     }
     // Moved into the bin, its name there stands for the one it had here.
     if (names >= 2 && namesOf(guard) == names) {
         DeleteFileW(guard.c_str());
-        return true;
+        return {true, {}};
     }
-    // Deleted for good: back under its own name.
+    // Deleted for good: back under its name.
     MoveFileW(guard.c_str(), file->c_str());
-    return false;
+    return refused("it would have been deleted for good");
 }
 
-}  // namespace qx::win32
+std::unique_ptr<conversion::Wastebasket> systemWastebasket() { return std::make_unique<RecycleBin>(); }
+
+}  // namespace qx::wastebasket
