@@ -44,6 +44,18 @@ DWORD namesOf(const std::wstring& path) {
     return known ? info.nNumberOfLinks : 0;
 }
 
+// Whether the file may be moved or deleted now: not while another program
+// holds it open without sharing that, which would leave the guard's name
+// undeletable too.
+bool mayBeMoved(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
 // COM for the shell on the calling thread, once for its life: a run bins
 // one map after another on one thread.
 void initialiseCom() {
@@ -85,6 +97,8 @@ Binning RecycleBin::sendToWastebasket(const std::string& path, const std::string
         return refused("its path is longer than the Recycle Bin takes");
     if (!onFixedDrive(file->substr(0, file->find_last_of(L'\\') + 1)))
         return {false, text::noWastebasketFor(WastebasketKind::RecycleBin)};
+    if (!mayBeMoved(*file))
+        return refused("another program holds it open");
     // Without a second name there is no way back from a delete for good.
     const std::wstring guard = *file + L".qx2qx1-guard";
     if (!CreateHardLinkW(guard.c_str(), file->c_str(), nullptr))
