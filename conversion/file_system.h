@@ -208,6 +208,13 @@ public:
 
     // The names of the entries of a directory, "." and ".." left out.
     virtual std::vector<std::string> namesIn(const std::string& directory) = 0;
+    // At least the names in `directory` that begin with `prefix` (more may
+    // come): a folder of thousands of maps is listed whole for each map's
+    // backup name otherwise, which a system that filters names itself spares.
+    virtual std::vector<std::string> namesStartingWith(const std::string& directory, const std::string& prefix) {
+        (void)prefix;
+        return namesIn(directory);
+    }
 
     // Removes what killed runs left in `directory` (private names no run can
     // still own), the first time this process asks; createPrivateTemporary

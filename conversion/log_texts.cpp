@@ -99,6 +99,9 @@ std::string replacedFileLine(const ReplacedFile& replaced) {
     case ReplacedFile::Fate::Replaced:
         return {};
     case ReplacedFile::Fate::InWastebasket:
+        if (!replaced.recordedName.empty())
+            return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) + " as " +
+                   quoted(replaced.recordedName) + ": restore it from there and rename it to undo.";
         return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) +
                ": restore it from there to undo.";
     case ReplacedFile::Fate::KeptBeside:

@@ -49,7 +49,7 @@ BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, con
     NameRule rule = NameRule::Exact;
     std::size_t longestName = SIZE_MAX;
     if (policy.control != BackupControl::Simple) {
-        names = fs.namesIn(destDir);
+        names = fs.namesStartingWith(destDir, fileName);
         rule = fs.nameRuleOf(destDir);
         longestName = fs.longestNameIn(destDir);
     }

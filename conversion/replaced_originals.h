@@ -39,6 +39,11 @@ public:
     // drive, a name it cannot record). Never deletes. Called from the run's
     // thread.
     virtual Binning sendToWastebasket(const std::string& path, const std::string& originalPath) = 0;
+
+    // False for a wastebasket that can record only the path a file has (the
+    // Recycle Bin): its restore brings a file back under the name it was set
+    // aside as.
+    virtual bool recordsOriginalPath() const { return true; }
 };
 
 // What becomes of a file that a converted map replaces. A conversion leaves
@@ -68,7 +73,7 @@ struct ReplacedFile {
     enum class Fate {
         None,             // nothing stood at the output's name
         Replaced,         // replaced outright: the policy keeps nothing of it
-        InWastebasket,    // in `wastebasket`, recorded under the output's name
+        InWastebasket,    // in `wastebasket`, recorded under the output's name or `recordedName`
         KeptBeside,       // at `keptPath` beside the new map
     };
     Fate fate = Fate::None;
@@ -77,6 +82,9 @@ struct ReplacedFile {
     // KeptBeside: why the wastebasket did not take it; empty when the policy
     // names none.
     std::string refusal;
+    // InWastebasket: the name its restore gives the file, when not the
+    // output's own.
+    std::string recordedName;
 };
 
 // True when the file at `replacedPath` holds exactly the bytes of the closed

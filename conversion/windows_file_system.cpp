@@ -451,6 +451,10 @@ public:
         return windows::namesIn(directory);
     }
 
+    std::vector<std::string> namesStartingWith(const std::string& directory, const std::string& prefix) override {
+        return windows::namesIn(directory, prefix);
+    }
+
     void removeLeftovers(const std::string& directory) override { removeStalePrivateNamesOnce(directory); }
 
     KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {

@@ -1,6 +1,7 @@
 // The Windows window at scale, driven as a user drives it: started in
-// SOURCE, the destination tree opened on DEST (a folder beside SOURCE),
-// "Add All", then "Convert". Prints how long "Add All" kept the window (its
+// SOURCE, the destination tree opened on DEST (a folder beside SOURCE, or
+// SOURCE itself: a run in place, the window's first state), "Add All", then
+// "Convert". Prints how long "Add All" kept the window (its
 // click and the queue's repaint), how long the run took, the longest time
 // one message kept the window's loop, the lines of the log and the
 // processor time the window's thread took. Run it under
@@ -80,7 +81,7 @@ long long windowThreadCpuMilliseconds() {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc != 3) {
-        std::fprintf(stderr, "usage: win32_window_bench SOURCE DEST (DEST beside SOURCE)\n");
+        std::fprintf(stderr, "usage: win32_window_bench SOURCE DEST (DEST beside SOURCE, or SOURCE)\n");
         return 2;
     }
     namespace fs = std::filesystem;
@@ -92,8 +93,8 @@ int wmain(int argc, wchar_t** argv) {
     form.Show();
     serveAll();
     HWND window = form.Handle();
-    if (!openInDestinationTree(window, source.parent_path().filename().wstring()) ||
-        !openInDestinationTree(window, dest.filename().wstring())) {
+    if (dest != source && (!openInDestinationTree(window, source.parent_path().filename().wstring()) ||
+                           !openInDestinationTree(window, dest.filename().wstring()))) {
         std::fprintf(stderr, "the destination tree does not show %ls\n", dest.c_str());
         return 1;
     }

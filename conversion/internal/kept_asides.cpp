@@ -6,6 +6,7 @@
 #include "conversion/internal/private_names.h"
 #include "conversion/io_error.h"
 #include "conversion/log_texts.h"
+#include "conversion/path_names.h"
 
 namespace qx::conversion {
 namespace {
@@ -64,6 +65,8 @@ ReplacedFile settleAside(FileSystem& fs, const ReplacedFilePolicy& policy, const
         if (binning.taken) {
             kept.fate = ReplacedFile::Fate::InWastebasket;
             kept.keptPath.clear();
+            if (!policy.wastebasket->recordsOriginalPath())
+                kept.recordedName = std::string(fileNameOf(asidePath));
             return kept;
         }
         kept.refusal = std::move(binning.refusal);
@@ -96,8 +99,8 @@ void recoverDeadAsides(FileSystem& fs, const ReplacedFilePolicy& policy, const s
                 continue;
             const std::string asidePath = destDir + name;
             // Killed before the conversion took the map's name: a second
-            // name of the map, which goes.
-            fs.dropBackup(destDir + aside->fileName, asidePath);
+            // name of the map (or a copy of its bytes), which goes.
+            fs.dropBackup(destDir + aside->fileName, KeptBackup{asidePath, {}});
             if (fs.rightsOf(asidePath))
                 settleAside(fs, policy, destDir, aside->fileName, asidePath);
         }

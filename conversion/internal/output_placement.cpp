@@ -4,6 +4,7 @@
 
 #include "conversion/internal/kept_asides.h"
 #include "conversion/io_error.h"
+#include "conversion/path_names.h"
 
 namespace qx::conversion {
 namespace {
@@ -107,11 +108,13 @@ ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRig
     const bool keeps = replaced && replacedPolicy.keepsAnything() &&
                        !(replacedPolicy.keep == ReplacedFilePolicy::Keep::UnlessIdentical &&
                          replacesWithoutLoss(fs, temporary, outputPath));
-    // A file for the wastebasket is set aside under a hidden name of this
-    // run's, so that a run killed before it is gone leaves nothing the next
-    // run cannot tell for what it is.
-    const std::optional<std::string> aside =
-        keeps && replacedPolicy.wastebasket ? asideNameFor(fileName) : std::nullopt;
+    // A file for a wastebasket that records where it came from is set aside
+    // under a hidden name of this run's, so that a run killed before it is
+    // gone leaves nothing the next run cannot tell for what it is. One that
+    // records the name the file has (the Recycle Bin) gets its backup name
+    // first, which the user then sees there.
+    const bool recordsOrigin = replacedPolicy.wastebasket && replacedPolicy.wastebasket->recordsOriginalPath();
+    const std::optional<std::string> aside = keeps && recordsOrigin ? asideNameFor(fileName) : std::nullopt;
     KeptBackup backup;
     if (aside)
         backup = fs.keepBackup(outputPath, destDir + *aside, false);

@@ -9,7 +9,9 @@
 // (FileSystem::namesIn, keepBackup, dropBackup, releaseBackup, renameBackup).
 namespace qx::conversion::windows {
 
-std::vector<std::string> namesIn(const std::string& directory);
+// With a `prefix`, the names that begin with it as the system compares
+// names, and any whose short name does.
+std::vector<std::string> namesIn(const std::string& directory, const std::string& prefix = {});
 KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting);
 void dropBackup(const std::string& path, const KeptBackup& backup) noexcept;
 void releaseBackup(const KeptBackup& backup) noexcept;

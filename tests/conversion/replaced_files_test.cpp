@@ -27,17 +27,25 @@ namespace fs = std::filesystem;
 using namespace expect;
 using Keep = conversion::ReplacedFilePolicy::Keep;
 
+enum class Basket {
+    None,
+    Takes,
+    TakesUnderTheNameItHas,  // records the name set aside, as the Recycle Bin does
+    Refuses,
+};
+
 // A wastebasket that takes files into a folder of its own, or takes none.
 class FolderWastebasket final : public conversion::Wastebasket {
 public:
-    FolderWastebasket(fs::path folder, bool takes) : folder_(std::move(folder)), takes_(takes) {}
+    FolderWastebasket(fs::path folder, Basket basket) : folder_(std::move(folder)), basket_(basket) {}
 
     conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::Trash; }
+    bool recordsOriginalPath() const override { return basket_ != Basket::TakesUnderTheNameItHas; }
 
     // Kept under the name it is to be restored to, as a trash records it.
     conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override {
         recordedAs.push_back(fs::path(originalPath).filename().string());
-        if (!takes_)
+        if (basket_ == Basket::Refuses)
             return {false, conversion::text::noWastebasketFor(kind())};
         fs::rename(path, folder_ / fs::path(originalPath).filename());
         return {true, {}};
@@ -47,10 +55,8 @@ public:
 
 private:
     fs::path folder_;
-    bool takes_;
+    Basket basket_;
 };
-
-enum class Basket { None, Takes, Refuses };
 
 using Files = std::map<std::string, Bytes>;
 
@@ -92,7 +98,7 @@ TEST_P(ReplacedFiles, AreKeptAsThePolicySaysAndTheLogSaysWhere) {
         writeFile(out / name, bytes);
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
-    FolderWastebasket basket(basketFolder, c.basket == Basket::Takes);
+    FolderWastebasket basket(basketFolder, c.basket);
     options.replacedFiles.keep = c.keep;
     options.replacedFiles.control = c.control;
     options.replacedFiles.suffix = c.suffix;
@@ -141,6 +147,17 @@ INSTANTIATE_TEST_SUITE_P(
                      {"level.map"},
                      {{"level.map", originalQx2Map()}},
                      "The file it replaced is in the Trash: restore it from there to undo."},
+        ReplacedCase{"Qx2MapGoesToAWastebasketThatRecordsTheNameItWasSetAsideAs",
+                     {{"level.map", originalQx2Map()}},
+                     Keep::UnlessIdentical,
+                     conversion::BackupControl::Numbered,
+                     "~",
+                     Basket::TakesUnderTheNameItHas,
+                     {},
+                     {"level.map.~1~"},
+                     {{"level.map.~1~", originalQx2Map()}},
+                     "The file it replaced is in the Trash as \"level.map.~1~\": restore it from there and rename it "
+                     "to undo."},
         ReplacedCase{"Qx2MapStaysBesideWhenTheWastebasketRefuses",
                      {{"level.map", originalQx2Map()}},
                      Keep::UnlessIdentical,
@@ -306,7 +323,7 @@ TEST_F(ConversionRunTest, AMapConvertedInPlaceGoesToTheWastebasket) {
     host.destination = asDestDir(maps);
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
-    FolderWastebasket basket(basketFolder, true);
+    FolderWastebasket basket(basketFolder, Basket::Takes);
     options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", &basket};
 
     // Queued twice: the second pass finds the conversion, refuses it and keeps nothing more.

@@ -4,6 +4,13 @@
 
 namespace qx::form {
 
+// The desktop's wastebasket by the name each platform gives it.
+#ifdef _WIN32
+#define QX_WASTEBASKET_NAME "Recycle Bin"
+#else
+#define QX_WASTEBASKET_NAME "Trash"
+#endif
+
 // What each control of the main window says of itself in its tooltip, by
 // the control's name; both windows show these.
 struct ToolTip {
@@ -28,7 +35,7 @@ inline constexpr ToolTip kMainWindowToolTips[] = {
     {"Button2",
      "Convert every map of the list into the destination directory. A file that a converted map replaces, unless "
      "it is that same conversion already, "
-     "goes to the Trash (where there is none, it stays beside it as NAME.~1~)"},
+     "goes to the " QX_WASTEBASKET_NAME " (where there is none, it stays beside it as NAME.~1~)"},
     {"Button4", "Remove the selected entries from the list"},
     {"Button6", "Empty the list and the log"},
     {"Memo3", "The log: what the run does, step by step"},

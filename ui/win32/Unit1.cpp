@@ -220,7 +220,7 @@ TForm1::TForm1(HINSTANCE instance)
             {kRunTurnInterval, [this](std::chrono::milliseconds after) {
                  SetTimer(window_, kRunTurnTimer, static_cast<UINT>(after.count()), nullptr);
              }}) {
-    form_.setWastebasket(&recycleBin_);
+    form_.setWastebasket(recycleBin_.get());
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     qx::win32::registerGaugeClass(instance_);

@@ -18,8 +18,8 @@
 #include "ui/form/main_form.h"
 
 #include "ui/win32/directory_views.h"
-#include "ui/win32/recycle_bin.h"
 #include "ui/win32/window_fonts.h"
+#include "wastebasket/system_wastebasket.h"
 
 // The main window on Windows' own controls: source and destination views,
 // the conversion queue, the log and the progress displays. What it decides
@@ -135,7 +135,8 @@ private:
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
     HWND focusToRestore_ = nullptr;
-    qx::win32::RecycleBin recycleBin_;  // outlives the form's runs
+    // The Recycle Bin; outlives the form's runs.
+    std::unique_ptr<qx::conversion::Wastebasket> recycleBin_ = qx::wastebasket::systemWastebasket();
     qx::form::MainForm form_;
 };
 

@@ -26,6 +26,7 @@
 #include "conversion/file_system.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/recording_hosts.h"
+#include "tests/support/recycle_bin.h"
 #include "tests/support/sample_maps.h"
 #include "tests/support/scratch_directory.h"
 #include "ui/form/shown_name.h"
@@ -46,33 +47,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 constexpr const wchar_t* kErrorBoxTitle = L"QX2 to QX1 map converter";
-
-// Under Wine the Recycle Bin is the freedesktop.org Trash of XDG_DATA_HOME,
-// which Wine reads once, when the process first bins a file: the suite
-// gives it a folder of its own before any window runs, so that no test bins
-// into the user's own Trash. Its Windows path; nothing on Windows itself.
-const std::optional<std::string>& wineTrash() {
-    static const ScratchDirectory data;
-    static const std::optional<std::string> trash = []() -> std::optional<std::string> {
-        using UnixFileName = char*(CDECL*)(const wchar_t*);
-        const auto unixFileName = reinterpret_cast<UnixFileName>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-        if (unixFileName == nullptr)
-            return std::nullopt;
-        char* unixPath = unixFileName(unicode::widen(data.path()).c_str());
-        if (unixPath == nullptr)
-            return std::nullopt;
-        SetEnvironmentVariableA("XDG_DATA_HOME", unixPath);
-        HeapFree(GetProcessHeap(), 0, unixPath);
-        return data / "Trash";
-    }();
-    return trash;
-}
-
-std::string textOfFile(const std::string& path) {
-    const Bytes bytes = readFile(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 class MainWindow : public ::testing::Test {
 protected:
@@ -737,7 +711,17 @@ TEST_F(MainWindow, ConvertsTheLadderExampleIntoTheChosenDestinationWithItsWholeL
     EXPECT_EQ(barPosition(), 0);
 }
 
-TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysSo) {
+// The log of one ladder example converted in place, with `replacedLine`
+// after "File saved to".
+Lines inPlaceLog(const std::string& savedPath, const std::string& replacedLine) {
+    Lines block = ladderExampleBlock("ladder.map", savedPath);
+    block.insert(std::find(block.begin(), block.end(), "File saved to: " + savedPath) + 1, replacedLine);
+    return joined({{"Starting conversion file(s).", ""}, block, {"", doneRule()}});
+}
+
+// The Recycle Bin records the path a file has when the shell takes it, the
+// name it was set aside as: the log says so.
+TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysUnderWhichName) {
     scratch.write("src/ladder.map", ladderExample());
     const auto& trash = wineTrash();
     // The window's first state: the destination is the maps' own folder.
@@ -746,25 +730,53 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysSo) {
     click(IDC_BUTTON3);
     ASSERT_TRUE(convertAndWait());
 
-    Lines block = ladderExampleBlock("ladder.map", source("ladder.map"));
-    block.insert(std::find(block.begin(), block.end(), "File saved to: " + source("ladder.map")) + 1,
-                 "The file it replaced is in the Recycle Bin: restore it from there to undo.");
-    const Lines expected = joined({{"Starting conversion file(s).", ""}, block, {"", doneRule()}});
-    EXPECT_EQ(editLines(control(IDC_MEMO3)), expected);
+    EXPECT_EQ(editLines(control(IDC_MEMO3)),
+              inPlaceLog(source("ladder.map"), "The file it replaced is in the Recycle Bin as \"ladder.map.~1~\": "
+                                               "restore it from there and rename it to undo."));
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
     if (!trash)
         GTEST_SKIP() << "the Recycle Bin of Windows itself is not looked into";
-    // Other tests bin their maps there too, under other names; this one is
-    // under the name the Recycle Bin took it by.
-    std::optional<std::string> binned;
-    for (const std::string& name : namesIn(*trash + "\\files"))
-        if (name.find("ladder.map") != std::string::npos && readFile(*trash + "\\files\\" + name) == ladderExample())
-            binned = name;
-    ASSERT_TRUE(binned) << "the original is not in the Recycle Bin";
-    const std::string info = textOfFile(*trash + "\\info\\" + *binned + ".trashinfo");
-    EXPECT_TRUE(info.starts_with("[Trash Info]\n")) << info;
-    EXPECT_NE(info.find("DeletionDate="), std::string::npos) << info;
+    // As the Recycle Bin shows it, from the folder it was in; other tests bin
+    // their maps there too, under other names.
+    const std::vector<BinnedItem> binned = recycleBinItems();
+    EXPECT_NE(std::find(binned.begin(), binned.end(), BinnedItem{"ladder.map.~1~", scratch / "src"}), binned.end());
+    EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
+}
+
+// Where the Recycle Bin cannot take a file, the shell deletes it for good
+// and says nothing; the map stays beside the new one.
+TEST_F(MainWindow, AMapTheRecycleBinCannotTakeStaysBesideTheNewMap) {
+    const auto& trash = wineTrash();
+    if (!trash)
+        GTEST_SKIP() << "no Recycle Bin on Windows itself is made to fail";
+    const std::size_t binnedBefore = recycleBinItems().size();
+    // The bin's files folder a file: nothing can be moved into it.
+    const std::wstring files = unicode::widen(*trash + "\\files");
+    const std::wstring away = files + L".away";
+    CreateDirectoryW(unicode::widen(*trash).c_str(), nullptr);
+    CreateDirectoryW(files.c_str(), nullptr);
+    ASSERT_TRUE(MoveFileW(files.c_str(), away.c_str()));
+    scratch.write("src/ladder.map", ladderExample());
+    {
+        const HANDLE blocker = CreateFileW(files.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(blocker, INVALID_HANDLE_VALUE);
+        CloseHandle(blocker);
+    }
+    open();
+    click(IDC_BUTTON3);
+    const bool finished = convertAndWait();
+    DeleteFileW(files.c_str());
+    MoveFileW(away.c_str(), files.c_str());
+    ASSERT_TRUE(finished);
+
+    EXPECT_EQ(editLines(control(IDC_MEMO3)),
+              inPlaceLog(source("ladder.map"), "The file it replaced is kept beside it as \"ladder.map.~1~\": the "
+                                               "Recycle Bin could not take it (it would have been deleted for good)."));
+    EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
+    EXPECT_EQ(scratch.read("src/ladder.map.~1~"), ladderExample()) << "the original is never deleted";
+    EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map", "ladder.map.~1~"}));
+    EXPECT_EQ(recycleBinItems().size(), binnedBefore);
 }
 
 TEST_F(MainWindow, TheLogOfALongRunHoldsExactlyItsLines) {
@@ -885,6 +897,8 @@ TEST_F(MainWindow, EveryControlSaysWhatItDoesInItsTooltip) {
         tool.lpszText = text;
         SendMessageW(tips, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
         EXPECT_EQ(unicode::narrow(text), std::string(tip.text)) << tip.control;
+        EXPECT_EQ(std::string_view(tip.text).find("Trash"), std::string_view::npos)
+            << tip.control << ": Windows calls it the Recycle Bin";
     }
 }
 
