@@ -43,8 +43,10 @@ QFont tahomaFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("Tahom
 
 QFont msSansSerifFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize); }
 
-QFont msSansSerifBoldFont(int pixelSize) {
-    QFont bold = msSansSerifFont(pixelSize);
+namespace {
+
+// The face in bold, or a sans-serif face with a true bold in its place.
+QFont boldOf(QFont bold) {
     bold.setBold(true);
     const QString family = QFontInfo(bold).family();
     if (QFontDatabase::isScalable(family) || QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
@@ -55,5 +57,15 @@ QFont msSansSerifBoldFont(int pixelSize) {
                       QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
     return bold;
 }
+
+}  // namespace
+
+QFont msSansSerifBoldFont(int pixelSize) { return boldOf(msSansSerifFont(pixelSize)); }
+
+QFont windowFont(int pixelSize, bool atDesignSize) {
+    return atDesignSize ? msSansSerifFont(pixelSize) : tahomaFont(pixelSize);
+}
+
+QFont windowBoldFont(int pixelSize, bool atDesignSize) { return boldOf(windowFont(pixelSize, atDesignSize)); }
 
 }  // namespace qx::qt
