@@ -39,4 +39,11 @@ PixelPoint centredIn(PixelSize frame, PixelRect workArea) {
             workArea.top + std::max(0, (workArea.height - frame.height) / 2)};
 }
 
+PixelPoint placedWithin(PixelPoint wanted, PixelSize frame, PixelRect workArea) {
+    const bool inside = wanted.x >= workArea.left && wanted.y >= workArea.top &&
+                        wanted.x + frame.width <= workArea.left + workArea.width &&
+                        wanted.y + frame.height <= workArea.top + workArea.height;
+    return inside ? wanted : centredIn(frame, workArea);
+}
+
 }  // namespace qx::form

@@ -58,4 +58,9 @@ WindowFit fitWindow(PixelSize design, PixelSize frameExtra, int askedDpi, PixelR
 // work area, its caption never above or left of it.
 PixelPoint centredIn(PixelSize frame, PixelRect workArea);
 
+// Where a window goes that the system asks to have at a place (moved to a
+// monitor of another scale): there, where the whole window lies in the
+// work area, else centred in it.
+PixelPoint placedWithin(PixelPoint wanted, PixelSize frame, PixelRect workArea);
+
 }  // namespace qx::form

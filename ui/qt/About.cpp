@@ -41,8 +41,8 @@ void TAboutBox::layOutAt(const qx::qt::LayoutScale& scale) {
     setFixedSize(scale(qx::form::kAboutWindowDesign.width), scale(qx::form::kAboutWindowDesign.height));
     for (const auto& [control, design] : designPlaces_)
         control->setGeometry(scale(design));
-    setFont(qx::qt::windowFont(scale(11), scale.atDesignSize()));
-    const QFont bold = qx::qt::windowBoldFont(scale(11), scale.atDesignSize());
+    setFont(qx::qt::windowFont(scale.fontPixels(11), scale.atDesignSize()));
+    const QFont bold = qx::qt::windowBoldFont(scale.fontPixels(11), scale.atDesignSize());
     ui->ProductName->setFont(bold);
     ui->Label1->setFont(bold);
     // The labels sized to their texts take their sizes in the new face.

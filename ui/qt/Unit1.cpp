@@ -151,18 +151,22 @@ void TForm1::layOutAt(const qx::qt::LayoutScale& scale) {
     const QSize client(scale(qx::form::kMainWindowDesign.width), scale(qx::form::kMainWindowDesign.height));
     ui->centralwidget->setMinimumSize(client);
     ui->centralwidget->setMaximumSize(client);
-    for (const auto& [control, design] : designPlaces_)
-        control->setGeometry(scale(design));
-    const QFont windowFont = qx::qt::windowFont(scale(11), scale.atDesignSize());
+    const QFont windowFont = qx::qt::windowFont(scale.fontPixels(11), scale.atDesignSize());
     setFont(windowFont);
+    // Each control is given it too: one with a style sheet (the gauge) or a
+    // popup (the drive selectors) would keep the face it was first drawn in.
+    for (const auto& [control, design] : designPlaces_) {
+        control->setGeometry(scale(design));
+        control->setFont(windowFont);
+    }
     // The menus open in windows of their own, which take no font from the window.
     for (QWidget* menu : {static_cast<QWidget*>(ui->File1), static_cast<QWidget*>(ui->Help1)})
         menu->setFont(windowFont);
     for (QWidget* label : {ui->Label5, ui->Label6, ui->Label7, ui->Label8, ui->Label3})
-        label->setFont(qx::qt::tahomaFont(scale(16)));
+        label->setFont(qx::qt::tahomaFont(scale.fontPixels(16)));
     for (QWidget* view : std::initializer_list<QWidget*>{ui->DirectoryListBox1, ui->FileListBox1,
                                                          ui->FileListBox2, ui->ListBox1, ui->Memo3})
-        view->setFont(qx::qt::tahomaFont(scale(13)));
+        view->setFont(qx::qt::tahomaFont(scale.fontPixels(13)));
     for (qx::qt::FileListBox* files : {ui->FileListBox1, ui->FileListBox2})
         files->setItemHeight(scale(kQueueItemHeight));
     for (qx::qt::DirectoryListBox* tree : {ui->DirectoryListBox1, ui->DirectoryListBox2})

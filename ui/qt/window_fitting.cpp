@@ -3,6 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::qt {
@@ -28,8 +29,16 @@ int LayoutScale::operator()(int designPixels) const {
     return form::scaledLength(designPixels, dpi_, screenDpi_);
 }
 
+int LayoutScale::fontPixels(int designPixels) const {
+    return std::max(1, designPixels * dpi_ / screenDpi_);
+}
+
 QRect LayoutScale::operator()(const QRect& design) const {
-    return {(*this)(design.x()), (*this)(design.y()), (*this)(design.width()), (*this)(design.height())};
+    // By its edges, so that controls that meet or end at the client area's
+    // edge still do.
+    const QPoint topLeft((*this)(design.x()), (*this)(design.y()));
+    const QPoint end((*this)(design.x() + design.width()), (*this)(design.y() + design.height()));
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
 }
 
 int screenDpiOf(const QScreen& screen) {

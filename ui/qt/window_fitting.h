@@ -19,10 +19,13 @@ public:
     LayoutScale(int dpi, int screenDpi) : dpi_(dpi), screenDpi_(screenDpi) {}
 
     int operator()(int designPixels) const;
+    // A font's pixel size: never larger than the scaled design's, so that a
+    // text laid out for it stays inside its control.
+    int fontPixels(int designPixels) const;
     QRect operator()(const QRect& design) const;
     int dpi() const { return dpi_; }
     // Drawn on the device at the design's own size, pixel for pixel.
-    bool atDesignSize() const { return dpi_ == form::kDesignDpi; }
+    bool atDesignSize() const { return dpi_ == form::kDesignDpi && screenDpi_ == form::kDesignDpi; }
 
 private:
     int dpi_;

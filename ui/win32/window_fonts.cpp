@@ -15,13 +15,16 @@ FontObject makeFont(const wchar_t* face, int pixels, int weight, BYTE charset, U
 
 }  // namespace
 
+const wchar_t* windowFaceAt(UINT dpi) { return dpi == kDesignDpi ? L"MS Sans Serif" : L"Tahoma"; }
+
 WindowFonts::WindowFonts(UINT dpi) { setDpi(dpi); }
 
 // Each old face is deleted as its new one takes its place.
 void WindowFonts::setDpi(UINT dpi) {
-    window_ = makeFont(L"MS Sans Serif", 11, FW_NORMAL, DEFAULT_CHARSET, dpi);
-    windowBold_ = makeFont(L"MS Sans Serif", 11, FW_BOLD, DEFAULT_CHARSET, dpi);
-    windowCentralEuropean_ = makeFont(L"MS Sans Serif", 11, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
+    const wchar_t* const windowFace = windowFaceAt(dpi);
+    window_ = makeFont(windowFace, 11, FW_NORMAL, DEFAULT_CHARSET, dpi);
+    windowBold_ = makeFont(windowFace, 11, FW_BOLD, DEFAULT_CHARSET, dpi);
+    windowCentralEuropean_ = makeFont(windowFace, 11, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma16_ = makeFont(L"Tahoma", 16, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma13_ = makeFont(L"Tahoma", 13, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
 }

@@ -80,6 +80,23 @@ TEST(WindowFit, EveryScaleOnEveryScreenLiesInTheWorkAreaAtTheLargestScaleThatFit
             }
 }
 
+TEST(WindowFit, APlaceTheSystemAsksForIsKeptWhereTheWholeWindowLiesInTheWorkArea) {
+    constexpr PixelRect kWork{0, 0, 1920, 1032};
+    constexpr PixelSize kWindow{1000, 800};
+    const struct {
+        const char* name;
+        PixelPoint wanted, place;
+    } kCases[] = {
+        {"inside", {10, 20}, {10, 20}},
+        {"at the far corner exactly", {920, 232}, {920, 232}},
+        {"a row below the work area", {920, 233}, {460, 116}},
+        {"the caption above the screen", {10, -5}, {460, 116}},
+        {"off to the left", {-1, 20}, {460, 116}},
+    };
+    for (const auto& each : kCases)
+        EXPECT_EQ(form::placedWithin(each.wanted, kWindow, kWork), each.place) << each.name;
+}
+
 TEST(WindowFit, DesignLengthsRoundToTheNearestPixelAsWindowsDoes) {
     const struct {
         int pixels, dpi, scaled;
