@@ -17,6 +17,10 @@ inline UINT screenDpi() {
     return static_cast<UINT>(GetDeviceCaps(screen.get(), LOGPIXELSY));
 }
 
+// The windows' own face at a DPI: MS Sans Serif, a face of bitmaps, at the
+// design's 96 DPI; Tahoma, whose outlines scale, at any other.
+inline const wchar_t* windowFaceAt(UINT dpi) { return dpi == 96 ? L"MS Sans Serif" : L"Tahoma"; }
+
 // The DPIs a window is tried at besides its own: a small step, the usual
 // 150 % and twice the design.
 inline constexpr UINT kOtherDpis[] = {120, 144, 192};
