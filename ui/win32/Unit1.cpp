@@ -270,8 +270,9 @@ void TForm1::layOut() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
     for (const ControlDesign& design : kControls) {
         HWND each = control(design.id);
-        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
-                     scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top),
+                     qx::win32::scaledSpan(design.left, design.width, dpi_),
+                     qx::win32::scaledSpan(design.top, design.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font = design.face == Face::Tahoma16                ? fonts_.tahoma16()
                            : design.face == Face::Tahoma13              ? fonts_.tahoma13()
                            : design.face == Face::WindowCentralEuropean ? fonts_.windowCentralEuropean()

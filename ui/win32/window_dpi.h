@@ -21,6 +21,12 @@ UINT dpiOfWindow(HWND window);
 // A length of the 96-DPI design at a DPI, rounded to the nearest pixel.
 inline int scaledToDpi(int designPixels, UINT dpi) { return form::scaledToDpi(designPixels, static_cast<int>(dpi)); }
 
+// A control's width or height at a DPI, from its two edges: controls that
+// meet, or end at the client area's edge, still do.
+inline int scaledSpan(int designStart, int designLength, UINT dpi) {
+    return scaledToDpi(designStart + designLength, dpi) - scaledToDpi(designStart, dpi);
+}
+
 // Gives a window a client area of the given size at a DPI, the frame's
 // top-left corner where asked. The frame is worked out for the DPI, then
 // corrected by what the system really gave, which may draw the frame of

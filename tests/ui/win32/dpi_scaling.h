@@ -11,6 +11,10 @@ namespace qx::testing {
 // A length of the 96-DPI design at a DPI, rounded to the nearest pixel.
 inline int atDpi(int designPixels, UINT dpi) { return (designPixels * static_cast<int>(dpi) + 48) / 96; }
 
+// A control's width or height at a DPI, from its two edges, so that
+// controls that meet in the design still meet.
+inline int spanAtDpi(int start, int length, UINT dpi) { return atDpi(start + length, dpi) - atDpi(start, dpi); }
+
 // The screen's DPI, which the prefix's LogPixels sets under Wine.
 inline UINT screenDpi() {
     const win32::WindowDC screen(nullptr);

@@ -299,8 +299,8 @@ void expectLaidOutAt(HWND window, UINT dpi) {
             EXPECT_GE(at.right - at.left, atDpi(place.width, dpi)) << place.name;
             EXPECT_GE(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         } else {
-            EXPECT_EQ(at.right - at.left, atDpi(place.width, dpi)) << place.name;
-            EXPECT_EQ(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
+            EXPECT_EQ(at.right - at.left, spanAtDpi(place.left, place.width, dpi)) << place.name;
+            EXPECT_EQ(at.bottom - at.top, spanAtDpi(place.top, place.height, dpi)) << place.name;
         }
     }
     // The counter and the status line are sized to their texts.
