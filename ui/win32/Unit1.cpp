@@ -325,6 +325,8 @@ void TForm1::Show() {
     if (firstShown_)
         return;
     firstShown_ = true;
+    // Shown, the window has its menu bar's real height: fitted again with it.
+    fitToWorkArea(qx::win32::dpiOfWindow(window_), qx::win32::workAreaOf(window_), std::nullopt);
     FormActivate();
 }
 

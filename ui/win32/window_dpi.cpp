@@ -2,6 +2,8 @@
 
 #include "ui/win32/gdi_object.h"
 
+#include <algorithm>
+
 namespace qx::win32 {
 namespace {
 
@@ -90,13 +92,18 @@ UINT fitToWorkArea(HWND window, form::PixelSize design, UINT screenDpi, form::Pi
         return SIZE{scaledToDpi(design.width, dpi), scaledToDpi(design.height, dpi)};
     };
     const POINT start = wanted.value_or(POINT{workArea.left, workArea.top});
-    // At the screen's DPI first: the frame the system draws there is measured, not assumed.
+    // At the screen's DPI first: the frame the system draws there is
+    // measured, and taken as no smaller than the system says it is (a
+    // window not yet shown may not have its menu bar's height yet).
     layOut(screenDpi);
-    setClientArea(window, start, clientAt(screenDpi), screenDpi);
-    const form::PixelSize frame = frameSizeOf(window);
     const SIZE client = clientAt(screenDpi);
-    const form::WindowFit fit = form::fitWindow(
-        design, {frame.width - client.cx, frame.height - client.cy}, static_cast<int>(screenDpi), workArea);
+    setClientArea(window, start, client, screenDpi);
+    const form::PixelSize measured = frameSizeOf(window);
+    const RECT said = frameAround(window, client, screenDpi);
+    const form::PixelSize extra{
+        std::max<int>(measured.width, said.right - said.left) - client.cx,
+        std::max<int>(measured.height, said.bottom - said.top) - client.cy};
+    const form::WindowFit fit = form::fitWindow(design, extra, static_cast<int>(screenDpi), workArea);
     const auto dpi = static_cast<UINT>(fit.dpi);
     if (dpi != screenDpi) {
         layOut(dpi);
