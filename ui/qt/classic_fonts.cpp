@@ -45,6 +45,14 @@ QFont msSansSerifFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("
 
 namespace {
 
+// An outline face with a true bold, for where the window's face has none.
+QFont outlineBold(QFont bold) {
+    bold.setBold(true);
+    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return bold;
+}
+
 // The face in bold, or a sans-serif face with a true bold in its place.
 QFont boldOf(QFont bold) {
     bold.setBold(true);
@@ -53,9 +61,7 @@ QFont boldOf(QFont bold) {
         return bold;
     // Wine's Tahoma Bold is drawn from thin bitmaps at these sizes: an
     // outline face with a true bold stands in.
-    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    return bold;
+    return outlineBold(bold);
 }
 
 }  // namespace
@@ -66,6 +72,10 @@ QFont windowFont(int pixelSize, bool atDesignSize) {
     return atDesignSize ? msSansSerifFont(pixelSize) : tahomaFont(pixelSize);
 }
 
-QFont windowBoldFont(int pixelSize, bool atDesignSize) { return boldOf(windowFont(pixelSize, atDesignSize)); }
+QFont windowBoldFont(int pixelSize, bool atDesignSize) {
+    // Off 100 % Wine's Tahoma Bold too is drawn from its bitmaps, small and
+    // spread apart.
+    return atDesignSize ? msSansSerifBoldFont(pixelSize) : outlineBold(tahomaFont(pixelSize));
+}
 
 }  // namespace qx::qt
