@@ -24,6 +24,9 @@ inline UINT screenDpi() {
 // The windows' own face at a DPI: MS Sans Serif, a face of bitmaps, at the
 // design's 96 DPI; Tahoma, whose outlines scale, at any other.
 inline const wchar_t* windowFaceAt(UINT dpi) { return dpi == 96 ? L"MS Sans Serif" : L"Tahoma"; }
+// Its bold: off 96 DPI a face with an outline bold, as Wine's Tahoma Bold
+// is drawn from thin bitmaps.
+inline const wchar_t* windowBoldFaceAt(UINT dpi) { return dpi == 96 ? L"MS Sans Serif" : L"DejaVu Sans Condensed"; }
 
 // The DPIs a window is tried at besides its own: a small step, the usual
 // 150 % and twice the design.
