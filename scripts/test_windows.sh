@@ -4,7 +4,8 @@
 # suites on a display of their own (Xvfb) at 96 and at 144 DPI and their
 # scales suites at 96 to 192 DPI on screens of every size, then the
 # download (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example,
-# then the installer (.msi) installed, upgraded and removed. The build goes
+# then the installer (.msi) installed, its window started from its shortcut,
+# upgraded by other builds, refused over a newer one and removed. The build goes
 # to build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
