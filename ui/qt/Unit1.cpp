@@ -16,8 +16,9 @@
 #include "ui/qt/log_follower.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
-#include "ui/qt/window_centring.h"
+#include "ui/qt/window_fitting.h"
 #include "ui/form/working_directory.h"
+#include "ui/form/window_fit.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -43,6 +44,7 @@ using qx::qt::fromBytes;
 using qx::qt::shownText;
 using qx::qt::toBytes;
 
+// Every view's rows, at the design's scale.
 constexpr int kQueueItemHeight = 16;
 
 // The run's turns come at most this often: a few milliseconds gather a few
@@ -97,7 +99,10 @@ TForm1::TForm1(QWidget* parent)
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    applyFonts();
+    // The design's places, which every scale is laid out from.
+    for (QWidget* each : ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designPlaces_.emplace_back(each, each->geometry());
+    layOutAt(scale_);
     for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
         const QString name =
             QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
@@ -141,13 +146,33 @@ void TForm1::wakeForRunReports() {
     QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection);
 }
 
-void TForm1::applyFonts() {
-    setFont(qx::qt::msSansSerifFont(11));
+void TForm1::layOutAt(const qx::qt::LayoutScale& scale) {
+    scale_ = scale;
+    const QSize client(scale(qx::form::kMainWindowDesign.width), scale(qx::form::kMainWindowDesign.height));
+    ui->centralwidget->setMinimumSize(client);
+    ui->centralwidget->setMaximumSize(client);
+    const QFont windowFont = qx::qt::windowFont(scale.fontPixels(11), scale.atDesignSize());
+    setFont(windowFont);
+    // Each control is given it too: one with a style sheet (the gauge) or a
+    // popup (the drive selectors) would keep the face it was first drawn in.
+    for (const auto& [control, design] : designPlaces_) {
+        control->setGeometry(scale(design));
+        control->setFont(windowFont);
+    }
+    // The menus open in windows of their own, which take no font from the window.
+    for (QWidget* menu : {static_cast<QWidget*>(ui->File1), static_cast<QWidget*>(ui->Help1)})
+        menu->setFont(windowFont);
     for (QWidget* label : {ui->Label5, ui->Label6, ui->Label7, ui->Label8, ui->Label3})
-        label->setFont(qx::qt::tahomaFont(16));
+        label->setFont(qx::qt::tahomaFont(scale.fontPixels(16)));
     for (QWidget* view : std::initializer_list<QWidget*>{ui->DirectoryListBox1, ui->FileListBox1,
                                                          ui->FileListBox2, ui->ListBox1, ui->Memo3})
-        view->setFont(qx::qt::tahomaFont(13));
+        view->setFont(qx::qt::tahomaFont(scale.fontPixels(13)));
+    for (qx::qt::FileListBox* files : {ui->FileListBox1, ui->FileListBox2})
+        files->setItemHeight(scale(kQueueItemHeight));
+    for (qx::qt::DirectoryListBox* tree : {ui->DirectoryListBox1, ui->DirectoryListBox2})
+        tree->setItemHeight(scale(kQueueItemHeight));
+    for (int row = 0; row < ui->ListBox1->count(); ++row)
+        ui->ListBox1->item(row)->setSizeHint(QSize(0, scale(kQueueItemHeight)));
     // The labels were laid out for Tahoma; a stand-in face may need a few
     // more pixels, which the label then takes, as an auto-sized label does.
     for (QLabel* label : ui->centralwidget->findChildren<QLabel*>()) {
@@ -316,7 +341,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    qx::qt::centreOnScreen(*this);
+    qx::qt::fitOnScreen(*this, *ui->centralwidget, qx::form::kMainWindowDesign,
+                        [this](const qx::qt::LayoutScale& scale) { layOutAt(scale); });
     FormActivate();
 }
 
@@ -459,7 +485,7 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         auto* item = new QListWidgetItem(shownText(path));
-        item->setSizeHint(QSize(0, kQueueItemHeight));
+        item->setSizeHint(QSize(0, scale_(kQueueItemHeight)));
         ui->ListBox1->addItem(item);
     }
 }

@@ -23,6 +23,7 @@
 #include "wastebasket/system_wastebasket.h"
 
 #include "ui/qt/error_box.h"
+#include "ui/qt/window_fitting.h"
 
 class QDropEvent;
 class QPushButton;
@@ -106,7 +107,8 @@ private:
     void showError(const qx::form::RunErrorReport& report) override;
     void runEnded() override;
 
-    void applyFonts();
+    // Places every control, its font and its rows at a scale of the design.
+    void layOutAt(const qx::qt::LayoutScale& scale);
     void linkViews();
     void setUpKeys();
     // A key on one of the window's controls, as the form's key table says;
@@ -123,6 +125,8 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
+    std::vector<std::pair<QWidget*, QRect>> designPlaces_;
+    qx::qt::LayoutScale scale_{qx::form::kDesignDpi, qx::form::kDesignDpi};
     qx::qt::LogAppender* logAppender_ = nullptr;  // owned by the log
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     QTimer* runTurn_ = nullptr;                   // starts the run's next turn

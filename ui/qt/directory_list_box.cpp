@@ -1,6 +1,7 @@
 #include "ui/qt/directory_list_box.h"
 
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include "ui/form/directory_rows.h"
 #include "ui/form/map_listing.h"
@@ -23,7 +24,7 @@ bool isDirectory(const std::filesystem::path& path) {
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent), itemHeight_(kItemHeight) {
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -37,6 +38,12 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void DirectoryListBox::openCurrent() { open(currentItem()); }
+
+void DirectoryListBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    for (QTreeWidgetItemIterator row(this); *row; ++row)
+        (*row)->setSizeHint(0, QSize(0, itemHeight_));
+}
 
 QString DirectoryListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
 
@@ -86,7 +93,7 @@ void DirectoryListBox::fill() {
         QTreeWidgetItem* parent = level > 0 && level <= byLevel.size() ? byLevel[level - 1] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, fromBytes(row.text));
-        item->setSizeHint(0, QSize(0, kItemHeight));
+        item->setSizeHint(0, QSize(0, itemHeight_));
         if (row.kind == form::DirectoryRow::Kind::Note) {
             item->setFlags(Qt::ItemIsEnabled);
         } else {

@@ -34,6 +34,9 @@ public:
     // Makes the selected entry current, as activating it does.
     void openCurrent();
 
+    // The rows' height, 16 pixels as designed, scaled with the window.
+    void setItemHeight(int pixels);
+
 signals:
     void directoryChanged();
 
@@ -47,6 +50,7 @@ private:
 
     std::filesystem::path directory_;
     bool shown_ = false;
+    int itemHeight_;
 };
 
 }  // namespace qx::qt

@@ -27,7 +27,10 @@ constexpr int kSettleMilliseconds = 150;
 }  // namespace
 
 FileListBox::FileListBox(QWidget* parent)
-    : QListWidget(parent), watcher_(new QFileSystemWatcher(this)), settle_(new QTimer(this)) {
+    : QListWidget(parent),
+      watcher_(new QFileSystemWatcher(this)),
+      settle_(new QTimer(this)),
+      itemHeight_(kItemHeight) {
     setUniformItemSizes(true);
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMilliseconds);
@@ -86,7 +89,7 @@ void FileListBox::show(const std::vector<std::string>& names) {
         const QByteArray bytes = QByteArray::fromStdString(name);
         auto* item = new QListWidgetItem(shownText(name));
         item->setData(kNameBytesRole, bytes);
-        item->setSizeHint(QSize(0, kItemHeight));
+        item->setSizeHint(QSize(0, itemHeight_));
         addItem(item);
         if (bytes == current)
             newCurrent = item;
@@ -128,6 +131,12 @@ void FileListBox::watch() {
     }
 #endif
     watcher_->addPath(watched);
+}
+
+void FileListBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    for (int row = 0; row < count(); ++row)
+        item(row)->setSizeHint(QSize(0, itemHeight_));
 }
 
 QByteArray FileListBox::nameBytesOf(const QListWidgetItem* item) {

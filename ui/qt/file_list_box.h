@@ -44,6 +44,9 @@ public:
     QList<QByteArray> selectedFileNameBytes() const;
     static QByteArray nameBytesOf(const QListWidgetItem* item);
 
+    // The rows' height, 16 pixels as designed, scaled with the window.
+    void setItemHeight(int pixels);
+
 signals:
     // Emitted after each listing that choosing or relisting the directory
     // made, once the items are in place.
@@ -61,6 +64,7 @@ private:
     QFileSystemWatcher* watcher_;
     QTimer* settle_;
     int watchedDescriptor_ = -1;
+    int itemHeight_;
 };
 
 }  // namespace qx::qt

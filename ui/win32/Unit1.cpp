@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 using qx::unicode::widen;
 
 constexpr const wchar_t* kWindowClass = L"TForm1";
-constexpr int kClientWidth = 857;
-constexpr int kClientHeight = 729;
+constexpr int kClientWidth = qx::form::kMainWindowDesign.width;
+constexpr int kClientHeight = qx::form::kMainWindowDesign.height;
 constexpr int kItemHeight = 16;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -173,24 +173,6 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     RegisterClassExW(&type);
 }
 
-// The designed client area at a DPI.
-SIZE clientArea(UINT dpi) {
-    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
-}
-
-// Moves the window to the middle of the screen's work area.
-void centre(HWND window) {
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
-    const int top = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
-    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 // How often the file views look whether their folders changed.
 constexpr UINT kFollowFoldersTimer = 1;
 constexpr UINT kFollowFoldersMilliseconds = 250;
@@ -228,12 +210,10 @@ TForm1::TForm1(HINSTANCE instance)
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
-    // Laid out at the DPI of the monitor the window is on, then centred there.
-    dpi_ = qx::win32::dpiOfWindow(window_);
-    fonts_.setDpi(dpi_);
     makeControls();
-    qx::win32::setClientArea(window_, {0, 0}, clientArea(dpi_), dpi_);
-    centre(window_);
+    // Laid out at the DPI of the monitor the window is on, as far as its
+    // work area holds it, then centred there.
+    fitToWorkArea(qx::win32::dpiOfWindow(window_), qx::win32::workAreaOf(window_), std::nullopt);
     FormCreate();
     SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
@@ -251,7 +231,6 @@ void TForm1::makeControls() {
         CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0,
                         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_,
                         nullptr);
-    layOut();
     toolTips_ = qx::win32::addToolTips(window_, instance_);
     // Files and folders dropped from Explorer onto the queue.
     HWND queue = control(IDC_LISTBOX1);
@@ -291,8 +270,9 @@ void TForm1::layOut() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
     for (const ControlDesign& design : kControls) {
         HWND each = control(design.id);
-        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
-                     scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top),
+                     qx::win32::scaledSpan(design.left, design.width, dpi_),
+                     qx::win32::scaledSpan(design.top, design.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font = design.face == Face::Tahoma16                ? fonts_.tahoma16()
                            : design.face == Face::Tahoma13              ? fonts_.tahoma13()
                            : design.face == Face::WindowCentralEuropean ? fonts_.windowCentralEuropean()
@@ -321,12 +301,21 @@ void TForm1::layOut() {
     }
 }
 
+void TForm1::fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted) {
+    qx::win32::fitToWorkArea(
+        window_, qx::form::kMainWindowDesign, screenDpi, workArea,
+        [this](UINT dpi) {
+            dpi_ = dpi;
+            fonts_.setDpi(dpi_);
+            layOut();
+        },
+        wanted);
+}
+
 void TForm1::dpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    fonts_.setDpi(dpi_);
-    layOut();
-    // Where Windows suggests, with the client area of the design at the new DPI.
-    qx::win32::setClientArea(window_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    // Where Windows suggests, with the client area of the design at the new
+    // DPI, as far as that monitor's work area holds it.
+    fitToWorkArea(dpi, qx::win32::workAreaAround(suggested), POINT{suggested.left, suggested.top});
     InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -336,6 +325,8 @@ void TForm1::Show() {
     if (firstShown_)
         return;
     firstShown_ = true;
+    // Shown, the window has its menu bar's real height: fitted again with it.
+    fitToWorkArea(qx::win32::dpiOfWindow(window_), qx::win32::workAreaOf(window_), std::nullopt);
     FormActivate();
 }
 

@@ -16,6 +16,7 @@
 #include "ui/form/form_view.h"
 #include "ui/form/log_following.h"
 #include "ui/form/main_form.h"
+#include "ui/form/window_fit.h"
 
 #include "ui/win32/directory_views.h"
 #include "ui/win32/recycle_bin.h"
@@ -80,6 +81,9 @@ private:
     // Places and faces every control as designed, at the window's DPI.
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
+    // Lays the window out at the screen's DPI, or the largest that the work
+    // area holds, and places it there.
+    void fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted);
     void command(int id, int notification);
     HWND control(int id) const { return GetDlgItem(window_, id); }
 
@@ -122,7 +126,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
-    UINT dpi_ = 96;
+    UINT dpi_ = 96;  // the DPI the window is laid out at
     qx::win32::WindowFonts fonts_;
     std::unique_ptr<qx::win32::DriveComboBox> drive1_, drive2_;
     std::unique_ptr<qx::win32::DirectoryListBox> directories1_, directories2_;

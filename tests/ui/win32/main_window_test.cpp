@@ -299,8 +299,8 @@ void expectLaidOutAt(HWND window, UINT dpi) {
             EXPECT_GE(at.right - at.left, atDpi(place.width, dpi)) << place.name;
             EXPECT_GE(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         } else {
-            EXPECT_EQ(at.right - at.left, atDpi(place.width, dpi)) << place.name;
-            EXPECT_EQ(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
+            EXPECT_EQ(at.right - at.left, spanAtDpi(place.left, place.width, dpi)) << place.name;
+            EXPECT_EQ(at.bottom - at.top, spanAtDpi(place.top, place.height, dpi)) << place.name;
         }
     }
     // The counter and the status line are sized to their texts.
@@ -374,14 +374,19 @@ TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOutAtTheScreensDpi) {
 }
 
 // Moved to a monitor of another DPI, the window lays itself out anew there
-// and keeps its place on the screen.
+// and keeps the place Windows suggests; where it would stand out of the
+// work area from there, it goes to the middle of it.
 TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
     open();
     const UINT own = screenDpi();
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     for (const UINT dpi : kOtherDpis) {
+        SCOPED_TRACE(::testing::Message() << "to " << dpi << " DPI");
         RECT frame;
         GetWindowRect(form->Handle(), &frame);
-        RECT suggested{frame.left + 10, frame.top + 10, frame.right, frame.bottom};
+        RECT suggested{work.left + 10, work.top + 10, work.left + 10 + (frame.right - frame.left),
+                       work.top + 10 + (frame.bottom - frame.top)};
         SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
         serveMessages();
@@ -389,6 +394,17 @@ TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
         GetWindowRect(form->Handle(), &frame);
         EXPECT_EQ(frame.left, suggested.left);
         EXPECT_EQ(frame.top, suggested.top);
+
+        // Suggested at the work area's far corner, the whole window would stand out of it.
+        RECT offScreen{work.right - 10, work.bottom - 10, work.right + 500, work.bottom + 500};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&offScreen));
+        serveMessages();
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
     }
     RECT frame;
     GetWindowRect(form->Handle(), &frame);
@@ -422,7 +438,9 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     // `shown`: the face the system really gives, Wine's own Tahoma and MS
     // Sans Serif; none where Wine's MS Sans Serif lacks the character set
     // and the system picks a face that has it (its letters are checked in
-    // TheDestinationTreeHasTheLettersOfPolishFolderNames).
+    // TheDestinationTreeHasTheLettersOfPolishFolderNames). The window's own
+    // face is Tahoma off 96 DPI.
+    const wchar_t* const windowFace = windowFaceAt(screenDpi());
     const struct {
         int id;
         const wchar_t* face;
@@ -436,10 +454,10 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
-        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
-        {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        {IDC_BUTTON2, windowFace, 11, DEFAULT_CHARSET, windowFace},
+        {IDC_LABEL1, windowFace, 11, DEFAULT_CHARSET, windowFace},
         // The destination tree names folders: the window's face, in the set of their letters.
-        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, EASTEUROPE_CHARSET, nullptr},
+        {IDC_DIRECTORYLISTBOX2, windowFace, 11, EASTEUROPE_CHARSET, nullptr},
     };
     for (const auto& expected : kFonts) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0));
