@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
   g++-mingw-w64-x86-64-posix wine64 fonts-wine wixl msitools
   desktop-file-utils appstream dpkg-dev file
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)

@@ -15,7 +15,17 @@ enum class ControlKind {
 
 // The keys the window gives a meaning of its own. Every other key is the
 // focused control's.
-enum class Key { Enter, Escape, Tab, ShiftTab, Delete, SelectAll /* Ctrl+A */ };
+enum class Key {
+    Enter,
+    Escape,
+    Tab,
+    ShiftTab,
+    Delete,
+    SelectAll,    // Ctrl+A
+    MenuBar,      // F10, or Alt pressed and let go alone
+    CloseWindow,  // Alt+F4
+    AltLetter,    // Alt with a letter or digit that no menu took as its mnemonic
+};
 
 // What a key does. The window takes the key unless it is left to the control.
 enum class KeyAction {
@@ -29,10 +39,16 @@ enum class KeyAction {
     SelectAll,  // rows of a list, text of the log
     FocusNext,
     FocusPrevious,
+    OpenMenuBar,
+    CloseWindow,
 };
 
+// How a key-down came: pressed, or repeated by the keyboard while held.
+enum class Press { First, Repeat };
+
 // What `key` does on a control of `kind`, outside or during a run. Both
-// windows ask here, so that a key means the same in each.
-KeyAction keyAction(ControlKind kind, Key key, bool runGoing);
+// windows ask here, so that a key means the same in each. A held key acts
+// once: its repeats press no button and start no run.
+KeyAction keyAction(ControlKind kind, Key key, bool runGoing, Press press);
 
 }  // namespace qx::form

@@ -31,7 +31,7 @@ class QUrl;
 namespace qx::qt {
 class LogAppender;
 class LogFollower;
-}
+}  // namespace qx::qt
 namespace Ui {
 class TForm1;
 }
@@ -106,6 +106,8 @@ private:
     void runEnded() override;
 
     void applyFonts();
+    // Tooltips, and what a screen reader calls each control and reads of it.
+    void nameControls();
     void linkViews();
     void setUpKeys();
     // A key on one of the window's controls, as the form's key table says;

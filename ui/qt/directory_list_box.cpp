@@ -1,5 +1,7 @@
 #include "ui/qt/directory_list_box.h"
 
+#include "ui/qt/folder_watch.h"
+
 #include <QStyle>
 
 #include "ui/form/directory_rows.h"
@@ -23,7 +25,8 @@ bool isDirectory(const std::filesystem::path& path) {
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
+DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent), watch_(new FolderWatch(this)) {
+    connect(watch_, &FolderWatch::changed, this, &DirectoryListBox::follow);
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -59,6 +62,7 @@ void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
     const bool changed = wanted != directory_ || !shown_;
     directory_ = wanted;
     shown_ = true;
+    watch_->watch(directory_);
     fill();
     if (changed)
         emit directoryChanged();
@@ -66,17 +70,26 @@ void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
 
 void DirectoryListBox::relist() {
     const std::filesystem::path existing = form::nearestExistingDirectory(directory_);
-    if (existing != directory_)
-        setDirectoryPath(existing);
-    else
+    if (existing == directory_) {
         fill();
+        return;
+    }
+    const std::filesystem::path gone = directory_;
+    setDirectoryPath(existing);
+    emit folderGone(gone);
+}
+
+void DirectoryListBox::follow() {
+    if (form::nearestExistingDirectory(directory_) != directory_ || form::directoryRows(directory_) != rows_)
+        relist();
 }
 
 void DirectoryListBox::fill() {
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const form::DirectoryRows tree = form::directoryRows(directory_);
+    rows_ = form::directoryRows(directory_);
+    const form::DirectoryRows& tree = rows_;
     // A row's parent is the nearest row above it one level out.
     std::vector<QTreeWidgetItem*> byLevel;
     QTreeWidgetItem* current = nullptr;

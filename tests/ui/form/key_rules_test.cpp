@@ -11,12 +11,14 @@ using qx::form::ControlKind;
 using qx::form::Key;
 using qx::form::KeyAction;
 using qx::form::keyAction;
+using qx::form::Press;
 
 constexpr ControlKind kKinds[] = {
     ControlKind::Button,      ControlKind::DriveSelector,    ControlKind::DirectoryTree,
     ControlKind::SourceFiles, ControlKind::DestinationFiles, ControlKind::Queue,
     ControlKind::Log};
-constexpr Key kKeys[] = {Key::Enter, Key::Escape, Key::Tab, Key::ShiftTab, Key::Delete, Key::SelectAll};
+constexpr Key kKeys[] = {Key::Enter,     Key::Escape,  Key::Tab,         Key::ShiftTab, Key::Delete,
+                         Key::SelectAll, Key::MenuBar, Key::CloseWindow, Key::AltLetter};
 
 int indexOf(ControlKind kind) { return static_cast<int>(kind); }
 int indexOf(Key key) { return static_cast<int>(key); }
@@ -26,9 +28,9 @@ TEST(KeyRules, EscapeNeverActsAndTabLeavesEveryControlTheLogIncluded) {
         for (const ControlKind kind : kKinds) {
             SCOPED_TRACE(::testing::Message()
                          << "kind " << indexOf(kind) << (runGoing ? ", during a run" : ""));
-            EXPECT_EQ(keyAction(kind, Key::Escape, runGoing), KeyAction::Nothing);
-            EXPECT_EQ(keyAction(kind, Key::Tab, runGoing), KeyAction::FocusNext);
-            EXPECT_EQ(keyAction(kind, Key::ShiftTab, runGoing), KeyAction::FocusPrevious);
+            EXPECT_EQ(keyAction(kind, Key::Escape, runGoing, Press::First), KeyAction::Nothing);
+            EXPECT_EQ(keyAction(kind, Key::Tab, runGoing, Press::First), KeyAction::FocusNext);
+            EXPECT_EQ(keyAction(kind, Key::ShiftTab, runGoing, Press::First), KeyAction::FocusPrevious);
         }
 }
 
@@ -36,16 +38,16 @@ TEST(KeyRules, NoKeyChangesTheQueueOrStartsARunWhileOneGoes) {
     for (const ControlKind kind : kKinds)
         for (const Key key : kKeys) {
             SCOPED_TRACE(::testing::Message() << "kind " << indexOf(kind) << ", key " << indexOf(key));
-            const KeyAction action = keyAction(kind, key, true);
+            const KeyAction action = keyAction(kind, key, true, Press::First);
             EXPECT_NE(action, KeyAction::PressConvert);
             EXPECT_NE(action, KeyAction::AddSelectedSourceFile);
             EXPECT_NE(action, KeyAction::RemoveSelectedRows);
         }
     // Only the queue's rows keep their selection: the log can still be copied.
-    EXPECT_EQ(keyAction(ControlKind::Queue, Key::SelectAll, true), KeyAction::Nothing);
-    EXPECT_EQ(keyAction(ControlKind::Log, Key::SelectAll, true), KeyAction::SelectAll);
+    EXPECT_EQ(keyAction(ControlKind::Queue, Key::SelectAll, true, Press::First), KeyAction::Nothing);
+    EXPECT_EQ(keyAction(ControlKind::Log, Key::SelectAll, true, Press::First), KeyAction::SelectAll);
     // "Cancel operation" is the focused button then.
-    EXPECT_EQ(keyAction(ControlKind::Button, Key::Enter, true), KeyAction::PressFocusedButton);
+    EXPECT_EQ(keyAction(ControlKind::Button, Key::Enter, true, Press::First), KeyAction::PressFocusedButton);
 }
 
 TEST(KeyRules, EachControlsKeysOutsideARun) {
@@ -76,7 +78,44 @@ TEST(KeyRules, EachControlsKeysOutsideARun) {
         {ControlKind::SourceFiles, Key::SelectAll, KeyAction::LeaveToControl},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(keyAction(c.kind, c.key, false), c.action) << indexOf(c.kind) << " " << indexOf(c.key);
+        EXPECT_EQ(keyAction(c.kind, c.key, false, Press::First), c.action)
+            << indexOf(c.kind) << " " << indexOf(c.key);
+}
+
+TEST(KeyRules, TheMenuBarsKeysWorkFromEveryControlAndAnAltChordIsNeverTyped) {
+    for (const bool runGoing : {false, true})
+        for (const ControlKind kind : kKinds) {
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << indexOf(kind) << (runGoing ? ", during a run" : ""));
+            EXPECT_EQ(keyAction(kind, Key::MenuBar, runGoing, Press::First), KeyAction::OpenMenuBar);
+            EXPECT_EQ(keyAction(kind, Key::CloseWindow, runGoing, Press::First), KeyAction::CloseWindow);
+            EXPECT_EQ(keyAction(kind, Key::AltLetter, runGoing, Press::First), KeyAction::Nothing);
+        }
+}
+
+TEST(KeyRules, AHeldKeyActsOnceItsRepeatsPressNothing) {
+    // What a key's repeats may still do: walk the focus, select, open a
+    // folder, and what the control does with a held key of its own.
+    const auto repeatable = [](KeyAction action) {
+        return action == KeyAction::LeaveToControl || action == KeyAction::Nothing ||
+               action == KeyAction::FocusNext || action == KeyAction::FocusPrevious ||
+               action == KeyAction::SelectAll || action == KeyAction::OpenDirectory;
+    };
+    for (const bool runGoing : {false, true})
+        for (const ControlKind kind : kKinds)
+            for (const Key key : kKeys) {
+                SCOPED_TRACE(::testing::Message() << "kind " << indexOf(kind) << ", key " << indexOf(key)
+                                                  << (runGoing ? ", during a run" : ""));
+                const KeyAction first = keyAction(kind, key, runGoing, Press::First);
+                const KeyAction repeat = keyAction(kind, key, runGoing, Press::Repeat);
+                EXPECT_EQ(repeat, repeatable(first) ? first : KeyAction::Nothing);
+            }
+    // The cases that hurt: held Enter started, cancelled and restarted runs.
+    EXPECT_EQ(keyAction(ControlKind::Queue, Key::Enter, false, Press::Repeat), KeyAction::Nothing);
+    EXPECT_EQ(keyAction(ControlKind::Button, Key::Enter, true, Press::Repeat), KeyAction::Nothing);
+    // A held Enter in the log still makes new lines, a held Tab still walks.
+    EXPECT_EQ(keyAction(ControlKind::Log, Key::Enter, false, Press::Repeat), KeyAction::LeaveToControl);
+    EXPECT_EQ(keyAction(ControlKind::Queue, Key::Tab, false, Press::Repeat), KeyAction::FocusNext);
 }
 
 }  // namespace
