@@ -9,8 +9,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kEmptyMap = "The map is empty: it has no map bit";
-
 struct DanglingLink {
     fs::path link;
     fs::path target;
@@ -55,7 +53,7 @@ std::string trimmedDescription(std::string description) {
 
 std::string explainedErrorText(const qx::conversion::IoError& error) {
     if (error.kind() == qx::conversion::IoError::Kind::GaugeRange)
-        return std::string(kEmptyMap);
+        return std::string(qx::conversion::IoError::kEmptyMapReason);
     std::string text = error.what();
     if (error.kind() == qx::conversion::IoError::Kind::System && !error.path().empty()) {
         const fs::path path = withoutTrailingSeparators(error.path());

@@ -23,6 +23,8 @@ struct ControlTexts {
 };
 
 // The standard object of a control with the name and description set here.
+// Interfaces are named by __uuidof: MinGW's oleacc import library gives
+// IID_IAccessible as an import, not as the GUID.
 class NamedAccessible final : public IAccessible {
 public:
     NamedAccessible(IAccessible* standard, const ControlTexts& texts) : standard_(standard), texts_(texts) {}
@@ -31,14 +33,16 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
         if (!object)
             return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IAccessible) {
+        if (iid == __uuidof(IUnknown) || iid == __uuidof(IDispatch) || iid == __uuidof(IAccessible)) {
             *object = static_cast<IAccessible*>(this);
             AddRef();
             return S_OK;
         }
-        // Anything else the standard object offers (IEnumVARIANT, IOleWindow)
-        // is its own.
-        return standard_->QueryInterface(iid, object);
+        // The standard object's children and window are its own.
+        if (iid == __uuidof(IEnumVARIANT) || iid == __uuidof(IOleWindow))
+            return standard_->QueryInterface(iid, object);
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
     ULONG STDMETHODCALLTYPE Release() override {
@@ -156,10 +160,10 @@ LRESULT CALLBACK accessibleControlProcedure(HWND control, UINT message, WPARAM w
         case WM_GETOBJECT:
             if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
                 IAccessible* standard = nullptr;
-                if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
+                if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
                                                         reinterpret_cast<void**>(&standard)))) {
                     auto* named = new NamedAccessible(standard, *texts);
-                    const LRESULT result = LresultFromObject(IID_IAccessible, wParam, named);
+                    const LRESULT result = LresultFromObject(__uuidof(IAccessible), wParam, named);
                     named->Release();
                     return result;
                 }

@@ -200,6 +200,12 @@ protected:
         return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0));
     }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
+    // A folder of the scratch directory moved out of it.
+    void moveAway(const std::string& folder) {
+        const std::string to = scratch / ("binned-" + std::to_string(++moved_));
+        ASSERT_TRUE(MoveFileW(unicode::widen(scratch / folder).c_str(), unicode::widen(to).c_str()))
+            << folder;
+    }
     std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
 
     ScratchDirectory scratch;
@@ -208,6 +214,7 @@ protected:
 
 private:
     wchar_t previousDirectory_[MAX_PATH];
+    int moved_ = 0;
 };
 
 // --- the layout, at 96 DPI as designed and scaled at any other ---
@@ -1397,8 +1404,9 @@ TEST_F(WindowKeys, AHeldKeyActsOnce) {
         writeMaps();
         openWithQueue();
         selectSourceFile("a.map");
-        clickOn(control(c.control));
         selectQueueRow(1);
+        SetFocus(control(c.control));
+        serveMessages();
         ASSERT_EQ(GetFocus(), control(c.control));
         holdKey(c.key, 40);
         ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
@@ -1460,8 +1468,8 @@ TEST_F(MainWindow, AScreenReaderHearsEachControlByItsLabelAndItsTooltip) {
         const auto id = qx::win32::controlNamed(tip.control);
         ASSERT_TRUE(id.has_value());
         IAccessible* accessible = nullptr;
-        ASSERT_EQ(AccessibleObjectFromWindow(control(*id), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                             reinterpret_cast<void**>(&accessible)),
+        ASSERT_EQ(AccessibleObjectFromWindow(control(*id), static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
                   S_OK);
         VARIANT self{};
         self.vt = VT_I4;
@@ -1491,8 +1499,14 @@ TEST_F(MainWindow, AFolderThatGoesAwayIsShownAsGoneAndARunIntoItNamesIt) {
     openSibling(IDC_DIRECTORYLISTBOX2, "out");
     openDirectory(IDC_DIRECTORYLISTBOX2, "deep");
     ASSERT_EQ(listItems(control(IDC_FILELISTBOX2)), Lines{"inner.map"});
+    // Windows keeps the working directory from being moved or removed: the
+    // source view's folder is the working directory again.
+    openSibling(IDC_DIRECTORYLISTBOX1, "src");
 
-    removeTree(scratch / "out\\deep");
+    // Taken away as Explorer takes a folder to the Recycle Bin: moved. (Under
+    // Wine a folder removed outright stays until the last handle on it is
+    // closed, and the views keep one to be told of changes.)
+    moveAway("out\\deep");
     // The tree on the nearest folder still there, the destination with it;
     // the file view lists that, first a row saying what went.
     const Lines shown{qx::form::folderGone("deep"), "kept.map"};
@@ -1504,7 +1518,8 @@ TEST_F(MainWindow, AFolderThatGoesAwayIsShownAsGoneAndARunIntoItNamesIt) {
 
     // Gone the moment before "Convert", before the views can see it.
     click(IDC_BUTTON3);
-    removeTree(scratch / "out");
+    openSibling(IDC_DIRECTORYLISTBOX1, "src");  // the working directory again
+    moveAway("out");
     auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
     form->Button2Click();
     ASSERT_TRUE(serveUntil([&] { return box.wait_for(0s) == std::future_status::ready; }));
