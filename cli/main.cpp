@@ -13,14 +13,14 @@
 #include "cli/error_output.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
-#include "conversion/standard_descriptors.h"
+#include "base/standard_descriptors.h"
 #include "cli/terminal_text.h"
 #include "cli/wildcards.h"
 
 int main(int argc, char** argv) {
     using namespace qx::cli;
     // Before anything is opened: a closed standard output must not become a map.
-    qx::conversion::reserveStandardDescriptors();
+    qx::base::reserveStandardDescriptors();
     useUtf8Console();
     std::vector<std::string> arguments = utf8Arguments(argc, argv);
 #ifdef _WIN32

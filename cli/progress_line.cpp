@@ -1,6 +1,6 @@
 #include "cli/progress_line.h"
 
-#include "conversion/percentage.h"
+#include "base/percentage.h"
 
 namespace qx::cli {
 namespace {
@@ -23,7 +23,7 @@ void ProgressLine::setGaugeRange(std::int64_t minimum, std::int64_t maximum) {
 void ProgressLine::setGaugePosition(std::int64_t position) { gaugePosition_ = position; }
 
 std::string ProgressLine::text() const {
-    const int percent = conversion::percentDone(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
+    const int percent = base::percentDone(gaugeMinimum_, gaugeMaximum_, gaugePosition_);
     return "file " + std::to_string(fileNumber_) + " of " + std::to_string(fileCount_) + ": " +
            std::to_string(percent) + " %";
 }

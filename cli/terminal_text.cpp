@@ -1,7 +1,7 @@
 #include "cli/terminal_text.h"
 
 #include "cli/console.h"
-#include "conversion/utf8_character.h"
+#include "unicode/utf8_character.h"
 
 namespace qx::cli {
 namespace {
@@ -49,7 +49,7 @@ std::string escapedForTerminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     while (!text.empty()) {
-        const auto character = qx::conversion::firstUtf8Character(text);
+        const auto character = qx::unicode::firstUtf8Character(text);
         if (!character) {
             appendOctal(out, static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);

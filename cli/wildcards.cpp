@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "conversion/utf8_character.h"
+#include "unicode/utf8_character.h"
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -46,7 +46,7 @@ constexpr char32_t kStrayByte = 0x110000;
 std::u32string folded(std::string_view text) {
     std::u32string characters;
     while (!text.empty()) {
-        const auto character = qx::conversion::firstUtf8Character(text);
+        const auto character = qx::unicode::firstUtf8Character(text);
         if (!character) {
             characters.push_back(kStrayByte + static_cast<unsigned char>(text[0]));
             text.remove_prefix(1);

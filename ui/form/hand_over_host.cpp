@@ -47,7 +47,17 @@ void HandOverHost::wakeWorker() {
 }
 
 void HandOverHost::waitForRoom(std::unique_lock<std::mutex>& lock) {
-    taken_.wait(lock, [this] { return pending_.lines.size() < linesAhead_ || cancelFlag_.load() == 1; });
+    const auto room = [this] { return pending_.lines.size() < linesAhead_ || cancelFlag_.load() == 1; };
+    if (room())
+        return;
+    workerWaiting_ = true;
+    taken_.wait(lock, room);
+    workerWaiting_ = false;
+}
+
+bool HandOverHost::workerWaiting() {
+    const std::lock_guard lock(mutex_);
+    return workerWaiting_;
 }
 
 void HandOverHost::wakeWindow(std::unique_lock<std::mutex>& lock) {

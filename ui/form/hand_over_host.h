@@ -57,6 +57,8 @@ public:
     void take(ReportSlice& slice);
     // Any thread: a cancel was asked for; a waiting worker goes on at once.
     void wakeWorker();
+    // Any thread: the worker waits for the window to take its lines.
+    bool workerWaiting();
 
     // Worker thread: the run is over; closes the log and queues the end.
     void end(std::exception_ptr error);
@@ -85,6 +87,7 @@ private:
     std::condition_variable taken_;
     ReportSlice pending_;
     bool wakeRequested_ = false;
+    bool workerWaiting_ = false;
     std::string destDir_;
 };
 

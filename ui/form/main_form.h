@@ -79,6 +79,8 @@ public:
     // "Cancel operation".
     void cancel() { run_.cancel(); }
     bool runGoing() const { return run_.going(); }
+    // The run's worker waits for the window to take its reports.
+    bool runWaitingForWindow() const { return run_.workerWaiting(); }
     // Window thread, when woken: shows the next slice of the run's reports.
     // False when the turn was put off and nothing was shown.
     bool serveRunReports() { return run_.serveReports(); }

@@ -1,6 +1,6 @@
 #include "ui/form/shown_name.h"
 
-#include "conversion/utf8_character.h"
+#include "unicode/utf8_character.h"
 
 namespace qx::form {
 namespace {
@@ -32,13 +32,13 @@ void appendShownName(std::string& shown, std::string_view bytes) {
         bytes.remove_prefix(plain);
         if (bytes.empty())
             break;
-        const auto character = conversion::firstUtf8Character(bytes);
+        const auto character = unicode::firstUtf8Character(bytes);
         if (!character) {
-            conversion::appendUtf8(shown, kReplacement);
+            unicode::appendUtf8(shown, kReplacement);
             bytes.remove_prefix(1);
             continue;
         }
-        conversion::appendUtf8(shown, shownCharacter(character->code));
+        unicode::appendUtf8(shown, shownCharacter(character->code));
         bytes.remove_prefix(character->length);
     }
 }

@@ -45,6 +45,8 @@ WindowRun::WindowRun(RunDisplay& display, WakeWindow wake, std::atomic<std::uint
 
 WindowRun::~WindowRun() { abandon(); }
 
+bool WindowRun::workerWaiting() const { return current_ && current_->host.workerWaiting(); }
+
 void WindowRun::start(std::vector<std::string> queue, conversion::FileSystem& fileSystem,
                       conversion::RunOptions options, std::string destDir) {
     if (current_)
@@ -93,7 +95,7 @@ bool WindowRun::serveReports() {
     if (!current_)
         return false;
     if (pacing_.interval.count() > 0) {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = pacing_.now();
         const Clock::time_point due = lastTurn_ + pacing_.interval;
         if (now < due) {
             pacing_.wakeAfter(std::chrono::ceil<std::chrono::milliseconds>(due - now));

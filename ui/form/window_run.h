@@ -25,6 +25,8 @@ namespace qx::form {
 struct TurnPacing {
     std::chrono::milliseconds interval{0};
     std::function<void(std::chrono::milliseconds)> wakeAfter;
+    // The clock the interval is kept by.
+    std::function<std::chrono::steady_clock::time_point()> now = std::chrono::steady_clock::now;
 };
 
 // The lifecycle of a window's conversion runs, in standard C++ so that any
@@ -52,6 +54,8 @@ public:
     void start(std::vector<std::string> queue, conversion::FileSystem& fileSystem,
                conversion::RunOptions options, std::string destDir);
     bool going() const { return current_ != nullptr; }
+    // The run's worker waits for the window to take its reports.
+    bool workerWaiting() const;
 
     // The destination for the maps placed from now on.
     void setDestDir(std::string destDir);

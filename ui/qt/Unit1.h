@@ -54,6 +54,7 @@ public:
     QString GetFileVersionText(const QString& fileName) const;
 
     bool runGoing() const { return form_.runGoing(); }
+    bool runWaitingForWindow() const { return form_.runWaitingForWindow(); }
 
     // Seams for tests: where runs read and write, how they are tuned, who
     // shows the error box, and paths queued as they are.

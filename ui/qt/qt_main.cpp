@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <QIcon>
 
-#include "conversion/standard_descriptors.h"
+#include "base/standard_descriptors.h"
 #include "ui/form/application_title.h"
 #include "ui/qt/About.h"
 #include "ui/qt/Unit1.h"
@@ -17,7 +17,7 @@ namespace qx::qt {
 
 int runWindowProgram(int argc, char* argv[]) {
     // Before anything is opened: a closed standard output must not become a map.
-    qx::conversion::reserveStandardDescriptors();
+    qx::base::reserveStandardDescriptors();
     qx::qt::exitUnlessADisplayCanBeOpened();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(qx::form::kApplicationTitle));

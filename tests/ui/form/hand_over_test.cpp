@@ -25,6 +25,7 @@
 #include "conversion/log_texts.h"
 #include "tests/support/sample_maps.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/wait_until.h"
 #include "ui/form/gauge_scale.h"
 #include "ui/form/hand_over_host.h"
 #include "ui/form/log_bound.h"
@@ -39,17 +40,6 @@ using qx::form::ReportSlice;
 
 // Long enough for the slowest build (sanitizers, Wine) to get there.
 constexpr std::chrono::seconds kPatience{30};
-
-// Polls `condition` until it holds or `kPatience` has passed.
-bool waitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
 
 std::vector<std::string> takeAll(HandOverHost& host) {
     ReportSlice slice;
@@ -96,13 +86,14 @@ public:
     void join() { thread_.join(); }
 
     // Waits until the worker hands over the line past `linesAhead`, which
-    // must keep it waiting while the window takes nothing, then gives it a
-    // moment to get past that line all the same: true when it has not.
+    // must keep it waiting while the window takes nothing, and until it
+    // waits or gets past that line: true when it waits at it.
     bool waitsAtTheBound(std::size_t linesAhead) const {
         const int held = static_cast<int>(linesAhead) + 1;
         if (!waitUntil([&] { return handingOver_ >= held || done_; }))
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (!waitUntil([&] { return host_.workerWaiting() || handingOver_ > held || done_; }))
+            return false;
         return handingOver_ == held && !done_;
     }
 
@@ -385,7 +376,7 @@ TEST(WindowRun, AbandonedRunReportsNothingMore) {
     // Nothing is taken, so once it reports the worker soon waits for the
     // window; abandoning wakes it and waits for it to end.
     ASSERT_TRUE(display.wokenInTime());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitUntil([&] { return run.workerWaiting(); }));
     run.abandon();
     EXPECT_FALSE(run.going());
     run.serveReports();  // a wake that comes after

@@ -146,7 +146,8 @@ TEST(ReportTurns, EachTurnInsertsItsLinesOnceAndRelistsInATurnOfItsOwn) {
 
 TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
     using Clock = std::chrono::steady_clock;
-    constexpr std::chrono::milliseconds kInterval{300};
+    using std::chrono::milliseconds;
+    constexpr milliseconds kInterval{300};
     const ScratchDirectory dir;
     std::vector<std::string> queue;
     for (int i = 0; i < 3; ++i)
@@ -156,13 +157,17 @@ TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
     const std::string destination = dir / "out/";
     const std::vector<std::string> expected = referenceLog(queue, options, destination);
 
-    // The window's timer: the turn it was asked for, and when.
-    std::optional<Clock::time_point> due;
-    std::vector<std::chrono::milliseconds> putOffFor;
-    qx::form::TurnPacing pacing{kInterval, [&](std::chrono::milliseconds after) {
+    // The window's clock, which moves only when the test moves it, and its
+    // timer: the turn it was asked for, after how long.
+    Clock::time_point now = Clock::time_point{} + std::chrono::hours(1);
+    std::optional<milliseconds> timer;
+    std::vector<milliseconds> putOffFor;
+    qx::form::TurnPacing pacing{kInterval,
+                                [&](milliseconds after) {
                                     putOffFor.push_back(after);
-                                    due = Clock::now() + after;
-                                }};
+                                    timer = after;
+                                },
+                                [&] { return now; }};
     std::atomic<std::uint8_t> cancel{0};
     TurnDisplay display;
     qx::form::WindowRun run(display, display.waker(), cancel, pacing);
@@ -172,25 +177,29 @@ TEST(ReportTurns, ATurnAskedForTooSoonIsPutOffAndNothingIsLost) {
     display.turns.emplace_back();
     ASSERT_TRUE(run.serveReports());
     const std::size_t shown = display.log.size();
-    // Straight after it, a turn shows nothing and is put off, for no longer
-    // than the window's interval.
-    display.turns.emplace_back();
-    EXPECT_FALSE(run.serveReports());
-    EXPECT_EQ(display.log.size(), shown);
-    EXPECT_EQ(display.turns.back().insertions, 0);
-    EXPECT_FALSE(display.turns.back().relisted);
-    EXPECT_FALSE(display.turns.back().ended);
-    ASSERT_EQ(putOffFor.size(), 1u);
-    EXPECT_GT(putOffFor[0].count(), 0);
-    EXPECT_LE(putOffFor[0], kInterval);
+    const Clock::time_point served = now;
+    // A turn before the interval is over shows nothing and is put off for
+    // what is left of it, to the millisecond.
+    for (const milliseconds later : {milliseconds{0}, milliseconds{100}, milliseconds{299}}) {
+        now = served + later;
+        display.turns.emplace_back();
+        EXPECT_FALSE(run.serveReports()) << later.count() << " ms after";
+        EXPECT_EQ(display.log.size(), shown);
+        EXPECT_EQ(display.turns.back().insertions, 0);
+        EXPECT_FALSE(display.turns.back().relisted);
+        EXPECT_FALSE(display.turns.back().ended);
+        ASSERT_FALSE(putOffFor.empty());
+        EXPECT_EQ(putOffFor.back(), kInterval - later);
+    }
+    EXPECT_EQ(putOffFor.size(), 3u);
 
     // Served as a window would, on its timer or on a wake, the run ends with
-    // every line shown.
-    const auto deadline = Clock::now() + std::chrono::seconds(60);
-    while (run.going() && Clock::now() < deadline) {
-        if (due) {
-            std::this_thread::sleep_until(*due);
-            due.reset();
+    // every line shown. The real clock only keeps a fault from hanging it.
+    const auto giveUp = Clock::now() + std::chrono::seconds(60);
+    while (run.going() && Clock::now() < giveUp) {
+        if (timer) {
+            now += *timer;
+            timer.reset();
         } else {
             ASSERT_TRUE(display.waitForWake());
         }

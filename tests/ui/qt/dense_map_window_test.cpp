@@ -12,6 +12,7 @@
 #include "ui/form/log_bound.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/sample_maps.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/qt/window_fixture.h"
 
 using namespace qx::testing;
@@ -114,7 +115,7 @@ void DenseMapWindowTest::cancelDuringTheFlood() {
     window.startConversion();
     // The window takes nothing meanwhile: the worker runs up to its bound and
     // waits there. The cancel must reach it all the same.
-    QTest::qSleep(100);
+    QVERIFY(waitUntil([&] { return window.form->runWaitingForWindow(); }));
     window.control<QPushButton>("Button5")->click();
     QVERIFY(window.waitForRunEnd());
 
@@ -135,7 +136,7 @@ void DenseMapWindowTest::closeDuringTheFlood() {
     window.enqueue({window.source("dense.map")});
 
     window.startConversion();
-    QTest::qSleep(100);  // the worker is waiting for the window
+    QVERIFY(waitUntil([&] { return window.form->runWaitingForWindow(); }));
     // Returns once the worker has ended, which needs the cancel to wake it.
     QVERIFY(window.form->close());
     QVERIFY(!window.form->runGoing());

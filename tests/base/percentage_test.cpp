@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "conversion/percentage.h"
+#include "base/percentage.h"
 
 namespace qx::testing {
 namespace {
@@ -43,8 +43,8 @@ TEST(Percentage, IsTheShareDoneRoundedDown) {
         {"the first step of the widest", kMin, kMax, kMin + 1, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(conversion::percentDone(c.minimum, c.maximum, c.position), c.percent) << c.what;
-        EXPECT_EQ(conversion::partsDone(c.minimum, c.maximum, c.position, 10000), c.tenThousandths) << c.what;
+        EXPECT_EQ(base::percentDone(c.minimum, c.maximum, c.position), c.percent) << c.what;
+        EXPECT_EQ(base::partsDone(c.minimum, c.maximum, c.position, 10000), c.tenThousandths) << c.what;
     }
 }
 
@@ -59,7 +59,7 @@ TEST(Percentage, StepsUpExactlyAtEachPartEitherSideOfTheLargeOffsetBorder) {
     ASSERT_LT(m * k, border);
     ASSERT_GT((m + 1) * k - 1, border);
     for (const std::int64_t position : {m * k - 1, m * k, (m + 1) * k - 1, (m + 1) * k})
-        EXPECT_EQ(conversion::partsDone(0, parts * k, position, parts), position / k) << position;
+        EXPECT_EQ(base::partsDone(0, parts * k, position, parts), position / k) << position;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace qx::conversion {
+namespace qx::unicode {
 
 // One character of a UTF-8 text and the bytes it takes.
 struct Utf8Character {
@@ -22,4 +22,4 @@ std::optional<Utf8Character> firstUtf8Character(std::string_view text);
 // Appends `code` in UTF-8.
 void appendUtf8(std::string& out, char32_t code);
 
-}  // namespace qx::conversion
+}  // namespace qx::unicode

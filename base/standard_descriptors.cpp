@@ -1,15 +1,13 @@
-#include "conversion/standard_descriptors.h"
+#include "base/standard_descriptors.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "conversion/internal/unique_descriptor.h"
 #endif
 
-namespace qx::conversion {
+namespace qx::base {
 
 void reserveStandardDescriptors() {
 #ifndef _WIN32
@@ -18,11 +16,11 @@ void reserveStandardDescriptors() {
             continue;
         // open() takes the lowest free descriptor, which is this one: it
         // stays open for the process's life. Any other is closed again.
-        UniqueDescriptor opened(::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY));
-        if (opened.get() == fd)
-            opened.release();
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened != -1 && opened != fd)
+            ::close(opened);
     }
 #endif
 }
 
-}  // namespace qx::conversion
+}  // namespace qx::base

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace qx::conversion {
+namespace qx::base {
 
 // How far `position` is through the range from `minimum` to `maximum`, in
 // `parts` equal parts, rounded down: 0 at or before the start and for an
@@ -13,4 +13,4 @@ std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 // The same in whole percent, as the progress line and the file gauge show it.
 int percentDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position);
 
-}  // namespace qx::conversion
+}  // namespace qx::base

@@ -1,6 +1,6 @@
-#include "conversion/utf8_character.h"
+#include "unicode/utf8_character.h"
 
-namespace qx::conversion {
+namespace qx::unicode {
 namespace {
 
 bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -56,4 +56,4 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
-}  // namespace qx::conversion
+}  // namespace qx::unicode

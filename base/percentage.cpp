@@ -1,8 +1,8 @@
-#include "conversion/percentage.h"
+#include "base/percentage.h"
 
 #include <limits>
 
-namespace qx::conversion {
+namespace qx::base {
 
 std::int64_t partsDone(std::int64_t minimum, std::int64_t maximum, std::int64_t position,
                        std::int64_t parts) {
@@ -42,4 +42,4 @@ int percentDone(std::int64_t minimum, std::int64_t maximum, std::int64_t positio
     return static_cast<int>(partsDone(minimum, maximum, position, 100));
 }
 
-}  // namespace qx::conversion
+}  // namespace qx::base
