@@ -66,6 +66,12 @@ KeyAction firstPressAction(ControlKind kind, Key key, bool runGoing) {
 
 }  // namespace
 
+Press KeyRepeats::pressed(int key, bool markedRepeat, std::uint64_t atMs) {
+    const bool atItsRelease = lastRelease_ && lastRelease_->key == key && lastRelease_->atMs == atMs;
+    lastRelease_.reset();
+    return markedRepeat || atItsRelease ? Press::Repeat : Press::First;
+}
+
 KeyAction keyAction(ControlKind kind, Key key, bool runGoing, Press press) {
     const KeyAction action = firstPressAction(kind, key, runGoing);
     if (press == Press::Repeat && (pressesAButton(action) || action == OpenMenuBar || action == CloseWindow))

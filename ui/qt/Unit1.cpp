@@ -263,8 +263,8 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
     const auto key = tableKeyOf(event);
     if (!key)
         return false;
-    const KeyAction action = qx::form::keyAction(
-        kind, *key, runGoing(), event.isAutoRepeat() ? qx::form::Press::Repeat : qx::form::Press::First);
+    const qx::form::Press press = keyRepeats_.pressed(event.key(), event.isAutoRepeat(), event.timestamp());
+    const KeyAction action = qx::form::keyAction(kind, *key, runGoing(), press);
     switch (action) {
         case KeyAction::LeaveToControl:
             return false;
@@ -328,6 +328,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         if (const auto kind = keyKindOf(watched))
             return takeKey(*static_cast<QWidget*>(watched), *kind, *static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto& released = *static_cast<QKeyEvent*>(event);
+        if (keyKindOf(watched))
+            keyRepeats_.released(released.key(), released.timestamp());
     } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::FocusIn)
             showAsDefault(button);

@@ -129,6 +129,7 @@ private:
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
+    qx::form::KeyRepeats keyRepeats_;
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;

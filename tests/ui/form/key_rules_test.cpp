@@ -2,6 +2,9 @@
 // one table that both windows consult.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "ui/form/key_rules.h"
 
 namespace qx::testing {
@@ -116,6 +119,45 @@ TEST(KeyRules, AHeldKeyActsOnceItsRepeatsPressNothing) {
     // A held Enter in the log still makes new lines, a held Tab still walks.
     EXPECT_EQ(keyAction(ControlKind::Log, Key::Enter, false, Press::Repeat), KeyAction::LeaveToControl);
     EXPECT_EQ(keyAction(ControlKind::Queue, Key::Tab, false, Press::Repeat), KeyAction::FocusNext);
+}
+
+TEST(KeyRepeats, ARepeatIsMarkedOrComesTheMomentItsKeyWasLetGo) {
+    struct Step {
+        bool release;  // else a press
+        int key;
+        std::uint64_t atMs;
+        bool marked;
+        Press expected;  // of a press
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a press, and one marked as a repeat",
+         {{false, 1, 100, false, Press::First}, {false, 1, 600, true, Press::Repeat}}},
+        // X11's repeat: a release and a press with one time stamp.
+        {"a release and a press at one moment",
+         {{false, 1, 100, false, Press::First},
+          {true, 1, 600, false, {}},
+          {false, 1, 600, false, Press::Repeat}}},
+        {"pressed again after letting go", {{true, 1, 600, false, {}}, {false, 1, 640, false, Press::First}}},
+        {"another key at the moment one was let go",
+         {{true, 1, 600, false, {}}, {false, 2, 600, false, Press::First}}},
+        {"a release counts for the press after it only",
+         {{true, 1, 600, false, {}},
+          {false, 1, 600, false, Press::Repeat},
+          {false, 1, 600, false, Press::First}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        qx::form::KeyRepeats repeats;
+        for (const Step& step : c.steps) {
+            if (step.release)
+                repeats.released(step.key, step.atMs);
+            else
+                EXPECT_EQ(repeats.pressed(step.key, step.marked, step.atMs), step.expected) << step.atMs;
+        }
+    }
 }
 
 }  // namespace
