@@ -67,7 +67,9 @@ KeyAction firstPressAction(ControlKind kind, Key key, bool runGoing) {
 }  // namespace
 
 Press KeyRepeats::pressed(int key, bool markedRepeat, std::uint64_t atMs) {
-    const bool atItsRelease = lastRelease_ && lastRelease_->key == key && lastRelease_->atMs == atMs;
+    // Events a program makes carry no time stamp, and say nothing by it.
+    const bool atItsRelease =
+        atMs != 0 && lastRelease_ && lastRelease_->key == key && lastRelease_->atMs == atMs;
     lastRelease_.reset();
     return markedRepeat || atItsRelease ? Press::Repeat : Press::First;
 }

@@ -58,7 +58,7 @@ public:
     // A key (by the toolkit's code) was let go at `atMs`, its event's time.
     void released(int key, std::uint64_t atMs) { lastRelease_ = Release{key, atMs}; }
     // A key-down: a repeat when the toolkit says so, or when it comes the
-    // moment its key was let go.
+    // moment its key was let go (a time stamp of 0 is none).
     Press pressed(int key, bool markedRepeat, std::uint64_t atMs);
 
 private:

@@ -143,6 +143,8 @@ TEST(KeyRepeats, ARepeatIsMarkedOrComesTheMomentItsKeyWasLetGo) {
         {"pressed again after letting go", {{true, 1, 600, false, {}}, {false, 1, 640, false, Press::First}}},
         {"another key at the moment one was let go",
          {{true, 1, 600, false, {}}, {false, 2, 600, false, Press::First}}},
+        {"events without a time stamp, as a program makes them",
+         {{true, 1, 0, false, {}}, {false, 1, 0, false, Press::First}}},
         {"a release counts for the press after it only",
          {{true, 1, 600, false, {}},
           {false, 1, 600, false, Press::Repeat},
