@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <unordered_map>
 
 #include "cli/check_report.h"
 #include "conversion/conversion_run.h"
@@ -16,47 +15,17 @@
 namespace qx::cli {
 namespace {
 
-// The maps of the check that a run would convert, by file name. A check has
-// no output folder, but two different maps of one name clash in any one.
-class NamesTaken {
-public:
-    explicit NamesTaken(qx::conversion::FileSystem& fs) : fs_(fs) {}
-
-    // The earlier map, another file, whose file name `path` has.
-    std::optional<std::string> take(const std::string& path) {
-        std::string name(qx::conversion::fileNameOf(path));
-#ifdef _WIN32
-        // One name there, whatever the case of its letters.
-        for (char& c : name)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-#endif
-        const auto identity = fs_.identityAt(path);
-        const auto [it, added] = taken_.try_emplace(name, Taker{path, identity});
-        if (added || (identity && it->second.identity == identity))
-            return std::nullopt;
-        return it->second.path;
-    }
-
-private:
-    struct Taker {
-        std::string path;
-        std::optional<qx::conversion::FileIdentity> identity;
-    };
-    qx::conversion::FileSystem& fs_;
-    std::unordered_map<std::string, Taker> taken_;
-};
-
 // The check's host: hears the run, whose outputs are discarded, and tells
 // the printer (none when quiet) what each map would come to.
 class CheckHost final : public qx::conversion::RunHost {
 public:
-    CheckHost(qx::conversion::FileSystem& fs, std::FILE* out) : names_(fs) {
+    CheckHost(std::string destDir, std::FILE* out) : destDir_(std::move(destDir)) {
         if (out)
             printer_.emplace(out);
     }
 
-    std::string destDir() override { return {}; }  // nothing is placed
+    // Where the outputs would go; nothing is placed there.
+    std::string destDir() override { return destDir_; }
     // The report's own lines are worded from the events; the run's log is not one of them.
     bool keepsLog() const override { return printer_.has_value(); }
 
@@ -71,8 +40,6 @@ public:
         check_.action = converting ? MapCheck::Action::Convert : MapCheck::Action::Refuse;
         if (printer_)
             printer_->mapBitRead(check_);
-        if (converting)
-            check_.sameNameAs = names_.take(check_.path);
     }
     void dropMade(qx::conversion::Offset offset) override {
         if (printer_)
@@ -86,6 +53,11 @@ public:
     void mapConverted(const qx::conversion::ConvertedMap& map) override {
         check_.outputSize = map.outputSize;
         finish();
+    }
+    void outputClashed(const std::string& otherMapPath,
+                       std::optional<qx::conversion::Offset> outputSize) override {
+        check_.sameNameAs = otherMapPath;
+        check_.outputSize = outputSize;
     }
     void mapRefused(qx::conversion::Refusal) override { finish(); }
     void mapCancelled() override {
@@ -116,8 +88,8 @@ private:
             ++failing_;
     }
 
+    const std::string destDir_;
     std::optional<CheckReportPrinter> printer_;
-    NamesTaken names_;
     MapCheck check_;
     std::size_t checked_ = 0;
     std::size_t failing_ = 0;
@@ -126,11 +98,17 @@ private:
 }  // namespace
 
 int runCheckCommand(const Invocation& invocation, qx::conversion::FileSystem& fs) {
-    CheckHost host(fs, invocation.quiet ? nullptr : stdout);
+    const bool toFolder = !invocation.outputDirectory.empty();
+    CheckHost host(toFolder ? invocation.outputDirectory + qx::conversion::kPathSeparator : std::string(),
+                   invocation.quiet ? nullptr : stdout);
     // The ordinary run with its outputs switched off: each map's every error
-    // is its own, as with --keep-going.
+    // is its own, as with --keep-going. Its clashes are the run's own, in the
+    // folder of -o; without one, in a folder of the system's usual rule that
+    // holds none of the maps.
     qx::conversion::RunOptions options;
     options.outputs = qx::conversion::Outputs::Discarded;
+    if (!toFolder)
+        options.assumedNameRule = qx::conversion::kSystemNameRule;
     options.mapErrors = qx::conversion::MapErrors::SkipMap;
     qx::conversion::runConversion(invocation.files, host, fs, signalCancelSource(), options);
     host.summary();

@@ -14,7 +14,7 @@ constexpr const char* kProgramName = "qx2qx1";
 
 constexpr const char* kDescription =
     "qx2qx1 -o DIR FILE...     convert the maps into DIR\n"
-    "qx2qx1 --check FILE...    report what a conversion would do, writing nothing\n"
+    "qx2qx1 --check [-o DIR] FILE...  report what a conversion would do, writing nothing\n"
     "\n"
     "Converts QX2 maps (.map files edited with the sequel's editor) into the QX1 map format.\n"
     "Each FILE is converted in turn and written into DIR under its own file name, replacing a\n"
@@ -63,13 +63,16 @@ constexpr const char* kFooter =
     "--check reads every FILE and reports its map bit, whether it would be converted or\n"
     "refused as a QX1 map, the offset of every four ladder bytes it would lose, warnings\n"
     "about ladders that may need checking, the size of the converted map and the error\n"
-    "that would end a conversion.\n"
+    "that would end a conversion. A map that a run would refuse because its output would\n"
+    "replace another FILE, or another FILE's conversion, is reported as a clash: with -o, as\n"
+    "a run into DIR would judge it (names that DIR takes for one, whatever their spelling);\n"
+    "without it, as in a folder that holds none of the maps.\n"
     "\n"
     "Exit status:\n"
     "  0    every file was converted or refused as a QX1 map (--check: no file would fail)\n"
     "  1    an error ended the run, printed on standard error (--keep-going: a map failed;\n"
     "       --check: a file would fail); or a map was not saved because its output would\n"
-    "       have replaced another FILE of the run (--check: two maps of one file name)\n"
+    "       have replaced another FILE of the run (--check: would have)\n"
     "  2    usage error\n"
 #ifdef _WIN32
     "  130  cancelled by Ctrl+C or Ctrl+Break; 129 by closing the console, 143 by logoff or\n"
@@ -139,7 +142,6 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
                              ->type_name("DIR");
     auto* checkFlag =
         app.add_flag("--check", check, "Report for every FILE what a conversion would do; writes nothing");
-    checkFlag->excludes(outputOption);
     auto* keepGoingFlag =
         app.add_flag("-k,--keep-going", invocation.keepGoing,
                      "Go on with the next FILE after a map that fails; count the maps at the end");
@@ -172,12 +174,10 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
     for (const auto& file : invocation.files)
         if (file.empty())
             return usageError(err, "a FILE argument is empty");
-    if (!check) {
-        if (outputOption->count() == 0)
-            return usageError(err, "--output-dir is required (unless --check is given)");
-        if (invocation.outputDirectory.empty())
-            return usageError(err, "--output-dir must not be empty");
-    }
+    if (!check && outputOption->count() == 0)
+        return usageError(err, "--output-dir is required (unless --check is given)");
+    if (outputOption->count() > 0 && invocation.outputDirectory.empty())
+        return usageError(err, "--output-dir must not be empty");
     if (backupFlag->count() > 0 || suffixOption->count() > 0) {
         std::string message;
         std::optional<conversion::BackupControl> control = conversion::BackupControl::Existing;
@@ -189,9 +189,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv, std::ostre
             return usageError(err, message);
         invocation.backup = *control;
         if (suffixOption->count() > 0) {
-            if (!isValidSuffix(suffix))
-                return usageError(err, "--suffix must be a non-empty name without a directory separator");
-            invocation.backupSuffix = suffix;
+            // As cp takes it: a suffix that is no name of its own falls back to "~".
+            if (isValidSuffix(suffix))
+                invocation.backupSuffix = suffix;
         } else if (const char* fromEnvironment = environment("SIMPLE_BACKUP_SUFFIX");
                    fromEnvironment && isValidSuffix(fromEnvironment)) {
             invocation.backupSuffix = fromEnvironment;

@@ -1,15 +1,28 @@
-# The installer's product code: a name-based UUID made from the version, so
-# that each version has its own and the same version always the same one.
-# Included by the build; run as a script (cmake -DVERSION=... -P) it prints
-# the code of another version, for a package of that version.
+# The installer's product code and package code: name-based UUIDs made from
+# the version and a digest of what the package installs, so that a build
+# that installs other bytes, of the same version or another, is a product of
+# its own (and replaces the installed one), while the same files make the
+# same package again. Included by make_msi.cmake.
 set(QX_MSI_PRODUCT_CODE_NAMESPACE 8111BE1D-7402-4C3C-A8FE-97BF831DFC18)
 
-function(qx_msi_product_code out version)
-  string(UUID code NAMESPACE ${QX_MSI_PRODUCT_CODE_NAMESPACE} NAME "QX2QX1_map_converter ${version}" TYPE SHA1 UPPER)
-  set(${out} ${code} PARENT_SCOPE)
+# The digest of the given files: each one's name and the SHA-256 of its
+# bytes, in the order given.
+function(qx_msi_content_digest out)
+  set(listed "")
+  foreach(file IN LISTS ARGN)
+    get_filename_component(name "${file}" NAME)
+    file(SHA256 "${file}" bytes)
+    string(APPEND listed "${name} ${bytes}\n")
+  endforeach()
+  string(SHA256 digest "${listed}")
+  set(${out} ${digest} PARENT_SCOPE)
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  qx_msi_product_code(code "${VERSION}")
-  execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${code})
-endif()
+function(qx_msi_codes product_out package_out version digest)
+  string(UUID product NAMESPACE ${QX_MSI_PRODUCT_CODE_NAMESPACE}
+         NAME "QX2QX1_map_converter ${version} ${digest}" TYPE SHA1 UPPER)
+  string(UUID package NAMESPACE ${QX_MSI_PRODUCT_CODE_NAMESPACE}
+         NAME "QX2QX1_map_converter package ${version} ${digest}" TYPE SHA1 UPPER)
+  set(${product_out} ${product} PARENT_SCOPE)
+  set(${package_out} ${package} PARENT_SCOPE)
+endfunction()

@@ -1,7 +1,10 @@
 # The Windows installer (.msi) beside the zip: `cmake --build build-windows
 # --target msi` stages, stripped, what `cmake --install` installs and makes
-# QX2QX1_map_converter-<version>-windows-x64.msi of it with Debian's wixl.
+# QX2QX1_map_converter-<version>-windows-x64.msi of it with Debian's wixl
+# and msitools.
 find_program(QX_WIXL wixl)
+find_program(QX_MSIBUILD msibuild)
+find_program(QX_MSIINFO msiinfo)
 set(QX_MSI_STAGING ${CMAKE_BINARY_DIR}/msi-staging)
 get_target_property(icon_dir qx_program_icon QX_ICON_DIR)
 set(QX_MSI_ICON ${icon_dir}/program_icon.ico)

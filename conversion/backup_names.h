@@ -1,9 +1,13 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "conversion/name_rules.h"
 
 // Backup names as GNU cp and mv make them.
 namespace qx::conversion {
@@ -40,8 +44,10 @@ struct BackupName {
 };
 
 // The backup of `fileName` under `control` (not None), given the names that
-// stand in its directory now.
+// stand in its directory now, how that directory compares names and the
+// longest name it holds, in bytes.
 BackupName backupFileName(std::string_view fileName, BackupControl control, std::string_view suffix,
-                          const std::vector<std::string>& namesInDirectory);
+                          const std::vector<std::string>& namesInDirectory, NameRule rule = NameRule::Exact,
+                          std::size_t longestName = SIZE_MAX);
 
 }  // namespace qx::conversion

@@ -51,7 +51,7 @@ public:
           cancel_(cancel),
           options_(options),
           sharedTempPath_(joinPath(options.tempDirectory, kTempFileName)),
-          outputs_(fs, queue) {}
+          outputs_(fs, queue, options.outputs == Outputs::Placed, options.assumedNameRule) {}
 
     void execute() {
         // The bars start from nothing; the status and counter stay as they
@@ -185,6 +185,10 @@ private:
         if (changedSinceOpening(*source))
             throw IoError::mapChanged(path);
         if (!placing()) {
+            const std::string destDir = host_.destDir();
+            if (refusedForClash(index, sourceIdentity, destDir, name, output.size()))
+                return;
+            outputs_.placed(index, sourceIdentity, destDir, name);
             host_.appendLog(std::string(text::kConvertedOk));
             host_.appendLog("");
             showStatus(text::processingFinished(name));
@@ -201,7 +205,7 @@ private:
             return;
         }
         placeOutput(fs_, *temporary, sourceRights, destDir, name, flushes_, options_.replacedFiles);
-        outputs_.placed(sourceIdentity, destDir + name);
+        outputs_.placed(index, sourceIdentity, destDir, name);
         host_.appendLog(std::string(text::kConvertedOk));
         host_.appendLog(text::savedTo(destDir + name));
         host_.appendLog("");
@@ -224,12 +228,14 @@ private:
     // Refuses the entry when its output would replace another map of the
     // run or the conversion of one.
     bool refusedForClash(std::size_t index, const std::optional<FileIdentity>& source,
-                         const std::string& destDir, const std::string& name) {
+                         const std::string& destDir, const std::string& name,
+                         std::optional<Offset> outputSize = std::nullopt) {
         const std::string outputPath = destDir + name;
-        const OutputClash clash = outputs_.clashOf(index, source, outputPath);
-        if (clash == OutputClash::None)
+        const ClashFound found = outputs_.clashOf(index, source, destDir, name);
+        if (found.clash == OutputClash::None)
             return false;
-        host_.appendLog(clash == OutputClash::OtherConversion
+        host_.outputClashed(queue_[found.otherEntry], outputSize);
+        host_.appendLog(found.clash == OutputClash::OtherConversion
                             ? text::outputHoldsOtherConversion(name, outputPath)
                             : text::outputIsLaterMap(name, outputPath));
         host_.appendLog(std::string(text::kNothingWritten));

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     // How the entry ended, one of these unless an error ends the run with it.
     virtual void mapConverted(const ConvertedMap& /*map*/) {}
     virtual void mapRefused(Refusal /*reason*/) {}  // nothing was written for it
+    // Just before mapRefused(OutputClash): the entry whose map, or whose
+    // conversion, stands where this map's output would go, and the size of
+    // this map's conversion when its pass ran (with Outputs::Discarded).
+    virtual void outputClashed(const std::string& /*otherMapPath*/, std::optional<Offset> /*outputSize*/) {}
     // The user cancelled during its pass; nothing was placed for it.
     virtual void mapCancelled() {}
     // Only with MapErrors::SkipMap: the entry `path` failed with `error`
@@ -113,7 +118,9 @@ enum class Outputs {
     Placed,
     // Each pass writes into nothing but a count of its bytes: no temporary
     // file, no destination, nothing written anywhere. A check of what a run
-    // would do.
+    // would do: each output is judged against the maps of the run and the
+    // outputs it would have placed in the host's destDir, as a placing run's
+    // are, once its pass is done.
     Discarded,
 };
 
@@ -130,6 +137,9 @@ struct RunOptions {
     // What becomes of a file an output replaces.
     ReplacedFilePolicy replacedFiles;
     PassTuning tuning;
+    // With Outputs::Discarded and no destination folder to ask: how the
+    // outputs' names compare, as in a folder of this rule.
+    std::optional<NameRule> assumedNameRule;
 };
 
 // The temporary file's name.

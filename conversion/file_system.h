@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "conversion/name_rules.h"
+
 // Every file operation of a conversion goes through these interfaces, so that
 // the window, the command line and the tests share one code path and a test
 // can make any single operation fail. All failures throw qx::IoError, which
@@ -173,6 +175,15 @@ public:
     // Which file stands at `path` (following symbolic links), or nothing when
     // none does or the system cannot tell.
     virtual std::optional<FileIdentity> identityAt(const std::string& path) = 0;
+
+    // How the names of `directory` compare, as its file system has it (a
+    // folder still to be made: as its nearest existing parent's). Where the
+    // system cannot tell: as a folder that ignores case, the side on which
+    // no map is lost.
+    virtual NameRule nameRuleOf(const std::string& /*directory*/) { return NameRule::Exact; }
+    // The longest file name, in bytes, that `directory` takes; SIZE_MAX
+    // where the system cannot tell.
+    virtual std::size_t longestNameIn(const std::string& /*directory*/) { return SIZE_MAX; }
 
     // True when the path names a directory (following symbolic links).
     virtual bool isDirectory(const std::string& path) = 0;

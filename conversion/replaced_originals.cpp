@@ -29,9 +29,15 @@ BackupPlace backupPlaceFor(FileSystem& fs, const ReplacedFilePolicy& policy, con
     if (policy.keep == ReplacedFilePolicy::Keep::Qx2Maps && isQx1Map(fs, outputPath))
         return {};
     std::vector<std::string> names;
-    if (policy.control != BackupControl::Simple)
+    NameRule rule = NameRule::Exact;
+    std::size_t longestName = SIZE_MAX;
+    if (policy.control != BackupControl::Simple) {
         names = fs.namesIn(destDir);
-    const BackupName backup = backupFileName(fileName, policy.control, policy.suffix, names);
+        rule = fs.nameRuleOf(destDir);
+        longestName = fs.longestNameIn(destDir);
+    }
+    const BackupName backup =
+        backupFileName(fileName, policy.control, policy.suffix, names, rule, longestName);
     return {destDir + backup.fileName, backup.replacesOlder};
 }
 

@@ -416,6 +416,10 @@ public:
         return identityOf(probe.get());
     }
 
+    // The system's own rule on every volume it names, FAT, exFAT and NTFS
+    // alike, and Wine's over Unix folders.
+    NameRule nameRuleOf(const std::string&) override { return NameRule::IgnoresCase; }
+
     bool isDirectory(const std::string& path) override {
         const DWORD attributes = GetFileAttributesW(windowsPath(path).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
   g++-mingw-w64-x86-64-posix wine64 fonts-wine wixl msitools
   desktop-file-utils appstream dpkg-dev file
+  fuse3 exfatprogs exfat-fuse dosfstools fusefat
   dbus-daemon at-spi2-core python3-pyatspi
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |

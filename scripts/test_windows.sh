@@ -3,7 +3,8 @@
 # and runs them under Wine: the test suites without a display, the window's
 # suites on a display of their own (Xvfb) at 96 and at 144 DPI, then the
 # download (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example,
-# then the installer (.msi) installed, upgraded and removed. The build goes
+# then the installer (.msi) installed, its window started from its shortcut,
+# upgraded by other builds, refused over a newer one and removed. The build goes
 # to build-windows/ (or the directory given), Wine's prefix inside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."

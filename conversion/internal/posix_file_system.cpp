@@ -25,6 +25,7 @@
 
 #include "conversion/io_error.h"
 #include "conversion/internal/posix_backups.h"
+#include "conversion/internal/posix_name_rules.h"
 #include "conversion/internal/private_names.h"
 #include "conversion/internal/unique_descriptor.h"
 #include "conversion/internal/view_buffer.h"
@@ -729,6 +730,13 @@ public:
         if (::stat(path.c_str(), &st) != 0)
             return std::nullopt;
         return identityOf(st);
+    }
+
+    NameRule nameRuleOf(const std::string& directory) override { return posix::nameRuleOf(directory); }
+
+    std::size_t longestNameIn(const std::string& directory) override {
+        const long longest = ::pathconf(directoryOrCurrent(directory).c_str(), _PC_NAME_MAX);
+        return longest > 0 ? static_cast<std::size_t>(longest) : SIZE_MAX;
     }
 
     bool isDirectory(const std::string& path) override {

@@ -126,6 +126,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"SIMPLE_BACKUP_SUFFIX=.old"},
                    {},
                    {"x.map", "x.map.new"}},
+        // As cp --backup -S takes a suffix that is no name of its own.
+        NamingCase{"SuffixWithADirectoryFallsBack", {"-S", "a/b"}, {}, {}, {"x.map", "x.map~"}},
+        NamingCase{
+            "EmptySuffixFallsBack", {"-S", ""}, {"SIMPLE_BACKUP_SUFFIX=.old"}, {}, {"x.map", "x.map~"}},
         NamingCase{"SimpleBackupSuffixWithASlashIsIgnored",
                    {"-b"},
                    {"SIMPLE_BACKUP_SUFFIX=a/b"},
@@ -172,9 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"-b", "-o", ".", "x.map"},
                                 {"VERSION_CONTROL=all"},
                                 "invalid argument 'all' for $VERSION_CONTROL"},
-                      UsageCase{"EmptySuffix", {"-S", "", "-o", ".", "x.map"}, {}, "--suffix must be"},
-                      UsageCase{
-                          "SuffixWithADirectory", {"-S", "/x", "-o", ".", "x.map"}, {}, "--suffix must be"},
                       UsageCase{"NotWithCheck", {"--check", "-b", "x.map"}, {}, "--check excludes --backup"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -194,6 +195,24 @@ TEST_F(BackupTest, ABackupThatCannotBeMadeFailsItsMapAndTheRunGoesOn) {
     EXPECT_EQ(folder.read("b.map~"), plainQx2Map());
     EXPECT_EQ(folder.tree(), (std::set<std::string>{"a.map", "a.map~/", "a.map~/keep", "b.map", "b.map~"}));
 }
+
+#ifndef _WIN32
+// A 254-byte name has no room for ".~1~" where names end at 255 bytes: as
+// cp does, the backup is the name with its last byte turned into "~".
+TEST_F(BackupTest, ANumberedNameTooLongForTheFolderIsShortenedAsCpDoes) {
+    const std::string name = std::string(250, 'm') + ".map";
+    folder.write(name, ladderExample());
+    folder.write("new/" + name, plainQx2Map());
+
+    const ProcessResult result = run({"-q", "--backup=numbered", "-o", ".", "new/" + name});
+
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string backup = name.substr(0, 253) + "~";
+    EXPECT_EQ(folder.read(backup), ladderExample());
+    EXPECT_EQ(folder.read(name), plainQx2MapConverted());
+    EXPECT_EQ(folder.tree(), (std::set<std::string>{name, backup, "new/", "new/" + name}));
+}
+#endif
 
 }  // namespace
 }  // namespace qx::testing

@@ -56,6 +56,8 @@ protected:
         fs::create_symlink("missing", fs::path(scratch / "dangling"));
         fs::create_symlink("gone", fs::path(scratch / "parent"));
         fs::create_symlink("real", fs::path(scratch / "good"));
+        fs::create_symlink("loop2", fs::path(scratch / "loop1"));
+        fs::create_symlink("loop1", fs::path(scratch / "loop2"));
     }
 
     qx::testing::ScratchDirectory scratch;
@@ -79,10 +81,28 @@ const LinkCase kLinkCases[] = {
      "{scratch}/parent is a dangling symbolic link to gone (File not found)"},
     {"ALinkThatLeadsSomewhereIsNoTrouble", "good/x.map", ENOENT, "File not found"},
     {"NoLinkAtAll", "real/x", ENOTDIR, "I/O error 20 (Not a directory)"},
+    // Said as ls and cp say it.
+    {"ALoopIsNoDanglingLink", "loop1", ELOOP, "I/O error 40 (Too many levels of symbolic links)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Links, DanglingLinkTest, ::testing::ValuesIn(kLinkCases),
                          [](const auto& info) { return std::string(info.param.what); });
+
+// A file that gives its size as 0 is empty only when nothing can be read
+// from it: the system's files under /proc are read as they are made.
+TEST(ErrorText, ASizeOfZeroIsEmptyOnlyWhenNothingIsThere) {
+    const qx::testing::ScratchDirectory scratch;
+    const std::string empty = scratch.write("empty.map", {});
+    const auto textFor = [](const std::string& path) {
+        conversion::IoError error = conversion::IoError::gaugeRange();
+        error.locate(conversion::operation::kReadMap, path);
+        return explainedErrorText(error);
+    };
+    EXPECT_EQ(textFor(empty), "The map is empty: it has no map bit");
+    EXPECT_EQ(textFor("/proc/self/status"),
+              "The file gives its size as 0 but is not empty (the system makes it as it is read, as under "
+              "/proc): it is not converted");
+}
 #endif
 
 }  // namespace

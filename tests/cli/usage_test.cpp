@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"OutputDirectoryWithoutValue", {"example.map", "-o"}, "-o"},
                       UsageCase{"EmptyOutputDirectory", {"-o", "", "example.map"}, "empty"},
                       UsageCase{
-                          "CheckWithOutputDirectory", {"--check", "-o", "out", "example.map"}, "excludes"},
+                          "CheckWithEmptyOutputDirectory", {"--check", "-o", "", "example.map"}, "empty"},
                       UsageCase{"CheckWithKeepGoing", {"--check", "--keep-going", "example.map"}, "excludes"},
                       UsageCase{"EmptyFile", {"-o", "out", "example.map", ""}, "FILE argument is empty"}),
     [](const auto& info) { return std::string(info.param.label); });

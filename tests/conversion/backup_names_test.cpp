@@ -49,6 +49,9 @@ struct NameCase {
     std::vector<std::string> names;
     const char* expected;
     bool replacesOlder;  // a simple backup stands where an older one may be
+    conversion::NameRule rule = conversion::NameRule::Exact;
+    std::size_t longestName = SIZE_MAX;
+    const char* fileName = "x.map";
 };
 
 void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
@@ -57,7 +60,8 @@ class BackupFileNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(BackupFileNames, FollowTheControl) {
     const NameCase& c = GetParam();
-    const conversion::BackupName backup = backupFileName("x.map", c.control, c.suffix, c.names);
+    const conversion::BackupName backup =
+        backupFileName(c.fileName, c.control, c.suffix, c.names, c.rule, c.longestName);
     EXPECT_EQ(backup.fileName, c.expected);
     EXPECT_EQ(backup.replacesOlder, c.replacesOlder);
 }
@@ -96,7 +100,65 @@ INSTANTIATE_TEST_SUITE_P(
                  ".bak",
                  {"x.map.~1~"},
                  "x.map.~2~",
-                 false}),
+                 false},
+        // Where the folder ignores case, a backup of its name in another case is its own.
+        NameCase{"NumbersInAnotherCaseCountWhereTheFolderIgnoresIt",
+                 conversion::BackupControl::Numbered,
+                 "~",
+                 {"X.MAP.~1~", "x.Map.~3~", "\xC4\x84.map.~9~"},
+                 "x.map.~4~",
+                 false,
+                 conversion::NameRule::IgnoresCase},
+        NameCase{"ExistingSeesNumbersInAnotherCase",
+                 conversion::BackupControl::Existing,
+                 "~",
+                 {"X.map.~1~"},
+                 "x.map.~2~",
+                 false,
+                 conversion::NameRule::IgnoresCase},
+        NameCase{"AnotherCaseIsAnotherNameWhereCaseCounts",
+                 conversion::BackupControl::Existing,
+                 "~",
+                 {"X.map.~1~"},
+                 "x.map~",
+                 true},
+        NameCase{"LettersBeyondAToZ",
+                 conversion::BackupControl::Numbered,
+                 "~",
+                 {"\xC4\x84.map.~2~"},
+                 "\xC4\x85.map.~3~",
+                 false,
+                 conversion::NameRule::IgnoresCase,
+                 SIZE_MAX,
+                 "\xC4\x85.map"},
+        // A numbered name longer than the folder takes, less one byte, is
+        // shortened as cp shortens it: the file's name ending in "~", its last
+        // byte given up for it where the name is within a byte of the longest.
+        NameCase{"TooLongANumberedNameEndsInATilde",
+                 conversion::BackupControl::Numbered,
+                 "~",
+                 {},
+                 "x.map~",
+                 false,
+                 conversion::NameRule::Exact,
+                 9},
+        NameCase{"TooLongANumberedNameGivesUpItsLastByte",
+                 conversion::BackupControl::Numbered,
+                 "~",
+                 {},
+                 "abcde.ma~",
+                 false,
+                 conversion::NameRule::Exact,
+                 10,
+                 "abcde.map"},
+        NameCase{"ANumberedNameThatFits",
+                 conversion::BackupControl::Numbered,
+                 "~",
+                 {},
+                 "x.map.~1~",
+                 false,
+                 conversion::NameRule::Exact,
+                 10}),
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -27,6 +27,12 @@ public:
     std::optional<conversion::FileIdentity> identityAt(const std::string& path) override {
         return real_.identityAt(path);
     }
+    conversion::NameRule nameRuleOf(const std::string& directory) override {
+        return real_.nameRuleOf(directory);
+    }
+    std::size_t longestNameIn(const std::string& directory) override {
+        return real_.longestNameIn(directory);
+    }
     bool isDirectory(const std::string& path) override { return real_.isDirectory(path); }
     void createDirectories(const std::string& path) override { real_.createDirectories(path); }
     void syncDirectory(const std::string& path) override { real_.syncDirectory(path); }

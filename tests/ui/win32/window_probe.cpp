@@ -1,6 +1,8 @@
 // For the installer's check: waits until a top-level window of the given
-// caption shows, prints the caption and closes the window as its close box
-// would. Exit status 0 when it came and went, 1 when it never showed in time.
+// caption shows, prints the caption (with --text, then the text of each of
+// its labels, one a line: a message box's message) and closes the window as
+// its close box would. Exit status 0 when it came and went, 1 when it never
+// showed in time.
 #include <windows.h>
 
 #include <cstdio>
@@ -8,9 +10,24 @@
 
 #include "conversion/windows_handle.h"
 
+namespace {
+
+BOOL CALLBACK printLabel(HWND child, LPARAM) {
+    wchar_t kind[16] = L"";
+    GetClassNameW(child, kind, 16);
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(child)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(child, text.data(), static_cast<int>(text.size()))));
+    if (lstrcmpiW(kind, L"Static") == 0 && !text.empty())
+        std::printf("%ls\n", text.c_str());
+    return TRUE;
+}
+
+}  // namespace
+
 int wmain(int argc, wchar_t* argv[]) {
-    if (argc != 3) {
-        std::fputs("usage: window_probe CAPTION SECONDS\n", stderr);
+    const bool labels = argc == 4 && std::wstring(argv[3]) == L"--text";
+    if (argc != 3 && !labels) {
+        std::fputs("usage: window_probe CAPTION SECONDS [--text]\n", stderr);
         return 2;
     }
     const std::wstring caption = argv[1];
@@ -25,6 +42,8 @@ int wmain(int argc, wchar_t* argv[]) {
         Sleep(50);
     }
     std::printf("%ls\n", caption.c_str());
+    if (labels)
+        EnumChildWindows(window, printLabel, 0);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     PostMessageW(window, WM_CLOSE, 0, 0);
