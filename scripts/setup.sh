@@ -14,6 +14,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file
   fuse3 exfatprogs exfat-fuse dosfstools fusefat
   trash-cli python3 strace
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)

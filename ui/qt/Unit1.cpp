@@ -14,6 +14,8 @@
 #include "ui/form/shown_name.h"
 #include "ui/qt/log_appender.h"
 #include "ui/qt/log_follower.h"
+#include "ui/qt/named_combo_box_accessible.h"
+#include "ui/form/accessible_names.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
 #include "ui/qt/window_fitting.h"
@@ -24,7 +26,9 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTimer>
@@ -58,6 +62,16 @@ std::optional<qx::form::Key> tableKeyOf(const QKeyEvent& event) {
     if (event.matches(QKeySequence::SelectAll))
         return Key::SelectAll;
     const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier && event.key() == Qt::Key_F10)
+        return Key::MenuBar;
+    if ((held & ~Qt::ShiftModifier) == Qt::AltModifier) {
+        if (event.key() == Qt::Key_F4)
+            return Key::CloseWindow;
+        // The menu bar's mnemonics are shortcuts and never get here.
+        if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) ||
+            (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) || !event.text().isEmpty())
+            return Key::AltLetter;
+    }
     switch (event.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -103,12 +117,7 @@ TForm1::TForm1(QWidget* parent)
     for (QWidget* each : ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         designPlaces_.emplace_back(each, each->geometry());
     layOutAt(scale_);
-    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
-        const QString name =
-            QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
-        if (auto* control = findChild<QWidget*>(name))
-            control->setToolTip(QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
-    }
+    nameControls();
     // The client area's size is the form's; the window takes it and the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -183,6 +192,27 @@ void TForm1::layOutAt(const qx::qt::LayoutScale& scale) {
     }
 }
 
+void TForm1::nameControls() {
+    qx::qt::nameComboBoxesByTheirAccessibleName();
+    const auto text = [](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
+    // The tooltip is also what a screen reader reads as the description.
+    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips)
+        if (auto* control = findChild<QWidget*>(text(tip.control))) {
+            control->setToolTip(text(tip.text));
+            control->setAccessibleDescription(text(tip.text));
+        }
+    for (const qx::form::AccessibleName& named : qx::form::kMainWindowAccessibleNames) {
+        auto* control = findChild<QWidget*>(text(named.control));
+        if (!control)
+            continue;
+        control->setAccessibleName(text(named.name));
+        if (auto* label = named.label.empty() ? nullptr : findChild<QLabel*>(text(named.label)))
+            label->setBuddy(control);
+    }
+}
+
 void TForm1::linkViews() {
     using qx::qt::DirectoryListBox;
     using qx::qt::DriveComboBox;
@@ -191,9 +221,11 @@ void TForm1::linkViews() {
             &DirectoryListBox::setDirectory);
     // Each tree lists its file view by the directory's real name.
     for (auto [tree, files] : {std::pair{ui->DirectoryListBox1, ui->FileListBox1},
-                               std::pair{ui->DirectoryListBox2, ui->FileListBox2}})
+                               std::pair{ui->DirectoryListBox2, ui->FileListBox2}}) {
         connect(tree, &DirectoryListBox::directoryChanged, files,
                 [tree, files] { files->setDirectoryPath(tree->directoryPath()); });
+        connect(tree, &DirectoryListBox::folderGone, files, &FileListBox::showFolderGone);
+    }
     connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
             &TForm1::DirectoryListBox2Change);
     for (FileListBox* view : {ui->FileListBox1, ui->FileListBox2})
@@ -215,8 +247,6 @@ void TForm1::linkViews() {
 }
 
 void TForm1::setUpKeys() {
-    // The log of a long run must not be kept a second time as undo steps.
-    ui->Memo3->setUndoRedoEnabled(false);
     using qx::form::ControlKind;
     keyKinds_ = {
         {ui->Button1, ControlKind::Button},
@@ -258,7 +288,8 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
     const auto key = tableKeyOf(event);
     if (!key)
         return false;
-    const KeyAction action = qx::form::keyAction(kind, *key, runGoing());
+    const qx::form::Press press = keyRepeats_.pressed(event.key(), event.isAutoRepeat(), event.timestamp());
+    const KeyAction action = qx::form::keyAction(kind, *key, runGoing(), press);
     switch (action) {
         case KeyAction::LeaveToControl:
             return false;
@@ -290,6 +321,12 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
         case KeyAction::FocusPrevious:
             focusNextPrevChild(action == KeyAction::FocusNext);
             return true;
+        case KeyAction::OpenMenuBar:
+            menuBar()->setActiveAction(ui->File1->menuAction());
+            return true;
+        case KeyAction::CloseWindow:
+            close();
+            return true;
     }
     return false;
 }
@@ -316,6 +353,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         if (const auto kind = keyKindOf(watched))
             return takeKey(*static_cast<QWidget*>(watched), *kind, *static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto& released = *static_cast<QKeyEvent*>(event);
+        if (keyKindOf(watched))
+            keyRepeats_.released(released.key(), released.timestamp());
     } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::FocusIn)
             showAsDefault(button);
@@ -474,7 +515,8 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
     };
     const int shownMaximum = clampToInt(maximum);
     ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
-    qx::qt::setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
+    qx::qt::setBarLater(*ui->ProgressBar2,
+                        shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {

@@ -32,7 +32,7 @@ class QUrl;
 namespace qx::qt {
 class LogAppender;
 class LogFollower;
-}
+}  // namespace qx::qt
 namespace Ui {
 class TForm1;
 }
@@ -109,6 +109,8 @@ private:
 
     // Places every control, its font and its rows at a scale of the design.
     void layOutAt(const qx::qt::LayoutScale& scale);
+    // Tooltips, and what a screen reader calls each control and reads of it.
+    void nameControls();
     void linkViews();
     void setUpKeys();
     // A key on one of the window's controls, as the form's key table says;
@@ -131,6 +133,7 @@ private:
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
+    qx::form::KeyRepeats keyRepeats_;
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;

@@ -132,9 +132,18 @@ std::optional<qx::form::ControlKind> keyKindOf(int id) {
 }
 
 // A key press as the form's key table knows it, with the modifiers held as
-// the message was sent.
+// the message was sent. Alt pressed and let go alone is told by the window,
+// which sees what came between.
 std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
     using qx::form::Key;
+    const bool alt = (HIWORD(message.lParam) & KF_ALTDOWN) != 0;
+    if (message.message == WM_SYSKEYDOWN) {
+        if (message.wParam == VK_F10 && !alt && GetKeyState(VK_SHIFT) >= 0)
+            return Key::MenuBar;
+        if (message.wParam == VK_F4 && alt)
+            return Key::CloseWindow;
+        return std::nullopt;
+    }
     if (message.message != WM_KEYDOWN)
         return std::nullopt;
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -158,6 +167,43 @@ std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
             return std::nullopt;
     }
 }
+
+// Whether a key-down was repeated by the keyboard while the key was held:
+// the key was down before this message.
+qx::form::Press pressOf(const MSG& message) {
+    return (HIWORD(message.lParam) & KF_REPEAT) ? qx::form::Press::Repeat : qx::form::Press::First;
+}
+
+// Alt pressed and let go with no other key between: the key that opens the
+// menu bar as F10 does. Some controls (Wine's combo boxes) keep the system
+// keys from the window, which would do this itself.
+class LoneAlt {
+public:
+    // Whether `message` lets go of an Alt that was pressed alone.
+    bool letGoAlone(const MSG& message) {
+        const bool altKey = message.wParam == VK_MENU;
+        switch (message.message) {
+            case WM_SYSKEYDOWN:
+            case WM_KEYDOWN:
+                if (!(altKey && pressOf(message) == qx::form::Press::Repeat))
+                    alone_ = altKey;
+                return false;
+            case WM_SYSKEYUP:
+            case WM_KEYUP: {
+                const bool wasAlone = alone_ && altKey;
+                alone_ = false;
+                return wasAlone;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool alone_ = false;
+};
+
+LoneAlt loneAlt;
 
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW type{};
@@ -198,7 +244,8 @@ std::wstring joinedLines(const qx::form::LogLines& lines) {
 
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
-      form_(static_cast<qx::form::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); },
+      form_(static_cast<qx::form::FormView&>(*this),
+            [this] { PostMessageW(window_, kServeRunReports, 0, 0); },
             {kRunTurnInterval, [this](std::chrono::milliseconds after) {
                  SetTimer(window_, kRunTurnTimer, static_cast<UINT>(after.count()), nullptr);
              }}) {
@@ -232,6 +279,7 @@ void TForm1::makeControls() {
                         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_,
                         nullptr);
     toolTips_ = qx::win32::addToolTips(window_, instance_);
+    accessibility_ = std::make_unique<qx::win32::ControlAccessibility>(window_);
     // Files and folders dropped from Explorer onto the queue.
     HWND queue = control(IDC_LISTBOX1);
     SetWindowLongPtrW(queue, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -339,7 +387,8 @@ bool TForm1::takesKey(const MSG& message) {
     using qx::form::KeyAction;
     if (!window_ || GetParent(message.hwnd) != window_)
         return false;
-    const auto key = tableKeyOf(message);
+    const bool altAlone = loneAlt.letGoAlone(message);
+    const auto key = altAlone ? std::optional{qx::form::Key::MenuBar} : tableKeyOf(message);
     const int id = GetDlgCtrlID(message.hwnd);
     const auto kind = keyKindOf(id);
     if (!key || !kind)
@@ -347,7 +396,8 @@ bool TForm1::takesKey(const MSG& message) {
     // An open drop-down list takes its own keys (Enter picks, Escape closes).
     if (*kind == qx::form::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
         return false;
-    const KeyAction action = qx::form::keyAction(*kind, *key, runGoing());
+    const KeyAction action =
+        qx::form::keyAction(*kind, *key, runGoing(), altAlone ? qx::form::Press::First : pressOf(message));
     switch (action) {
         case KeyAction::LeaveToControl:
             return false;
@@ -379,6 +429,13 @@ bool TForm1::takesKey(const MSG& message) {
         case KeyAction::FocusPrevious:
             if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
                 SetFocus(next);
+            return true;
+        case KeyAction::OpenMenuBar:
+            // As the window's own F10 does: the menu bar takes the keys.
+            PostMessageW(window_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return true;
+        case KeyAction::CloseWindow:
+            PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
     }
     return false;
@@ -498,14 +555,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (wParam == kFollowFoldersTimer) {
-                // Files added or removed outside the program show up. While
+                // Files and folders added or removed outside the program show up. While
                 // a run goes, its own relists keep the destination current,
                 // at a pace that leaves the run its time; both views catch
                 // up once it ends.
                 if (form_.runGoing())
                     return 0;
-                files1_->follow();
-                files2_->follow();
+                followFolders();
                 return 0;
             }
             break;
@@ -628,6 +684,24 @@ void TForm1::command(int id, int notification) {
         default:
             return;
     }
+}
+
+void TForm1::followFolders() {
+    // A tree whose folder went away is on its nearest parent now; its file
+    // view lists that and says what went.
+    const fs::path source = directories1_->directory();
+    if (directories1_->follow()) {
+        files1_->setDirectory(directories1_->directory());
+        files1_->showFolderGone(source);
+    }
+    const fs::path destination = directories2_->directory();
+    if (directories2_->follow()) {
+        files2_->setDirectory(directories2_->directory());
+        files2_->showFolderGone(destination);
+        DirectoryListBox2Change();
+    }
+    files1_->follow();
+    files2_->follow();
 }
 
 void TForm1::showSourceDirectory(const fs::path& directory) {
@@ -789,9 +863,13 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 }
 
 void TForm1::relistDestination() {
-    if (directories2_->relist())
-        DirectoryListBox2Change();
+    const fs::path destination = directories2_->directory();
+    const bool moved = directories2_->relist();
     files2_->setDirectory(directories2_->directory());
+    if (moved) {
+        files2_->showFolderGone(destination);
+        DirectoryListBox2Change();
+    }
 }
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {

@@ -18,6 +18,7 @@
 #include "ui/form/main_form.h"
 #include "ui/form/window_fit.h"
 
+#include "ui/win32/control_accessibility.h"
 #include "ui/win32/directory_views.h"
 #include "ui/win32/recycle_bin.h"
 #include "ui/win32/window_fonts.h"
@@ -118,6 +119,8 @@ private:
     // turn before it is kRunTurnInterval old.
     void serveRunReports();
 
+    // The timer's look at the folders the views show.
+    void followFolders();
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
@@ -134,7 +137,8 @@ private:
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     qx::form::LogFollowing logFollowing_;
-    HWND toolTips_ = nullptr;               // owned by the window
+    HWND toolTips_ = nullptr;  // owned by the window
+    std::unique_ptr<qx::win32::ControlAccessibility> accessibility_;
     WNDPROC queueListProcedure_ = nullptr;  // the list box's own
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;
