@@ -17,9 +17,13 @@
 #include <cmath>
 #include <memory>
 
+#include "ui/form/form_texts.h"
 #include "ui/form/window_fit.h"
+#include "ui/qt/file_list_box.h"
 #include "ui/qt/About.h"
 #include "ui/qt/error_box.h"
+#include "tests/support/sample_maps.h"
+#include "tests/support/test_files.h"
 #include "tests/ui/qt/window_fixture.h"
 
 using namespace qx::testing;
@@ -31,6 +35,7 @@ private slots:
     void mainWindowFitsItsScreen();
     void aboutWindowFitsItsScreen();
     void errorBoxFitsItsScreen();
+    void aGoneFolderRowIsAsTallAsTheNames();
 };
 
 namespace {
@@ -151,6 +156,21 @@ void WindowScalesTest::errorBoxFitsItsScreen() {
     box->show();
     QVERIFY(QTest::qWaitForWindowExposed(box.get()));
     QVERIFY2(box->screen()->availableGeometry().contains(box->frameGeometry()), qPrintable(where(*box)));
+}
+
+// The row that says a folder went away is one of the list's rows at the
+// window's scale, not at the design's.
+void WindowScalesTest::aGoneFolderRowIsAsTallAsTheNames() {
+    WindowFixture window([](WindowFixture& w) {
+        w.folder.write("out/deep/inner.map", qtBytes(ladderExample()));
+        w.folder.write("out/kept.map", qtBytes(ladderExample()));
+    });
+    window.chooseDestination(window.destDir() + "/deep");
+    auto* files = window.control<qx::qt::FileListBox>("FileListBox2");
+    removeTree(window.folder.directory() / "out/deep");
+    QTRY_COMPARE(files->count(), 2);
+    QCOMPARE(files->item(0)->text(), QString::fromStdString(qx::form::folderGone("deep")));
+    QCOMPARE(files->item(0)->sizeHint().height(), files->item(1)->sizeHint().height());
 }
 
 QTEST_MAIN(WindowScalesTest)
