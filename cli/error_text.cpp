@@ -10,7 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kEmptyMap = "The map is empty: it has no map bit";
 constexpr std::string_view kSizelessMap =
     "The file gives its size as 0 but is not empty (the system makes it as it is read, as "
     "under /proc): it is not converted";
@@ -70,7 +69,8 @@ std::string trimmedDescription(std::string description) {
 
 std::string explainedErrorText(const qx::conversion::IoError& error) {
     if (error.kind() == qx::conversion::IoError::Kind::GaugeRange)
-        return std::string(hasContent(error.path()) ? kSizelessMap : kEmptyMap);
+        return std::string(hasContent(error.path()) ? kSizelessMap
+                                                    : qx::conversion::IoError::kEmptyMapReason);
     std::string text = error.what();
     if (error.kind() == qx::conversion::IoError::Kind::System && !error.path().empty()) {
         const fs::path path = withoutTrailingSeparators(error.path());

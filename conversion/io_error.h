@@ -45,6 +45,8 @@ public:
     static IoError system(int errnoValue, std::string_view operation, const std::string& path);
     static IoError readBeyondEnd();
     static IoError gaugeRange();
+    // What gaugeRange() means, in plain words: its own text is the gauge's.
+    static constexpr std::string_view kEmptyMapReason = "The map is empty: it has no map bit";
     static IoError notRegularFile(std::string_view what);
     static IoError temporaryInUse(const std::string& path);
     static IoError temporaryIsTheMap(const std::string& path);

@@ -9,11 +9,12 @@ packages=(
   qt6-base-dev libgl1-mesa-dev libcli11-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format-14
-  xvfb xauth imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
+  xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-dejavu-extra time groff-base
   g++-mingw-w64-x86-64-posix wine64 fonts-wine wixl msitools
   desktop-file-utils appstream dpkg-dev file
   fuse3 exfatprogs exfat-fuse dosfstools fusefat
   trash-cli python3 strace
+  dbus-daemon at-spi2-core python3-pyatspi
 )
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null |
   awk '/ install ok installed$/ { print $1 }' || true)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the core, qx2qx1.exe, the window and their tests for 64-bit Windows
 # and runs them under Wine: the test suites without a display, the window's
-# suites on a display of their own (Xvfb) at 96 and at 144 DPI, then the
+# suites on a display of their own (Xvfb) at 96 and at 144 DPI and their
+# scales suites at 96 to 192 DPI on screens of every size, then the
 # download (.zip) unpacked and its qx2qx1.exe on the 56-byte ladder example,
 # then the installer (.msi) installed, its window started from its shortcut,
 # upgraded by other builds, refused over a newer one and removed. The build goes
@@ -80,11 +81,27 @@ run_window_suites() {
     tr -d '\r' | grep -v 'FS volume label and serial are not available'
 }
 set_dpi 96
-run_window_suites ""
+run_window_suites "-*Scales*"
 # On a screen of 144 DPI (150 %) the windows start laid out, drawn and
 # lettered at that DPI, nothing clipped.
 set_dpi 144
 run_window_suites '*LaidOut*:*Dpi*:*Font*:*Draws*:*Frame*:*Fixed*:*Paints*:*Themed*'
+# Both windows at 100 to 200 % on the work areas of the screens people have,
+# from 1366 x 768 to 3840 x 2160, which the suites set in turn: one screen
+# that holds the largest, and one start of Wine for each DPI.
+for dpi in 96 120 144 168 192; do
+  set_dpi "$dpi"
+  echo "The windows' scales suites at $dpi DPI"
+  timeout 300 xvfb-run -a -s "-screen 0 3840x2160x24" sh -c '
+    cd "$1/bin" && export GTEST_FILTER="*Scales*" GTEST_BRIEF=1 || exit 1
+    status=0
+    "$wine" ./win32_window_tests.exe || status=1
+    "$wine" ./win32_about_tests.exe || status=1
+    "$wineserver" -k
+    exit $status' sh "$dir" 2>&1 | tr -d '\r' | grep -v 'FS volume label and serial are not available'
+done
+# The installed window below starts at 150 %, as before.
+set_dpi 144
 
 # The download as a user gets it: the .zip, unpacked, runs on its own.
 work=$(mktemp -d "$dir/ladder.XXXXXX")

@@ -22,11 +22,13 @@ struct DirectoryRow {
     int level;                   // 0 for the root
     std::string text;            // as shown (shownName), UTF-8
     std::filesystem::path path;  // empty for a note
+    bool operator==(const DirectoryRow&) const = default;
 };
 
 struct DirectoryRows {
     std::vector<DirectoryRow> rows;
     std::size_t current = 0;  // the directory's own row
+    bool operator==(const DirectoryRows&) const = default;
 };
 
 // Absolute and without "." or "..", no trailing separator but a root's: the

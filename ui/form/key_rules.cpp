@@ -32,11 +32,24 @@ constexpr KeyRule kRules[] = {
     {Log, Key::SelectAll, SelectAll, SelectAll},
 };
 
-}  // namespace
+// What pressing a button does, by a key in its place: a repeat of a held
+// key would press it again and again (start a run, cancel it, start the
+// next).
+constexpr bool pressesAButton(KeyAction action) {
+    return action == PressFocusedButton || action == PressConvert || action == AddSelectedSourceFile ||
+           action == RemoveSelectedRows;
+}
 
-KeyAction keyAction(ControlKind kind, Key key, bool runGoing) {
+KeyAction firstPressAction(ControlKind kind, Key key, bool runGoing) {
     switch (key) {
         case Key::Escape:
+            return Nothing;
+        // The menu bar's from every control; an Alt chord is never typed.
+        case Key::MenuBar:
+            return OpenMenuBar;
+        case Key::CloseWindow:
+            return CloseWindow;
+        case Key::AltLetter:
             return Nothing;
         case Key::Tab:
             return FocusNext;
@@ -49,6 +62,23 @@ KeyAction keyAction(ControlKind kind, Key key, bool runGoing) {
         if (rule.kind == kind && rule.key == key)
             return runGoing ? rule.duringARun : rule.outsideARun;
     return LeaveToControl;
+}
+
+}  // namespace
+
+Press KeyRepeats::pressed(int key, bool markedRepeat, std::uint64_t atMs) {
+    // Events a program makes carry no time stamp, and say nothing by it.
+    const bool atItsRelease =
+        atMs != 0 && lastRelease_ && lastRelease_->key == key && lastRelease_->atMs == atMs;
+    lastRelease_.reset();
+    return markedRepeat || atItsRelease ? Press::Repeat : Press::First;
+}
+
+KeyAction keyAction(ControlKind kind, Key key, bool runGoing, Press press) {
+    const KeyAction action = firstPressAction(kind, key, runGoing);
+    if (press == Press::Repeat && (pressesAButton(action) || action == OpenMenuBar || action == CloseWindow))
+        return Nothing;
+    return action;
 }
 
 }  // namespace qx::form

@@ -8,6 +8,7 @@
 
 #include "ui/form/form_texts.h"
 #include "ui/form/map_listing.h"
+#include "ui/form/shown_name.h"
 #include "ui/form/working_directory.h"
 
 std::atomic<std::uint8_t> CancelFlag{0};
@@ -86,7 +87,10 @@ void MainForm::drop(const std::vector<DroppedItem>& items) {
             std::error_code error;
             const fs::directory_entry entry(*item.path, error);
             if (entry.is_directory(error)) {
-                appendAsAddAll(paths, bytesOf(*item.path), listMaps(*item.path));
+                const std::vector<std::string> maps = listMaps(*item.path);
+                if (maps.empty())
+                    notAdded.push_back(noMapsInDroppedFolder(item.shownName));
+                appendAsAddAll(paths, bytesOf(*item.path), maps);
                 continue;
             }
             if (isMapFile(entry)) {
@@ -152,6 +156,13 @@ void MainForm::setDestination(const std::string& directory) {
 void MainForm::convert() {
     if (runGoing())
         return;
+    // A destination deleted or moved away under the window is not made
+    // anew, empty, where the user no longer looks; the run does not start.
+    if (std::error_code error; !DestDir.empty() && !fs::is_directory(pathOfBytes(DestDir), error)) {
+        const std::string folder = DestDir.substr(0, DestDir.size() - 1);  // without the separator
+        view_.showError({destinationGone(shownName(folder)), {}});
+        return;
+    }
     conversion::RunOptions options;
     // The working directory as the run starts, named in full: the views move
     // the working directory while the run goes on, and each temporary file

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <system_error>
 
+#include "ui/form/form_texts.h"
+#include "ui/form/shown_name.h"
+
 #ifdef _WIN32
 #include "unicode/utf16_text.h"
 #endif
@@ -66,6 +69,18 @@ std::vector<std::string> listMaps(const fs::path& directory) {
         return !lessIgnoringCase(b, a) && a < b;
     });
     return names;
+}
+
+MapList mapList(const fs::path& directory) {
+    std::error_code error;
+    if (!fs::is_directory(directory, error))
+        return {{}, goneFolderRow(directory)};
+    return {listMaps(directory), std::nullopt};
+}
+
+std::string goneFolderRow(const fs::path& folder) {
+    const fs::path name = folder.has_filename() ? folder.filename() : folder;
+    return folderGone(shownName(bytesOf(name)));
 }
 
 }  // namespace qx::form

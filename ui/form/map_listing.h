@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,5 +27,16 @@ bool isMapFile(const std::filesystem::directory_entry& entry);
 // name without regard to the case of letters. Read straight from the
 // directory: a name that is not valid text must not drop out of the list.
 std::vector<std::string> listMaps(const std::filesystem::path& directory);
+
+// What a file view shows: its folder's maps, or, when the folder is gone
+// (deleted or moved away under the window), no maps and a row saying so.
+struct MapList {
+    std::vector<std::string> names;
+    std::optional<std::string> note;
+    bool operator==(const MapList&) const = default;
+};
+MapList mapList(const std::filesystem::path& directory);
+// The row that says `folder` is gone.
+std::string goneFolderRow(const std::filesystem::path& folder);
 
 }  // namespace qx::form

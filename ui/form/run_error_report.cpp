@@ -16,6 +16,9 @@ void addLine(std::string& lines, std::string_view label, std::string_view value)
 
 std::string detailsOf(const qx::conversion::IoError& error) {
     std::string lines;
+    // The empty map's text is the classic gauge's; say what it means.
+    if (error.kind() == qx::conversion::IoError::Kind::GaugeRange)
+        addLine(lines, "", qx::conversion::errorBoxText(qx::conversion::IoError::kEmptyMapReason));
     if (!error.path().empty())
         addLine(lines, "File: ", shownName(error.path()));
     if (!error.operation().empty())

@@ -1,7 +1,7 @@
 #include "ui/qt/About.h"
 
 #include "ui/form/application_title.h"
-#include "ui/qt/window_centring.h"
+#include "ui/form/window_fit.h"
 
 #include "ui/qt/Unit1.h"
 #include "ui/qt/classic_fonts.h"
@@ -24,10 +24,10 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(qx::qt::msSansSerifFont(11));
-    const QFont bold = qx::qt::msSansSerifBoldFont(11);
-    ui->ProductName->setFont(bold);
-    ui->Label1->setFont(bold);
+    // The design's places, the panel's own controls among them.
+    for (QWidget* each : findChildren<QWidget*>())
+        designPlaces_.emplace_back(each, each->geometry());
+    layOutAt(scale_);
     QPalette linkPalette = ui->Label1->palette();
     linkPalette.setColor(QPalette::WindowText, QColor(0x80, 0x00, 0x00));  // maroon
     ui->Label1->setPalette(linkPalette);
@@ -36,9 +36,24 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui:
 
 TAboutBox::~TAboutBox() = default;
 
+void TAboutBox::layOutAt(const qx::qt::LayoutScale& scale) {
+    scale_ = scale;
+    setFixedSize(scale(qx::form::kAboutWindowDesign.width), scale(qx::form::kAboutWindowDesign.height));
+    for (const auto& [control, design] : designPlaces_)
+        control->setGeometry(scale(design));
+    setFont(qx::qt::windowFont(scale.fontPixels(11), scale.atDesignSize()));
+    const QFont bold = qx::qt::windowBoldFont(scale.fontPixels(11), scale.atDesignSize());
+    ui->ProductName->setFont(bold);
+    ui->Label1->setFont(bold);
+    // The labels sized to their texts take their sizes in the new face.
+    for (QLabel* label : {ui->ProductName, ui->Version, static_cast<QLabel*>(ui->Label1)})
+        label->adjustSize();
+}
+
 void TAboutBox::showEvent(QShowEvent* event) {
     FormActivate();
-    qx::qt::centreOnScreen(*this);
+    qx::qt::fitOnScreen(*this, *this, qx::form::kAboutWindowDesign,
+                        [this](const qx::qt::LayoutScale& scale) { layOutAt(scale); });
     QDialog::showEvent(event);
 }
 

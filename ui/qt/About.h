@@ -3,8 +3,11 @@
 #include <QDialog>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ui/form/form_texts.h"
+#include "ui/qt/window_fitting.h"
 
 namespace Ui {
 class TAboutBox;
@@ -27,7 +30,12 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Places every control and its font at a scale of the design.
+    void layOutAt(const qx::qt::LayoutScale& scale);
+
     std::unique_ptr<Ui::TAboutBox> ui;
+    std::vector<std::pair<QWidget*, QRect>> designPlaces_;
+    qx::qt::LayoutScale scale_{qx::form::kDesignDpi, qx::form::kDesignDpi};
     qx::form::AboutTexts texts_ = qx::form::aboutTexts({});
 };
 

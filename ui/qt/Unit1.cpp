@@ -14,16 +14,21 @@
 #include "ui/form/shown_name.h"
 #include "ui/qt/log_appender.h"
 #include "ui/qt/log_follower.h"
+#include "ui/qt/named_combo_box_accessible.h"
+#include "ui/form/accessible_names.h"
 #include "ui/form/tool_tips.h"
 #include "ui_Unit1.h"
-#include "ui/qt/window_centring.h"
+#include "ui/qt/window_fitting.h"
 #include "ui/form/working_directory.h"
+#include "ui/form/window_fit.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProgressBar>
 #include <QTimer>
@@ -43,6 +48,7 @@ using qx::qt::fromBytes;
 using qx::qt::shownText;
 using qx::qt::toBytes;
 
+// Every view's rows, at the design's scale.
 constexpr int kQueueItemHeight = 16;
 
 // The run's turns come at most this often: a few milliseconds gather a few
@@ -56,6 +62,16 @@ std::optional<qx::form::Key> tableKeyOf(const QKeyEvent& event) {
     if (event.matches(QKeySequence::SelectAll))
         return Key::SelectAll;
     const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if (held == Qt::NoModifier && event.key() == Qt::Key_F10)
+        return Key::MenuBar;
+    if ((held & ~Qt::ShiftModifier) == Qt::AltModifier) {
+        if (event.key() == Qt::Key_F4)
+            return Key::CloseWindow;
+        // The menu bar's mnemonics are shortcuts and never get here.
+        if ((event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) ||
+            (event.key() >= Qt::Key_0 && event.key() <= Qt::Key_9) || !event.text().isEmpty())
+            return Key::AltLetter;
+    }
     switch (event.key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -97,13 +113,11 @@ TForm1::TForm1(QWidget* parent)
     // A fixed single border with a minimise button but no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    applyFonts();
-    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
-        const QString name =
-            QString::fromLatin1(tip.control.data(), static_cast<qsizetype>(tip.control.size()));
-        if (auto* control = findChild<QWidget*>(name))
-            control->setToolTip(QString::fromUtf8(tip.text.data(), static_cast<qsizetype>(tip.text.size())));
-    }
+    // The design's places, which every scale is laid out from.
+    for (QWidget* each : ui->centralwidget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        designPlaces_.emplace_back(each, each->geometry());
+    layOutAt(scale_);
+    nameControls();
     // The client area's size is the form's; the window takes it and the menu.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
@@ -141,13 +155,33 @@ void TForm1::wakeForRunReports() {
     QMetaObject::invokeMethod(runTurn_, "start", Qt::QueuedConnection);
 }
 
-void TForm1::applyFonts() {
-    setFont(qx::qt::msSansSerifFont(11));
+void TForm1::layOutAt(const qx::qt::LayoutScale& scale) {
+    scale_ = scale;
+    const QSize client(scale(qx::form::kMainWindowDesign.width), scale(qx::form::kMainWindowDesign.height));
+    ui->centralwidget->setMinimumSize(client);
+    ui->centralwidget->setMaximumSize(client);
+    const QFont windowFont = qx::qt::windowFont(scale.fontPixels(11), scale.atDesignSize());
+    setFont(windowFont);
+    // Each control is given it too: one with a style sheet (the gauge) or a
+    // popup (the drive selectors) would keep the face it was first drawn in.
+    for (const auto& [control, design] : designPlaces_) {
+        control->setGeometry(scale(design));
+        control->setFont(windowFont);
+    }
+    // The menus open in windows of their own, which take no font from the window.
+    for (QWidget* menu : {static_cast<QWidget*>(ui->File1), static_cast<QWidget*>(ui->Help1)})
+        menu->setFont(windowFont);
     for (QWidget* label : {ui->Label5, ui->Label6, ui->Label7, ui->Label8, ui->Label3})
-        label->setFont(qx::qt::tahomaFont(16));
+        label->setFont(qx::qt::tahomaFont(scale.fontPixels(16)));
     for (QWidget* view : std::initializer_list<QWidget*>{ui->DirectoryListBox1, ui->FileListBox1,
                                                          ui->FileListBox2, ui->ListBox1, ui->Memo3})
-        view->setFont(qx::qt::tahomaFont(13));
+        view->setFont(qx::qt::tahomaFont(scale.fontPixels(13)));
+    for (qx::qt::FileListBox* files : {ui->FileListBox1, ui->FileListBox2})
+        files->setItemHeight(scale(kQueueItemHeight));
+    for (qx::qt::DirectoryListBox* tree : {ui->DirectoryListBox1, ui->DirectoryListBox2})
+        tree->setItemHeight(scale(kQueueItemHeight));
+    for (int row = 0; row < ui->ListBox1->count(); ++row)
+        ui->ListBox1->item(row)->setSizeHint(QSize(0, scale(kQueueItemHeight)));
     // The labels were laid out for Tahoma; a stand-in face may need a few
     // more pixels, which the label then takes, as an auto-sized label does.
     for (QLabel* label : ui->centralwidget->findChildren<QLabel*>()) {
@@ -155,6 +189,27 @@ void TForm1::applyFonts() {
         if (!label->text().isEmpty())
             label->resize(std::max(label->width(), needed.width()),
                           std::max(label->height(), needed.height()));
+    }
+}
+
+void TForm1::nameControls() {
+    qx::qt::nameComboBoxesByTheirAccessibleName();
+    const auto text = [](std::string_view utf8) {
+        return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    };
+    // The tooltip is also what a screen reader reads as the description.
+    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips)
+        if (auto* control = findChild<QWidget*>(text(tip.control))) {
+            control->setToolTip(text(tip.text));
+            control->setAccessibleDescription(text(tip.text));
+        }
+    for (const qx::form::AccessibleName& named : qx::form::kMainWindowAccessibleNames) {
+        auto* control = findChild<QWidget*>(text(named.control));
+        if (!control)
+            continue;
+        control->setAccessibleName(text(named.name));
+        if (auto* label = named.label.empty() ? nullptr : findChild<QLabel*>(text(named.label)))
+            label->setBuddy(control);
     }
 }
 
@@ -166,9 +221,11 @@ void TForm1::linkViews() {
             &DirectoryListBox::setDirectory);
     // Each tree lists its file view by the directory's real name.
     for (auto [tree, files] : {std::pair{ui->DirectoryListBox1, ui->FileListBox1},
-                               std::pair{ui->DirectoryListBox2, ui->FileListBox2}})
+                               std::pair{ui->DirectoryListBox2, ui->FileListBox2}}) {
         connect(tree, &DirectoryListBox::directoryChanged, files,
                 [tree, files] { files->setDirectoryPath(tree->directoryPath()); });
+        connect(tree, &DirectoryListBox::folderGone, files, &FileListBox::showFolderGone);
+    }
     connect(ui->DirectoryListBox2, &DirectoryListBox::directoryChanged, this,
             &TForm1::DirectoryListBox2Change);
     for (FileListBox* view : {ui->FileListBox1, ui->FileListBox2})
@@ -190,8 +247,6 @@ void TForm1::linkViews() {
 }
 
 void TForm1::setUpKeys() {
-    // The log of a long run must not be kept a second time as undo steps.
-    ui->Memo3->setUndoRedoEnabled(false);
     using qx::form::ControlKind;
     keyKinds_ = {
         {ui->Button1, ControlKind::Button},
@@ -233,7 +288,8 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
     const auto key = tableKeyOf(event);
     if (!key)
         return false;
-    const KeyAction action = qx::form::keyAction(kind, *key, runGoing());
+    const qx::form::Press press = keyRepeats_.pressed(event.key(), event.isAutoRepeat(), event.timestamp());
+    const KeyAction action = qx::form::keyAction(kind, *key, runGoing(), press);
     switch (action) {
         case KeyAction::LeaveToControl:
             return false;
@@ -265,6 +321,12 @@ bool TForm1::takeKey(QWidget& control, qx::form::ControlKind kind, const QKeyEve
         case KeyAction::FocusPrevious:
             focusNextPrevChild(action == KeyAction::FocusNext);
             return true;
+        case KeyAction::OpenMenuBar:
+            menuBar()->setActiveAction(ui->File1->menuAction());
+            return true;
+        case KeyAction::CloseWindow:
+            close();
+            return true;
     }
     return false;
 }
@@ -291,6 +353,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         if (const auto kind = keyKindOf(watched))
             return takeKey(*static_cast<QWidget*>(watched), *kind, *static_cast<QKeyEvent*>(event));
+    } else if (event->type() == QEvent::KeyRelease) {
+        const auto& released = *static_cast<QKeyEvent*>(event);
+        if (keyKindOf(watched))
+            keyRepeats_.released(released.key(), released.timestamp());
     } else if (auto* button = qobject_cast<QPushButton*>(watched)) {
         if (event->type() == QEvent::FocusIn)
             showAsDefault(button);
@@ -316,7 +382,8 @@ void TForm1::showEvent(QShowEvent* event) {
     if (firstShown_)
         return;
     firstShown_ = true;
-    qx::qt::centreOnScreen(*this);
+    qx::qt::fitOnScreen(*this, *ui->centralwidget, qx::form::kMainWindowDesign,
+                        [this](const qx::qt::LayoutScale& scale) { layOutAt(scale); });
     FormActivate();
 }
 
@@ -448,7 +515,8 @@ void TForm1::showRunProgress(std::int64_t maximum, std::int64_t position) {
     };
     const int shownMaximum = clampToInt(maximum);
     ui->ProgressBar2->setRange(0, std::max(shownMaximum, 1));
-    qx::qt::setBarLater(*ui->ProgressBar2, shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
+    qx::qt::setBarLater(*ui->ProgressBar2,
+                        shownMaximum > 0 ? std::min(clampToInt(position), shownMaximum) : 0);
 }
 
 void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t position) {
@@ -459,7 +527,7 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {
     for (const std::string& path : paths) {
         auto* item = new QListWidgetItem(shownText(path));
-        item->setSizeHint(QSize(0, kQueueItemHeight));
+        item->setSizeHint(QSize(0, scale_(kQueueItemHeight)));
         ui->ListBox1->addItem(item);
     }
 }

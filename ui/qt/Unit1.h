@@ -23,6 +23,7 @@
 #include "wastebasket/system_wastebasket.h"
 
 #include "ui/qt/error_box.h"
+#include "ui/qt/window_fitting.h"
 
 class QDropEvent;
 class QPushButton;
@@ -31,7 +32,7 @@ class QUrl;
 namespace qx::qt {
 class LogAppender;
 class LogFollower;
-}
+}  // namespace qx::qt
 namespace Ui {
 class TForm1;
 }
@@ -106,7 +107,10 @@ private:
     void showError(const qx::form::RunErrorReport& report) override;
     void runEnded() override;
 
-    void applyFonts();
+    // Places every control, its font and its rows at a scale of the design.
+    void layOutAt(const qx::qt::LayoutScale& scale);
+    // Tooltips, and what a screen reader calls each control and reads of it.
+    void nameControls();
     void linkViews();
     void setUpKeys();
     // A key on one of the window's controls, as the form's key table says;
@@ -123,10 +127,13 @@ private:
 
     std::unique_ptr<Ui::TForm1> ui;
     bool firstShown_ = false;
+    std::vector<std::pair<QWidget*, QRect>> designPlaces_;
+    qx::qt::LayoutScale scale_{qx::form::kDesignDpi, qx::form::kDesignDpi};
     qx::qt::LogAppender* logAppender_ = nullptr;  // owned by the log
     qx::qt::LogFollower* logFollower_ = nullptr;  // owned by the log
     QTimer* runTurn_ = nullptr;                   // starts the run's next turn
     std::vector<std::pair<QWidget*, qx::form::ControlKind>> keyKinds_;
+    qx::form::KeyRepeats keyRepeats_;
 
     ErrorPresenter presentError_;
     QPointer<QWidget> focusBeforeRun_;

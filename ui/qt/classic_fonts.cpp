@@ -43,17 +43,39 @@ QFont tahomaFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("Tahom
 
 QFont msSansSerifFont(int pixelSize) { return fontWithFallbacks(QStringLiteral("MS Sans Serif"), pixelSize); }
 
-QFont msSansSerifBoldFont(int pixelSize) {
-    QFont bold = msSansSerifFont(pixelSize);
+namespace {
+
+// An outline face with a true bold, for where the window's face has none.
+QFont outlineBold(QFont bold) {
+    bold.setBold(true);
+    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
+                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    return bold;
+}
+
+// The face in bold, or a sans-serif face with a true bold in its place.
+QFont boldOf(QFont bold) {
     bold.setBold(true);
     const QString family = QFontInfo(bold).family();
     if (QFontDatabase::isScalable(family) || QFontDatabase::styles(family).contains(QStringLiteral("Bold")))
         return bold;
     // Wine's Tahoma Bold is drawn from thin bitmaps at these sizes: an
     // outline face with a true bold stands in.
-    bold.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
-    return bold;
+    return outlineBold(bold);
+}
+
+}  // namespace
+
+QFont msSansSerifBoldFont(int pixelSize) { return boldOf(msSansSerifFont(pixelSize)); }
+
+QFont windowFont(int pixelSize, bool atDesignSize) {
+    return atDesignSize ? msSansSerifFont(pixelSize) : tahomaFont(pixelSize);
+}
+
+QFont windowBoldFont(int pixelSize, bool atDesignSize) {
+    // Off 100 % Wine's Tahoma Bold too is drawn from its bitmaps, small and
+    // spread apart.
+    return atDesignSize ? msSansSerifBoldFont(pixelSize) : outlineBold(tahomaFont(pixelSize));
 }
 
 }  // namespace qx::qt

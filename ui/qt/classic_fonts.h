@@ -16,4 +16,11 @@ QFont msSansSerifFont(int pixelSize);
 // that has a true bold.
 QFont msSansSerifBoldFont(int pixelSize);
 
+// The windows' own face, as the window is drawn: MS Sans Serif where it is
+// drawn at its design's size, pixel for pixel; at any other scale Tahoma,
+// for Wine's MS Sans Serif has letters of its 96-DPI sizes only, which Qt
+// would draw small and spread apart.
+QFont windowFont(int pixelSize, bool atDesignSize);
+QFont windowBoldFont(int pixelSize, bool atDesignSize);
+
 }  // namespace qx::qt

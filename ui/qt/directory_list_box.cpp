@@ -1,6 +1,9 @@
 #include "ui/qt/directory_list_box.h"
 
+#include "ui/qt/folder_watch.h"
+
 #include <QStyle>
+#include <QTreeWidgetItemIterator>
 
 #include "ui/form/directory_rows.h"
 #include "ui/form/map_listing.h"
@@ -23,7 +26,9 @@ bool isDirectory(const std::filesystem::path& path) {
 
 }  // namespace
 
-DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
+DirectoryListBox::DirectoryListBox(QWidget* parent)
+    : QTreeWidget(parent), watch_(new FolderWatch(this)), itemHeight_(kItemHeight) {
+    connect(watch_, &FolderWatch::changed, this, &DirectoryListBox::follow);
     setHeaderHidden(true);
     setColumnCount(1);
     setRootIsDecorated(false);
@@ -37,6 +42,12 @@ DirectoryListBox::DirectoryListBox(QWidget* parent) : QTreeWidget(parent) {
 }
 
 void DirectoryListBox::openCurrent() { open(currentItem()); }
+
+void DirectoryListBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    for (QTreeWidgetItemIterator row(this); *row; ++row)
+        (*row)->setSizeHint(0, QSize(0, itemHeight_));
+}
 
 QString DirectoryListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
 
@@ -59,6 +70,7 @@ void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
     const bool changed = wanted != directory_ || !shown_;
     directory_ = wanted;
     shown_ = true;
+    watch_->watch(directory_);
     fill();
     if (changed)
         emit directoryChanged();
@@ -66,17 +78,26 @@ void DirectoryListBox::setDirectoryPath(const std::filesystem::path& path) {
 
 void DirectoryListBox::relist() {
     const std::filesystem::path existing = form::nearestExistingDirectory(directory_);
-    if (existing != directory_)
-        setDirectoryPath(existing);
-    else
+    if (existing == directory_) {
         fill();
+        return;
+    }
+    const std::filesystem::path gone = directory_;
+    setDirectoryPath(existing);
+    emit folderGone(gone);
+}
+
+void DirectoryListBox::follow() {
+    if (form::nearestExistingDirectory(directory_) != directory_ || form::directoryRows(directory_) != rows_)
+        relist();
 }
 
 void DirectoryListBox::fill() {
     clear();
     const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
-    const form::DirectoryRows tree = form::directoryRows(directory_);
+    rows_ = form::directoryRows(directory_);
+    const form::DirectoryRows& tree = rows_;
     // A row's parent is the nearest row above it one level out.
     std::vector<QTreeWidgetItem*> byLevel;
     QTreeWidgetItem* current = nullptr;
@@ -86,7 +107,7 @@ void DirectoryListBox::fill() {
         QTreeWidgetItem* parent = level > 0 && level <= byLevel.size() ? byLevel[level - 1] : nullptr;
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, fromBytes(row.text));
-        item->setSizeHint(0, QSize(0, kItemHeight));
+        item->setSizeHint(0, QSize(0, itemHeight_));
         if (row.kind == form::DirectoryRow::Kind::Note) {
             item->setFlags(Qt::ItemIsEnabled);
         } else {

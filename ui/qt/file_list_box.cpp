@@ -1,45 +1,26 @@
 #include "ui/qt/file_list_box.h"
 
-#include <QFileSystemWatcher>
 #include <QScrollBar>
 #include <QSet>
-#include <QTimer>
 
 #include "ui/form/directory_rows.h"
 #include "ui/form/map_listing.h"
 
-#ifndef _WIN32
-#include <fcntl.h>
-#include <unistd.h>
-#endif
-
 #include "ui/qt/file_name_bytes.h"
+#include "ui/qt/folder_watch.h"
 
 namespace qx::qt {
 namespace {
 
 constexpr int kItemHeight = 16;
 constexpr int kNameBytesRole = Qt::UserRole;
-// A copy or a run changes a folder many times in a row: the view lists it
-// once things have been quiet this long.
-constexpr int kSettleMilliseconds = 150;
 
 }  // namespace
 
 FileListBox::FileListBox(QWidget* parent)
-    : QListWidget(parent), watcher_(new QFileSystemWatcher(this)), settle_(new QTimer(this)) {
+    : QListWidget(parent), watch_(new FolderWatch(this)), itemHeight_(kItemHeight) {
     setUniformItemSizes(true);
-    settle_->setSingleShot(true);
-    settle_->setInterval(kSettleMilliseconds);
-    connect(settle_, &QTimer::timeout, this, &FileListBox::follow);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, settle_, qOverload<>(&QTimer::start));
-}
-
-FileListBox::~FileListBox() {
-#ifndef _WIN32
-    if (watchedDescriptor_ >= 0)
-        ::close(watchedDescriptor_);
-#endif
+    connect(watch_, &FolderWatch::changed, this, &FileListBox::follow);
 }
 
 QString FileListBox::directory() const { return fromBytes(form::bytesOf(directory_)); }
@@ -49,44 +30,58 @@ void FileListBox::setDirectory(const QString& directory) {
 }
 
 void FileListBox::setDirectoryPath(const std::filesystem::path& directory) {
-    if (directory != directory_)
+    if (directory != directory_) {
         clear();  // another folder starts with nothing selected
+        goneBefore_.reset();
+    }
     directory_ = directory;
-    watch();
+    watch_->watch(directory_);
     relist();
 }
 
 void FileListBox::relist() {
-    show(directory_.empty() ? std::vector<std::string>() : form::listMaps(directory_));
+    show(directory_.empty() ? form::MapList() : form::mapList(directory_));
     if (!directory_.empty())
         emit listed();
+}
+
+void FileListBox::showFolderGone(const std::filesystem::path& folder) {
+    goneBefore_ = form::goneFolderRow(folder);
+    show(shown_);
 }
 
 void FileListBox::follow() {
     if (directory_.empty())
         return;
-    std::vector<std::string> names = form::listMaps(directory_);
-    if (names == names_)
+    form::MapList list = form::mapList(directory_);
+    if (list == shown_)
         return;  // a file that is no map came or went
-    show(names);
+    show(list);
     emit followed();
 }
 
-void FileListBox::show(const std::vector<std::string>& names) {
+void FileListBox::show(const form::MapList& list) {
     QSet<QByteArray> selected;
     for (const QByteArray& name : selectedFileNameBytes())
         selected.insert(name);
     const QByteArray current = currentItem() ? nameBytesOf(currentItem()) : QByteArray();
     const int scrolled = verticalScrollBar()->value();
-    names_ = names;
+    shown_ = list;
     clear();
+    if (const auto& row = shown_.note ? shown_.note : goneBefore_) {
+        // Shown, not chosen: it has no name to queue.
+        auto* note = new QListWidgetItem(QString::fromStdString(*row));
+        note->setFlags(Qt::ItemIsEnabled);
+        note->setSizeHint(QSize(0, itemHeight_));
+        addItem(note);
+    }
     QListWidgetItem* newCurrent = nullptr;
-    for (const std::string& name : names_) {
+    for (const std::string& name : shown_.names) {
         // Filled before it joins the list, so that the list hears of it once.
         const QByteArray bytes = QByteArray::fromStdString(name);
         auto* item = new QListWidgetItem(shownText(name));
         item->setData(kNameBytesRole, bytes);
-        item->setSizeHint(QSize(0, kItemHeight));
+        item->setSizeHint(QSize(0, itemHeight_));
         addItem(item);
         if (bytes == current)
             newCurrent = item;
@@ -100,51 +95,31 @@ void FileListBox::show(const std::vector<std::string>& names) {
     verticalScrollBar()->setValue(scrolled);
 }
 
-void FileListBox::watch() {
-    if (!watcher_->directories().isEmpty())
-        watcher_->removePaths(watcher_->directories());
-#ifndef _WIN32
-    if (watchedDescriptor_ >= 0) {
-        ::close(watchedDescriptor_);
-        watchedDescriptor_ = -1;
-    }
-#endif
-    if (directory_.empty())
-        return;
-    std::error_code unreadable;
-    std::filesystem::directory_iterator(directory_, unreadable);
-    if (unreadable)
-        return;  // a folder that cannot be listed shows nothing that could change
-    QString watched = fromBytes(form::bytesOf(directory_));
-#ifndef _WIN32
-    // A folder whose name is not valid text has no QString that names it:
-    // the watcher is given the folder's descriptor's name, which the system
-    // resolves to the folder itself.
-    if (toBytes(watched) != form::bytesOf(directory_)) {
-        watchedDescriptor_ = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (watchedDescriptor_ < 0)
-            return;
-        watched = QStringLiteral("/proc/self/fd/%1").arg(watchedDescriptor_);
-    }
-#endif
-    watcher_->addPath(watched);
+void FileListBox::setItemHeight(int pixels) {
+    itemHeight_ = pixels;
+    for (int row = 0; row < count(); ++row)
+        item(row)->setSizeHint(QSize(0, itemHeight_));
 }
 
 QByteArray FileListBox::nameBytesOf(const QListWidgetItem* item) {
     return item->data(kNameBytesRole).toByteArray();
 }
 
+// A row that names a file; a note names none.
+bool FileListBox::isFile(const QListWidgetItem* item) { return item->data(kNameBytesRole).isValid(); }
+
 QStringList FileListBox::fileNames() const {
     QStringList names;
     for (int row = 0; row < count(); ++row)
-        names << item(row)->text();
+        if (isFile(item(row)))
+            names << item(row)->text();
     return names;
 }
 
 QStringList FileListBox::selectedFileNames() const {
     QStringList names;
     for (int row = 0; row < count(); ++row)
-        if (item(row)->isSelected())
+        if (isFile(item(row)) && item(row)->isSelected())
             names << item(row)->text();
     return names;
 }
@@ -152,14 +127,15 @@ QStringList FileListBox::selectedFileNames() const {
 QList<QByteArray> FileListBox::fileNameBytes() const {
     QList<QByteArray> names;
     for (int row = 0; row < count(); ++row)
-        names << nameBytesOf(item(row));
+        if (isFile(item(row)))
+            names << nameBytesOf(item(row));
     return names;
 }
 
 QList<QByteArray> FileListBox::selectedFileNameBytes() const {
     QList<QByteArray> names;
     for (int row = 0; row < count(); ++row)
-        if (item(row)->isSelected())
+        if (isFile(item(row)) && item(row)->isSelected())
             names << nameBytesOf(item(row));
     return names;
 }

@@ -9,10 +9,14 @@
 #include <string>
 #include <vector>
 
-class QFileSystemWatcher;
-class QTimer;
+#include "ui/form/map_listing.h"
+
+#include <optional>
+#include <string>
 
 namespace qx::qt {
+
+class FolderWatch;
 
 // The plain files of one directory whose names match "*.map" without regard
 // to case, sorted by name. Every such name is listed whatever its bytes: the
@@ -22,11 +26,11 @@ namespace qx::qt {
 //
 // The view follows its folder: when files come or go there, it lists it
 // again on its own, the selection staying on the names that are still there.
+// A folder that goes away shows a row saying so, which is no file.
 class FileListBox : public QListWidget {
     Q_OBJECT
 public:
     explicit FileListBox(QWidget* parent = nullptr);
-    ~FileListBox() override;
 
     // The directory as the file system spells it; as text, for display.
     const std::filesystem::path& directoryPath() const { return directory_; }
@@ -35,6 +39,9 @@ public:
     void setDirectory(const QString& directory);
     // Lists the directory again, as choosing it does.
     void relist();
+    // The folder this view showed before went away: a row says so, until
+    // the view lists another folder.
+    void showFolderGone(const std::filesystem::path& folder);
 
     // The names as shown.
     QStringList fileNames() const;
@@ -43,6 +50,10 @@ public:
     QList<QByteArray> fileNameBytes() const;
     QList<QByteArray> selectedFileNameBytes() const;
     static QByteArray nameBytesOf(const QListWidgetItem* item);
+    static bool isFile(const QListWidgetItem* item);
+
+    // The rows' height, 16 pixels as designed, scaled with the window.
+    void setItemHeight(int pixels);
 
 signals:
     // Emitted after each listing that choosing or relisting the directory
@@ -52,15 +63,14 @@ signals:
     void followed();
 
 private:
-    void show(const std::vector<std::string>& names);
-    void watch();
+    void show(const form::MapList& list);
     void follow();
 
     std::filesystem::path directory_;
-    std::vector<std::string> names_;
-    QFileSystemWatcher* watcher_;
-    QTimer* settle_;
-    int watchedDescriptor_ = -1;
+    form::MapList shown_;
+    std::optional<std::string> goneBefore_;  // the row for the folder shown before
+    FolderWatch* watch_;
+    int itemHeight_;
 };
 
 }  // namespace qx::qt

@@ -49,8 +49,11 @@ void LogAppender::append(const form::LogLines& lines) {
     cursor.movePosition(QTextCursor::End);
     const int start = cursor.position() + (hasLines_ ? 1 : 0);
     // One insertion for the whole slice, so that the document and its layout
-    // hear of it once.
+    // hear of it once. The run's lines are no undo step: the log of a long
+    // run would be kept twice. The user's own edits are, until the next lines.
+    document.setUndoRedoEnabled(false);
     cursor.insertText(QString::fromUtf8(joined));
+    document.setUndoRedoEnabled(true);
     hasLines_ = true;
     // The layout, hearing of the insertion, counted each new block as one
     // line; until it lays a block out, it counts as the lines it was given.
@@ -78,11 +81,11 @@ bool LogAppender::eventFilter(QObject* watched, QEvent* event) {
             }
         } else if (event->type() == QEvent::MouseButtonPress && doubleClickMs_ >= 0) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const bool third = mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
-                               QDateTime::currentMSecsSinceEpoch() - doubleClickMs_ <
-                                   QApplication::doubleClickInterval() &&
-                               (mouse->position().toPoint() - doubleClickAt_).manhattanLength() <
-                                   QApplication::startDragDistance();
+            const bool third =
+                mouse->button() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier &&
+                QDateTime::currentMSecsSinceEpoch() - doubleClickMs_ < QApplication::doubleClickInterval() &&
+                (mouse->position().toPoint() - doubleClickAt_).manhattanLength() <
+                    QApplication::startDragDistance();
             doubleClickMs_ = -1;
             if (third) {
                 selectLineAt(mouse->position().toPoint());

@@ -18,8 +18,6 @@ namespace {
 // The window's layout in client pixels at 96 DPI. The panel's controls are
 // given relative to the panel, as they are designed; a width of 0 means the
 // label is sized to its text.
-constexpr int kClientWidth = 298;
-constexpr int kClientHeight = 213;
 constexpr POINT kPanelOrigin{8, 8};
 constexpr int kSizedToText = 0;
 
@@ -68,23 +66,6 @@ SIZE textSize(HWND label) {
     RECT bounds{};
     DrawTextW(dc.get(), text.c_str(), length, &bounds, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return {bounds.right - bounds.left, bounds.bottom - bounds.top};
-}
-
-// The designed client area at a DPI.
-SIZE clientArea(UINT dpi) {
-    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
-}
-
-// Sets the window's client area at a DPI and centres the window on the screen.
-void sizeAndCentre(HWND dialog, UINT dpi) {
-    qx::win32::setClientArea(dialog, {0, 0}, clientArea(dpi), dpi);
-    RECT frame{};
-    GetWindowRect(dialog, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    SetWindowPos(dialog, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void openWithShell(HWND parent, const std::string& address) {
@@ -144,11 +125,9 @@ void TAboutBox::showText(int control, const std::string& text) {
 // The window has just been made from its design, not yet shown.
 void TAboutBox::FormCreate() {
     qx::win32::keepDialogScalingOwn(dialog_);
-    dpi_ = qx::win32::dpiOfWindow(dialog_);
     fonts_ = std::make_unique<qx::win32::WindowFonts>(dpi_);
-    sizeAndCentre(dialog_, dpi_);
-    layOut();
-    FormActivate();
+    // At the DPI of its monitor, as far as its work area holds it, centred there.
+    fitToWorkArea(qx::win32::dpiOfWindow(dialog_), qx::win32::workAreaOf(dialog_), std::nullopt);
 }
 
 // Places and faces every control as designed, at the window's DPI.
@@ -165,13 +144,21 @@ void TAboutBox::layOut() {
     }
 }
 
+void TAboutBox::fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted) {
+    qx::win32::fitToWorkArea(
+        dialog_, qx::form::kAboutWindowDesign, screenDpi, workArea,
+        [this](UINT dpi) {
+            dpi_ = dpi;
+            fonts_->setDpi(dpi_);
+            layOut();
+            // The labels sized to their texts take their new sizes.
+            FormActivate();
+        },
+        wanted);
+}
+
 void TAboutBox::dpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    fonts_->setDpi(dpi_);
-    layOut();
-    // The labels sized to their texts take their new sizes.
-    FormActivate();
-    qx::win32::setClientArea(dialog_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    fitToWorkArea(dpi, qx::win32::workAreaAround(suggested), POINT{suggested.left, suggested.top});
     InvalidateRect(dialog_, nullptr, TRUE);
 }
 

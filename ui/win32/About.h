@@ -5,11 +5,14 @@
 #endif
 #include <windows.h>
 
+#include <optional>
+
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "ui/form/form_texts.h"
+#include "ui/form/window_fit.h"
 #include "ui/win32/window_fonts.h"
 
 // The About window of the Windows build: the program's name, date and
@@ -44,9 +47,12 @@ private:
     void showText(int control, const std::string& text);
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
+    // Lays the window out at the screen's DPI, or the largest that the work
+    // area holds, and places it there.
+    void fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted);
 
     HWND dialog_ = nullptr;
-    UINT dpi_ = 96;
+    UINT dpi_ = 96;  // the DPI the window is laid out at
     std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
     qx::form::AboutTexts texts_ = qx::form::aboutTexts({});
     LinkOpener opener_;

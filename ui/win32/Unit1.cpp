@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 using qx::unicode::widen;
 
 constexpr const wchar_t* kWindowClass = L"TForm1";
-constexpr int kClientWidth = 857;
-constexpr int kClientHeight = 729;
+constexpr int kClientWidth = qx::form::kMainWindowDesign.width;
+constexpr int kClientHeight = qx::form::kMainWindowDesign.height;
 constexpr int kItemHeight = 16;
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
@@ -132,9 +132,18 @@ std::optional<qx::form::ControlKind> keyKindOf(int id) {
 }
 
 // A key press as the form's key table knows it, with the modifiers held as
-// the message was sent.
+// the message was sent. Alt pressed and let go alone is told by the window,
+// which sees what came between.
 std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
     using qx::form::Key;
+    const bool alt = (HIWORD(message.lParam) & KF_ALTDOWN) != 0;
+    if (message.message == WM_SYSKEYDOWN) {
+        if (message.wParam == VK_F10 && !alt && GetKeyState(VK_SHIFT) >= 0)
+            return Key::MenuBar;
+        if (message.wParam == VK_F4 && alt)
+            return Key::CloseWindow;
+        return std::nullopt;
+    }
     if (message.message != WM_KEYDOWN)
         return std::nullopt;
     const bool control = GetKeyState(VK_CONTROL) < 0;
@@ -159,6 +168,43 @@ std::optional<qx::form::Key> tableKeyOf(const MSG& message) {
     }
 }
 
+// Whether a key-down was repeated by the keyboard while the key was held:
+// the key was down before this message.
+qx::form::Press pressOf(const MSG& message) {
+    return (HIWORD(message.lParam) & KF_REPEAT) ? qx::form::Press::Repeat : qx::form::Press::First;
+}
+
+// Alt pressed and let go with no other key between: the key that opens the
+// menu bar as F10 does. Some controls (Wine's combo boxes) keep the system
+// keys from the window, which would do this itself.
+class LoneAlt {
+public:
+    // Whether `message` lets go of an Alt that was pressed alone.
+    bool letGoAlone(const MSG& message) {
+        const bool altKey = message.wParam == VK_MENU;
+        switch (message.message) {
+            case WM_SYSKEYDOWN:
+            case WM_KEYDOWN:
+                if (!(altKey && pressOf(message) == qx::form::Press::Repeat))
+                    alone_ = altKey;
+                return false;
+            case WM_SYSKEYUP:
+            case WM_KEYUP: {
+                const bool wasAlone = alone_ && altKey;
+                alone_ = false;
+                return wasAlone;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    bool alone_ = false;
+};
+
+LoneAlt loneAlt;
+
 void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW type{};
     if (GetClassInfoExW(instance, kWindowClass, &type))
@@ -171,24 +217,6 @@ void registerWindowClass(HINSTANCE instance, WNDPROC procedure) {
     type.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     type.lpszClassName = kWindowClass;
     RegisterClassExW(&type);
-}
-
-// The designed client area at a DPI.
-SIZE clientArea(UINT dpi) {
-    return {qx::win32::scaledToDpi(kClientWidth, dpi), qx::win32::scaledToDpi(kClientHeight, dpi)};
-}
-
-// Moves the window to the middle of the screen's work area.
-void centre(HWND window) {
-    RECT frame{};
-    GetWindowRect(window, &frame);
-    const int width = frame.right - frame.left;
-    const int height = frame.bottom - frame.top;
-    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int left = work.left + std::max(0, static_cast<int>(work.right - work.left - width) / 2);
-    const int top = work.top + std::max(0, static_cast<int>(work.bottom - work.top - height) / 2);
-    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // How often the file views look whether their folders changed.
@@ -216,7 +244,8 @@ std::wstring joinedLines(const qx::form::LogLines& lines) {
 
 TForm1::TForm1(HINSTANCE instance)
     : instance_(instance),
-      form_(static_cast<qx::form::FormView&>(*this), [this] { PostMessageW(window_, kServeRunReports, 0, 0); },
+      form_(static_cast<qx::form::FormView&>(*this),
+            [this] { PostMessageW(window_, kServeRunReports, 0, 0); },
             {kRunTurnInterval, [this](std::chrono::milliseconds after) {
                  SetTimer(window_, kRunTurnTimer, static_cast<UINT>(after.count()), nullptr);
              }}) {
@@ -228,12 +257,10 @@ TForm1::TForm1(HINSTANCE instance)
     window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, L"", kWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               LoadMenuW(instance_, MAKEINTRESOURCEW(IDR_MAINMENU1)), instance_, this);
-    // Laid out at the DPI of the monitor the window is on, then centred there.
-    dpi_ = qx::win32::dpiOfWindow(window_);
-    fonts_.setDpi(dpi_);
     makeControls();
-    qx::win32::setClientArea(window_, {0, 0}, clientArea(dpi_), dpi_);
-    centre(window_);
+    // Laid out at the DPI of the monitor the window is on, as far as its
+    // work area holds it, then centred there.
+    fitToWorkArea(qx::win32::dpiOfWindow(window_), qx::win32::workAreaOf(window_), std::nullopt);
     FormCreate();
     SetTimer(window_, kFollowFoldersTimer, kFollowFoldersMilliseconds, nullptr);
 }
@@ -251,8 +278,8 @@ void TForm1::makeControls() {
         CreateWindowExW(design.extendedStyle, design.className, design.text, design.style, 0, 0, 0, 0,
                         window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(design.id)), instance_,
                         nullptr);
-    layOut();
     toolTips_ = qx::win32::addToolTips(window_, instance_);
+    accessibility_ = std::make_unique<qx::win32::ControlAccessibility>(window_);
     // Files and folders dropped from Explorer onto the queue.
     HWND queue = control(IDC_LISTBOX1);
     SetWindowLongPtrW(queue, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
@@ -291,8 +318,9 @@ void TForm1::layOut() {
     SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.window()), FALSE);
     for (const ControlDesign& design : kControls) {
         HWND each = control(design.id);
-        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top), scaled(design.width),
-                     scaled(design.height), SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(each, nullptr, scaled(design.left), scaled(design.top),
+                     qx::win32::scaledSpan(design.left, design.width, dpi_),
+                     qx::win32::scaledSpan(design.top, design.height, dpi_), SWP_NOZORDER | SWP_NOACTIVATE);
         const HFONT font = design.face == Face::Tahoma16                ? fonts_.tahoma16()
                            : design.face == Face::Tahoma13              ? fonts_.tahoma13()
                            : design.face == Face::WindowCentralEuropean ? fonts_.windowCentralEuropean()
@@ -321,12 +349,21 @@ void TForm1::layOut() {
     }
 }
 
+void TForm1::fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted) {
+    qx::win32::fitToWorkArea(
+        window_, qx::form::kMainWindowDesign, screenDpi, workArea,
+        [this](UINT dpi) {
+            dpi_ = dpi;
+            fonts_.setDpi(dpi_);
+            layOut();
+        },
+        wanted);
+}
+
 void TForm1::dpiChanged(UINT dpi, const RECT& suggested) {
-    dpi_ = dpi;
-    fonts_.setDpi(dpi_);
-    layOut();
-    // Where Windows suggests, with the client area of the design at the new DPI.
-    qx::win32::setClientArea(window_, {suggested.left, suggested.top}, clientArea(dpi_), dpi_);
+    // Where Windows suggests, with the client area of the design at the new
+    // DPI, as far as that monitor's work area holds it.
+    fitToWorkArea(dpi, qx::win32::workAreaAround(suggested), POINT{suggested.left, suggested.top});
     InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -336,6 +373,8 @@ void TForm1::Show() {
     if (firstShown_)
         return;
     firstShown_ = true;
+    // Shown, the window has its menu bar's real height: fitted again with it.
+    fitToWorkArea(qx::win32::dpiOfWindow(window_), qx::win32::workAreaOf(window_), std::nullopt);
     FormActivate();
 }
 
@@ -348,7 +387,8 @@ bool TForm1::takesKey(const MSG& message) {
     using qx::form::KeyAction;
     if (!window_ || GetParent(message.hwnd) != window_)
         return false;
-    const auto key = tableKeyOf(message);
+    const bool altAlone = loneAlt.letGoAlone(message);
+    const auto key = altAlone ? std::optional{qx::form::Key::MenuBar} : tableKeyOf(message);
     const int id = GetDlgCtrlID(message.hwnd);
     const auto kind = keyKindOf(id);
     if (!key || !kind)
@@ -356,7 +396,8 @@ bool TForm1::takesKey(const MSG& message) {
     // An open drop-down list takes its own keys (Enter picks, Escape closes).
     if (*kind == qx::form::ControlKind::DriveSelector && SendMessageW(message.hwnd, CB_GETDROPPEDSTATE, 0, 0))
         return false;
-    const KeyAction action = qx::form::keyAction(*kind, *key, runGoing());
+    const KeyAction action =
+        qx::form::keyAction(*kind, *key, runGoing(), altAlone ? qx::form::Press::First : pressOf(message));
     switch (action) {
         case KeyAction::LeaveToControl:
             return false;
@@ -388,6 +429,13 @@ bool TForm1::takesKey(const MSG& message) {
         case KeyAction::FocusPrevious:
             if (HWND next = GetNextDlgTabItem(window_, message.hwnd, action == KeyAction::FocusPrevious))
                 SetFocus(next);
+            return true;
+        case KeyAction::OpenMenuBar:
+            // As the window's own F10 does: the menu bar takes the keys.
+            PostMessageW(window_, WM_SYSCOMMAND, SC_KEYMENU, 0);
+            return true;
+        case KeyAction::CloseWindow:
+            PostMessageW(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
             return true;
     }
     return false;
@@ -507,14 +555,13 @@ LRESULT TForm1::handle(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             if (wParam == kFollowFoldersTimer) {
-                // Files added or removed outside the program show up. While
+                // Files and folders added or removed outside the program show up. While
                 // a run goes, its own relists keep the destination current,
                 // at a pace that leaves the run its time; both views catch
                 // up once it ends.
                 if (form_.runGoing())
                     return 0;
-                files1_->follow();
-                files2_->follow();
+                followFolders();
                 return 0;
             }
             break;
@@ -637,6 +684,24 @@ void TForm1::command(int id, int notification) {
         default:
             return;
     }
+}
+
+void TForm1::followFolders() {
+    // A tree whose folder went away is on its nearest parent now; its file
+    // view lists that and says what went.
+    const fs::path source = directories1_->directory();
+    if (directories1_->follow()) {
+        files1_->setDirectory(directories1_->directory());
+        files1_->showFolderGone(source);
+    }
+    const fs::path destination = directories2_->directory();
+    if (directories2_->follow()) {
+        files2_->setDirectory(directories2_->directory());
+        files2_->showFolderGone(destination);
+        DirectoryListBox2Change();
+    }
+    files1_->follow();
+    files2_->follow();
 }
 
 void TForm1::showSourceDirectory(const fs::path& directory) {
@@ -798,9 +863,13 @@ void TForm1::showGauge(std::int64_t minimum, std::int64_t maximum, std::int64_t 
 }
 
 void TForm1::relistDestination() {
-    if (directories2_->relist())
-        DirectoryListBox2Change();
+    const fs::path destination = directories2_->directory();
+    const bool moved = directories2_->relist();
     files2_->setDirectory(directories2_->directory());
+    if (moved) {
+        files2_->showFolderGone(destination);
+        DirectoryListBox2Change();
+    }
 }
 
 void TForm1::queueAppended(const std::vector<std::string>& paths) {

@@ -16,7 +16,9 @@
 #include "ui/form/form_view.h"
 #include "ui/form/log_following.h"
 #include "ui/form/main_form.h"
+#include "ui/form/window_fit.h"
 
+#include "ui/win32/control_accessibility.h"
 #include "ui/win32/directory_views.h"
 #include "ui/win32/window_fonts.h"
 #include "wastebasket/system_wastebasket.h"
@@ -80,6 +82,9 @@ private:
     // Places and faces every control as designed, at the window's DPI.
     void layOut();
     void dpiChanged(UINT dpi, const RECT& suggested);
+    // Lays the window out at the screen's DPI, or the largest that the work
+    // area holds, and places it there.
+    void fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted);
     void command(int id, int notification);
     HWND control(int id) const { return GetDlgItem(window_, id); }
 
@@ -114,6 +119,8 @@ private:
     // turn before it is kRunTurnInterval old.
     void serveRunReports();
 
+    // The timer's look at the folders the views show.
+    void followFolders();
     void showSourceDirectory(const std::filesystem::path& directory);
     void showDestinationDirectory(const std::filesystem::path& directory);
     void sizeLabelToText(int id);
@@ -122,7 +129,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
-    UINT dpi_ = 96;
+    UINT dpi_ = 96;  // the DPI the window is laid out at
     qx::win32::WindowFonts fonts_;
     std::unique_ptr<qx::win32::DriveComboBox> drive1_, drive2_;
     std::unique_ptr<qx::win32::DirectoryListBox> directories1_, directories2_;
@@ -130,7 +137,8 @@ private:
     bool firstShown_ = false;
     bool logHasLines_ = true;  // the design text "Memo3" is a line
     qx::form::LogFollowing logFollowing_;
-    HWND toolTips_ = nullptr;               // owned by the window
+    HWND toolTips_ = nullptr;  // owned by the window
+    std::unique_ptr<qx::win32::ControlAccessibility> accessibility_;
     WNDPROC queueListProcedure_ = nullptr;  // the list box's own
     bool quitsOnDestroy_ = false;
     HWND focusBeforeRun_ = nullptr;

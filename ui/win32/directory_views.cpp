@@ -74,6 +74,9 @@ bool DirectoryListBox::setDirectory(const fs::path& path) {
     const bool changed = wanted != directory_ || !shown_;
     directory_ = wanted;
     shown_ = true;
+    change_.reset();
+    if (!directory_.empty())
+        change_.reset(FindFirstChangeNotificationW(directory_.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME));
     fill();
     return changed;
 }
@@ -91,6 +94,19 @@ bool DirectoryListBox::relist() {
     if (existing != directory_)
         return setDirectory(existing);
     fill();
+    return false;
+}
+
+bool DirectoryListBox::follow() {
+    if (directory_.empty())
+        return false;
+    if (qx::form::nearestExistingDirectory(directory_) != directory_)
+        return relist();
+    if (!change_ || WaitForSingleObject(change_.get(), 0) != WAIT_OBJECT_0)
+        return false;
+    FindNextChangeNotification(change_.get());
+    if (qx::form::directoryRows(directory_).rows != rows_)
+        fill();
     return false;
 }
 
@@ -139,15 +155,19 @@ void DirectoryListBox::draw(const DRAWITEMSTRUCT& item) const {
 
 void FileListBox::setDirectory(const fs::path& path) {
     const fs::path wanted = qx::form::normalisedDirectory(path);
-    if (wanted != directory_)
+    if (wanted != directory_) {
         SendMessageW(control_, LB_RESETCONTENT, 0, 0);  // another folder starts with nothing selected
+        names_.clear();
+        folderGone_.reset();
+        goneBefore_.reset();
+    }
     directory_ = wanted;
     watch();
     relist();
 }
 
 void FileListBox::relist() {
-    show(directory_.empty() ? std::vector<std::string>() : qx::form::listMaps(directory_));
+    show(directory_.empty() ? qx::form::MapList() : qx::form::mapList(directory_));
     // A run makes its temporary file in the directory listed last.
     if (!directory_.empty())
         qx::form::enterWorkingDirectory(directory_);
@@ -159,41 +179,58 @@ void FileListBox::watch() {
         change_.reset(FindFirstChangeNotificationW(directory_.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
 }
 
+void FileListBox::showFolderGone(const fs::path& folder) {
+    goneBefore_ = qx::form::goneFolderRow(folder);
+    show({names_, folderGone_});
+}
+
 bool FileListBox::follow() {
-    if (!change_ || WaitForSingleObject(change_.get(), 0) != WAIT_OBJECT_0)
+    if (directory_.empty())
         return false;
-    FindNextChangeNotification(change_.get());
-    std::vector<std::string> names = qx::form::listMaps(directory_);
-    if (names == names_)
+    // A folder that goes away sends no notice of its own: it is looked at
+    // each time.
+    std::error_code error;
+    const bool gone = !fs::is_directory(directory_, error);
+    if (gone == folderGone_.has_value()) {
+        if (gone || !change_ || WaitForSingleObject(change_.get(), 0) != WAIT_OBJECT_0)
+            return false;
+        FindNextChangeNotification(change_.get());
+    }
+    qx::form::MapList list = qx::form::mapList(directory_);
+    if (list.names == names_ && list.note == folderGone_)
         return false;  // a file that is no map came or went
-    show(std::move(names));
+    show(std::move(list));
     return true;
 }
 
-void FileListBox::show(std::vector<std::string> names) {
+void FileListBox::show(qx::form::MapList list) {
     const bool multiple = GetWindowLongW(control_, GWL_STYLE) & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL);
     std::vector<std::string> selected;
-    for (std::size_t row = 0; row < names_.size(); ++row)
-        if (SendMessageW(control_, LB_GETSEL, row, 0) > 0)
-            selected.push_back(names_[row]);
-    const LRESULT caret = SendMessageW(control_, LB_GETCARETINDEX, 0, 0);
+    for (std::size_t name = 0; name < names_.size(); ++name)
+        if (SendMessageW(control_, LB_GETSEL, name + noteRows(), 0) > 0)
+            selected.push_back(names_[name]);
+    const LRESULT caret = SendMessageW(control_, LB_GETCARETINDEX, 0, 0) - static_cast<LRESULT>(noteRows());
     const std::string current = caret >= 0 && static_cast<std::size_t>(caret) < names_.size()
                                     ? names_[static_cast<std::size_t>(caret)]
                                     : "";
     const LRESULT top = SendMessageW(control_, LB_GETTOPINDEX, 0, 0);
 
-    names_ = std::move(names);
+    names_ = std::move(list.names);
+    folderGone_ = std::move(list.note);
     SendMessageW(control_, WM_SETREDRAW, FALSE, 0);
     SendMessageW(control_, LB_RESETCONTENT, 0, 0);
+    if (const auto& note = folderGone_ ? folderGone_ : goneBefore_)
+        addItem(control_, unicode::widen(*note));
     for (const std::string& name : names_)
         addItem(control_, unicode::widen(qx::form::shownName(name)));
     // The names still there stay selected.
-    for (std::size_t row = 0; row < names_.size(); ++row) {
-        const bool wasSelected = std::find(selected.begin(), selected.end(), names_[row]) != selected.end();
+    for (std::size_t name = 0; name < names_.size(); ++name) {
+        const std::size_t row = name + noteRows();
+        const bool wasSelected = std::find(selected.begin(), selected.end(), names_[name]) != selected.end();
         if (wasSelected)
             SendMessageW(control_, multiple ? LB_SETSEL : LB_SETCURSEL, multiple ? TRUE : row,
                          multiple ? static_cast<LPARAM>(row) : 0);
-        if (multiple && names_[row] == current)
+        if (multiple && names_[name] == current)
             SendMessageW(control_, LB_SETCARETINDEX, row, FALSE);
     }
     if (top != LB_ERR)
@@ -204,12 +241,13 @@ void FileListBox::show(std::vector<std::string> names) {
 
 std::optional<std::string> FileListBox::selectedName() const {
     const LRESULT index = SendMessageW(control_, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR || static_cast<std::size_t>(index) >= names_.size())
+    if (index == LB_ERR || static_cast<std::size_t>(index) < noteRows() ||
+        static_cast<std::size_t>(index) - noteRows() >= names_.size())
         return std::nullopt;
     // LB_GETCURSEL gives the caret in a view that has it but no selection.
     if (SendMessageW(control_, LB_GETSEL, static_cast<WPARAM>(index), 0) <= 0)
         return std::nullopt;
-    return names_[static_cast<std::size_t>(index)];
+    return names_[static_cast<std::size_t>(index) - noteRows()];
 }
 
 }  // namespace qx::win32

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "ui/form/directory_rows.h"
+#include "ui/form/map_listing.h"
 #include "conversion/windows_handle.h"
 
 #include <filesystem>
@@ -49,6 +50,10 @@ public:
     // Lists again; a directory that has gone gives way to its nearest
     // existing parent (true when that changed it).
     bool relist();
+    // Lists again if subfolders came or went or the directory itself went
+    // away (then as relist() does: true when the directory changed). Never
+    // waits.
+    bool follow();
     // WM_DRAWITEM: each entry indented by its level.
     void draw(const DRAWITEMSTRUCT& item) const;
 
@@ -59,6 +64,7 @@ private:
     std::filesystem::path directory_;
     bool shown_ = false;
     std::vector<qx::form::DirectoryRow> rows_;
+    qx::conversion::windows::ChangeNotificationHandle change_;  // subfolders of directory_
 };
 
 // The maps of a directory, sorted by name. Listing a directory makes it the
@@ -78,18 +84,26 @@ public:
     // Never waits.
     bool follow();
 
+    // The folder this view showed before went away: a row says so, until
+    // the view lists another folder.
+    void showFolderGone(const std::filesystem::path& folder);
+
     // The names as the file system spells them (UTF-8), in list order.
     const std::vector<std::string>& names() const { return names_; }
     // The selected file of a single-selection view.
     std::optional<std::string> selectedName() const;
 
 private:
-    void show(std::vector<std::string> names);
+    void show(qx::form::MapList list);
     void watch();
+    // The rows above the names: a row saying a folder is gone, or none.
+    std::size_t noteRows() const { return folderGone_ || goneBefore_ ? 1 : 0; }
 
     HWND control_;
     std::filesystem::path directory_;
     std::vector<std::string> names_;
+    std::optional<std::string> folderGone_;  // the row for this view's own folder
+    std::optional<std::string> goneBefore_;  // the row for the folder shown before
     qx::conversion::windows::ChangeNotificationHandle change_;
 };
 

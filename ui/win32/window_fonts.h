@@ -12,6 +12,11 @@ namespace qx::win32 {
 // that names files takes it in the Central European set too, where its
 // letters are). The sizes are those of the
 // 96-DPI design, scaled to the DPI the window is drawn at.
+// The windows' own face at a DPI: "MS Sans Serif" at the design's 96 DPI;
+// at any other Tahoma, whose outlines scale, where MS Sans Serif is a face
+// of bitmaps of the 96-DPI sizes.
+const wchar_t* windowFaceAt(UINT dpi);
+
 class WindowFonts {
 public:
     explicit WindowFonts(UINT dpi = 96);

@@ -38,12 +38,16 @@ TEST_F(MapListing, ListsPlainMapFilesSortedByNameWithoutRegardToCase) {
     makeDirectories(scratch / "folder.map");
     EXPECT_EQ(qx::form::listMaps(fsPathOf("")), (Paths{"a.map", "b.map", "B2.MAP", "C.Map"}));
     EXPECT_TRUE(qx::form::listMaps(fsPathOf("gone")).empty());
+    // A file view of a folder that went away says so, in a row that is no map.
+    EXPECT_EQ(qx::form::mapList(fsPathOf("")), (qx::form::MapList{qx::form::listMaps(fsPathOf("")), {}}));
+    EXPECT_EQ(qx::form::mapList(fsPathOf("gone")), (qx::form::MapList{{}, qx::form::folderGone("gone")}));
 }
 
 using QueueDrop = FormFixture;
 
 TEST_F(QueueDrop, TakesMapsAndFoldersInTheOrderDroppedAndNamesTheRest) {
-    for (const char* name : {"maps/b.map", "maps/A.MAP", "maps/notes.txt", "one.map", "readme.txt"})
+    for (const char* name :
+         {"maps/b.map", "maps/A.MAP", "maps/notes.txt", "one.map", "readme.txt", "deeper/inner/c.map"})
         scratch.write(name, {0, 0, 0, 20});
     view.status = "Processing all files finished.";
 
@@ -51,6 +55,7 @@ TEST_F(QueueDrop, TakesMapsAndFoldersInTheOrderDroppedAndNamesTheRest) {
         {fsPathOf("one.map"), "one"},
         {fsPathOf("readme.txt"), "readme shown"},
         {fsPathOf("maps"), "maps"},
+        {fsPathOf("deeper"), "deeper shown"},  // its maps are a level further in
         {std::nullopt, "https://example.org/x.map"},
         {fsPathOf("gone.map"), "gone shown"},
     });
@@ -60,6 +65,7 @@ TEST_F(QueueDrop, TakesMapsAndFoldersInTheOrderDroppedAndNamesTheRest) {
               (Paths{pathOf("one.map"), pathOf("maps") + sep + "A.MAP", pathOf("maps") + sep + "b.map"}));
     EXPECT_EQ(view.queue, form.queue());
     EXPECT_EQ(view.log, (Paths{qx::form::notAddedToQueue("readme shown"),
+                               qx::form::noMapsInDroppedFolder("deeper shown"),
                                qx::form::notAddedToQueue("https://example.org/x.map"),
                                qx::form::notAddedToQueue("gone shown")}));
     EXPECT_EQ(view.status, "") << "a drop resets the displays as Add does";

@@ -90,6 +90,7 @@ TEST_F(WindowRuns, ConvertsIntoTheDestinationInForceAndKeepsTheRangesForTheNextR
 TEST_F(WindowRuns, ADeletedWorkingFolderIsNamedInFullInTheErrorBox) {
     scratch.write("a.map", ladderExample());
     makeDirectories(scratch / "gone");
+    makeDirectories(scratch / "out");
     qx::form::enterWorkingDirectory(fsPathOf("gone"));
     removeTree(scratch / "gone");
     form.create("1", pathOf("out"));
@@ -162,7 +163,12 @@ TEST(RunErrorReport, TextFollowsTheFullStopRuleAndDetailsSayWhere) {
     located.locate("reading the map", "/maps/a.map");
     qx::conversion::IoError oddName = qx::conversion::IoError::readBeyondEnd();
     oddName.locate("reading the map", "/maps/two\nrows\x1b.map");
+    qx::conversion::IoError empty = qx::conversion::IoError::gaugeRange();
+    empty.locate("reading the map", "/maps/empty.map");
     const Case cases[] = {
+        {"an empty map says so in plain words under the gauge's text", std::make_exception_ptr(empty),
+         "Value must be between 1 and 2147483647.",
+         "The map is empty: it has no map bit.\nFile: /maps/empty.map\nWhile: reading the map"},
         {"located, no system error", std::make_exception_ptr(located), "Read beyond end of file.",
          "File: /maps/a.map\nWhile: reading the map"},
         {"a name's control characters as marks, on its row", std::make_exception_ptr(oddName),

@@ -31,6 +31,9 @@ private slots:
     void startFolderThatCannotBeListed();
     void fileViewsFollowTheirFolder();
     void followingKeepsTheSelection();
+    void treesFollowFoldersMadeAndRemovedOutside();
+    void aFolderThatGoesAwayIsShownAsGone();
+    void aRunIntoADestinationThatIsGoneNamesIt();
 };
 
 namespace {
@@ -201,6 +204,70 @@ void FolderViewsTest::followingKeepsTheSelection() {
     QVERIFY(window.convertAndWait());
     QCOMPARE(destination->fileNames(), (QStringList{"a.map", "b.map", "d.map", "s.map"}));
     QCOMPARE(destination->selectedFileNames(), QStringList{"d.map"});
+}
+
+void FolderViewsTest::treesFollowFoldersMadeAndRemovedOutside() {
+    WindowFixture window([](WindowFixture& w) { w.folder.write("src/old/x.txt", "x"); });
+    auto* tree = window.control<qx::qt::DirectoryListBox>("DirectoryListBox1");
+    QVERIFY(rowNamed(tree, "old"));
+    QVERIFY(QDir(window.sourceDir()).mkdir("new"));
+    removeTree(window.folder.directory() / "src/old");
+    QTRY_VERIFY(rowNamed(tree, "new"));
+    QTRY_VERIFY(!rowNamed(tree, "old"));
+    QCOMPARE(tree->currentItem()->text(0), QStringLiteral("src"));
+}
+
+void FolderViewsTest::aFolderThatGoesAwayIsShownAsGone() {
+    WindowFixture window([](WindowFixture& w) {
+        w.folder.write("out/deep/inner.map", qtBytes(ladderExample()));
+        w.folder.write("out/kept.map", qtBytes(ladderExample()));
+        w.writeSource("s.map", qtBytes(ladderExample()));
+    });
+    const QString deep = window.destDir() + "/deep";
+    window.chooseDestination(deep);
+    auto* tree = window.control<qx::qt::DirectoryListBox>("DirectoryListBox2");
+    auto* files = window.control<qx::qt::FileListBox>("FileListBox2");
+    QCOMPARE(files->fileNames(), QStringList{"inner.map"});
+
+    removeTree(window.folder.directory() / "out/deep");
+    // The tree on the nearest folder still there, the destination with it;
+    // the file view lists that and says what went, in a row that is no file.
+    const QString goneRow = QString::fromStdString(qx::form::folderGone("deep"));
+    QTRY_COMPARE(QDir(tree->directory()), QDir(window.destDir()));
+    QTRY_COMPARE(files->count(), 2);
+    QCOMPARE(files->item(0)->text(), goneRow);
+    QVERIFY(!(files->item(0)->flags() & Qt::ItemIsSelectable));
+    QCOMPARE(files->fileNames(), QStringList{"kept.map"});
+    QCOMPARE(QString::fromStdString(DestDir), window.destDir() + "/");
+    QVERIFY(!rowNamed(tree, "deep"));
+
+    // The source side too, and "Add All" takes no row for a file.
+    const QString sub = window.sourceDir() + "/sub";
+    QVERIFY(QDir().mkpath(sub));
+    window.control<qx::qt::DirectoryListBox>("DirectoryListBox1")->setDirectory(sub);
+    removeTree(window.folder.directory() / "src/sub");
+    auto* source = window.control<qx::qt::FileListBox>("FileListBox1");
+    QTRY_COMPARE(source->count(), 2);
+    QCOMPARE(source->item(0)->text(), QString::fromStdString(qx::form::folderGone("sub")));
+    window.control<QPushButton>("Button3")->click();
+    QCOMPARE(window.queue(), QStringList{window.source("s.map")});
+}
+
+void FolderViewsTest::aRunIntoADestinationThatIsGoneNamesIt() {
+    WindowFixture window([](WindowFixture& w) {
+        w.writeSource("s.map", qtBytes(ladderExample()));
+        w.folder.write("out/x.txt", "x");
+    });
+    window.chooseDestination(window.destDir());
+    window.enqueue({window.source("s.map")});
+    // Gone the moment before "Convert", before the views can see it.
+    removeTree(window.folder.directory() / "out");
+    window.form->Button2Click();
+    QVERIFY(!window.form->runGoing());
+    const std::string folder = qx::qt::toBytes(window.destDir());
+    QCOMPARE(window.errorBoxes, QStringList{QString::fromStdString(qx::form::destinationGone(folder))});
+    QVERIFY(!QFileInfo::exists(window.destDir()));  // not made anew, empty
+    QVERIFY(!window.errorBoxes.first().contains("tymcz"));
 }
 
 QTEST_MAIN(FolderViewsTest)

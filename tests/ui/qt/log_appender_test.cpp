@@ -35,7 +35,6 @@ struct Log {
         edit.setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         edit.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit.setUndoRedoEnabled(false);
         edit.resize(400, 300);
         edit.clear();
         appender.restart();
@@ -77,8 +76,8 @@ void LogAppenderTest::readsAndCopiesAsItsLines_data() {
     QTest::newRow("a group and one") << Slices{numberedLines(0, kGroup + 1)};
     QTest::newRow("empty lines, also at a group's ends")
         << Slices{{"", "a", "", ""}, {"b", "", "", "", "", "", "", "", "", "c", ""}, {""}};
-    QTest::newRow("many slices of odd sizes")
-        << Slices{numberedLines(0, 3), numberedLines(3, 2 * kGroup + 5), numberedLines(100, 1), numberedLines(200, 9)};
+    QTest::newRow("many slices of odd sizes") << Slices{numberedLines(0, 3), numberedLines(3, 2 * kGroup + 5),
+                                                        numberedLines(100, 1), numberedLines(200, 9)};
 }
 
 void LogAppenderTest::readsAndCopiesAsItsLines() {
@@ -134,7 +133,8 @@ void LogAppenderTest::scrollsAsALogOfABlockALine() {
     QCoreApplication::processEvents();
     const QString ourTop = grouped.edit.cursorForPosition(QPoint(4, 4)).block().text();
     const int at = grouped.edit.cursorForPosition(QPoint(4, 4)).positionInBlock();
-    const QString ourTopLine = ourTop.mid(0, ourTop.indexOf(QChar::LineSeparator, at)).section(QChar::LineSeparator, -1);
+    const QString ourTopLine =
+        ourTop.mid(0, ourTop.indexOf(QChar::LineSeparator, at)).section(QChar::LineSeparator, -1);
     QCOMPARE(ourTopLine, reference.cursorForPosition(QPoint(4, 4)).block().text());
     QCOMPARE(ours->maximum(), theirs->maximum());
 }
@@ -160,7 +160,8 @@ void LogAppenderTest::tripleClickSelectsOneLine() {
 
     // The middle of the line's text, where it is drawn.
     QTextCursor at(log.edit.document());
-    at.setPosition(log.edit.document()->toPlainText().indexOf(QString::fromStdString(lines[size_t(line)])) + 2);
+    at.setPosition(log.edit.document()->toPlainText().indexOf(QString::fromStdString(lines[size_t(line)])) +
+                   2);
     const QPoint point = log.edit.cursorRect(at).center();
     QWidget* viewport = log.edit.viewport();
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, point);

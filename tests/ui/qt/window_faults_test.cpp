@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ui/form/application_title.h"
+#include "ui/form/form_texts.h"
+#include "ui/qt/file_name_bytes.h"
 #include "ui/qt/error_box.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/support/memory_files.h"
@@ -40,10 +42,39 @@ enum class Destination { Directory, FileInItsPlace, Missing };
 const QByteArray kOldOutput = QByteArrayLiteral("an older converted map");
 
 const QString kDoneRule = QString::fromStdString(doneRule());
+// The box of a run into a destination that is gone, whose name the window
+// knows.
+const QString kDestinationGone = QStringLiteral("(the destination is gone)");
 
 QStringList entriesOf(const QString& directory) {
     return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                      QDir::Name);
+}
+
+// What a run that a fault ended leaves: its error box with the file, the
+// operation and the system's error; no temporary or staging file; the
+// controls back.
+void expectErrorBoxAfterARun(WindowFixture& window, FaultyFileSystem& faulty, const QString& boxText,
+                             std::size_t faults, Destination where) {
+    QCOMPARE(window.errorBoxes, QStringList{boxText});
+    // The box's informative text says on which file and while doing what.
+    const QStringList details = window.errorDetails.first().split(QLatin1Char('\n'));
+    QVERIFY2(details.size() >= 3, qPrintable(window.errorDetails.first()));
+    QVERIFY2(details[0].startsWith(QStringLiteral("File: /")), qPrintable(details[0]));
+    QVERIFY2(details[1].startsWith(QStringLiteral("While: ")), qPrintable(details[1]));
+    QVERIFY2(details[2].startsWith(QStringLiteral("System error ")), qPrintable(details[2]));
+    QCOMPARE(faulty.firedCount(), static_cast<int>(faults));
+    QVERIFY(!window.logLines().contains(kDoneRule));
+    QCOMPARE(window.folder.read("src/a.map"), qtBytes(ladderExample()));
+    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});  // no temporary file
+    if (where == Destination::Directory) {
+        QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});  // no staging file
+        QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
+    }
+    for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
+        QVERIFY2(window.control<QPushButton>(name)->isEnabled(), name);
+    QVERIFY(window.control<QListWidget>("ListBox1")->isEnabled());
+    QVERIFY(!window.form->runGoing());
 }
 
 }  // namespace
@@ -62,11 +93,11 @@ void WindowFaultsTest::errorBoxAndRecovery_data() {
         << std::vector<Fault>{{Operation::OpenRead, ENOENT, 1}} << directory << "File not found.";
     QTest::newRow("rename into place refused")
         << std::vector<Fault>{{Operation::Rename, EACCES, 1}} << directory << "File access denied.";
-    QTest::newRow("destination is a file")
-        << std::vector<Fault>{} << static_cast<int>(Destination::FileInItsPlace) << "I/O error 20.";
-    QTest::newRow("destination cannot be created")
-        << std::vector<Fault>{{Operation::CreateDirectories, EACCES, 1}}
-        << static_cast<int>(Destination::Missing) << "File access denied.";
+    // A destination that went away is named, and not made anew, empty.
+    QTest::newRow("destination replaced by a file")
+        << std::vector<Fault>{} << static_cast<int>(Destination::FileInItsPlace) << kDestinationGone;
+    QTest::newRow("destination removed")
+        << std::vector<Fault>{} << static_cast<int>(Destination::Missing) << kDestinationGone;
     QTest::newRow("other file system, disk full half-way through the copy")
         << std::vector<Fault>{{Operation::Rename, EXDEV, 1}, {Operation::Write, ENOSPC, 2, 26}} << directory
         << "Disk full.";
@@ -100,27 +131,19 @@ void WindowFaultsTest::errorBoxAndRecovery() {
     }
     window.enqueue({window.source("a.map")});
 
-    QVERIFY(window.convertAndWait());
-
-    QCOMPARE(window.errorBoxes, QStringList{boxText});
-    // The box's informative text says on which file and while doing what.
-    const QStringList details = window.errorDetails.first().split(QLatin1Char('\n'));
-    QVERIFY2(details.size() >= 3, qPrintable(window.errorDetails.first()));
-    QVERIFY2(details[0].startsWith(QStringLiteral("File: /")), qPrintable(details[0]));
-    QVERIFY2(details[1].startsWith(QStringLiteral("While: ")), qPrintable(details[1]));
-    QVERIFY2(details[2].startsWith(QStringLiteral("System error ")), qPrintable(details[2]));
-    QCOMPARE(faulty.firedCount(), static_cast<int>(faults.size()));
-    QVERIFY(!window.logLines().contains(kDoneRule));
-    QCOMPARE(window.folder.read("src/a.map"), qtBytes(ladderExample()));
-    QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});  // no temporary file
-    if (where == Destination::Directory) {
-        QCOMPARE(entriesOf(window.destDir()), QStringList{"a.map"});  // no staging file
-        QCOMPARE(window.folder.read("out/a.map"), kOldOutput);
+    if (boxText == kDestinationGone) {
+        // No run starts: the box names the folder, and nothing is made.
+        window.control<QPushButton>("Button2")->click();
+        QVERIFY(!window.form->runGoing());
+        const std::string folder = qx::qt::toBytes(window.destDir());
+        QCOMPARE(window.errorBoxes, QStringList{QString::fromStdString(qx::form::destinationGone(folder))});
+        QCOMPARE(entriesOf(window.sourceDir()), QStringList{"a.map"});
+        QCOMPARE(QFileInfo(window.destDir()).isDir(), false);
+        QVERIFY(!window.logLines().contains(kDoneRule));
+    } else {
+        QVERIFY(window.convertAndWait());
+        expectErrorBoxAfterARun(window, faulty, boxText, faults.size(), where);
     }
-    for (const char* name : {"Button1", "Button2", "Button3", "Button4", "Button5", "Button6"})
-        QVERIFY2(window.control<QPushButton>(name)->isEnabled(), name);
-    QVERIFY(window.control<QListWidget>("ListBox1")->isEnabled());
-    QVERIFY(!window.form->runGoing());
 
     // With the fault gone, the same queue converts.
     window.form->setRunFileSystem(&qx::conversion::systemFileSystem());

@@ -1,6 +1,8 @@
 // The keyboard in the main window: Enter, Delete, Ctrl+A and Tab on each
-// control, the tab order, the default button's cue, and the focus during
-// and after a run.
+// control, the tab order, the default button's cue, the focus during and
+// after a run, held keys, the menu bar's keys and the log's undo.
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -18,6 +20,12 @@ private slots:
     void tabWalksTheTableOrder();
     void keysDuringARun();
     void enterOpensADirectoryAndCtrlASelectsTheLog();
+    void aHeldKeyActsOnce_data();
+    void aHeldKeyActsOnce();
+    void theMenuBarOpensFromEveryControl_data();
+    void theMenuBarOpensFromEveryControl();
+    void altLettersAreNeverTypedAndAltF4Closes();
+    void ctrlZUndoesTheUsersEditOfTheLog();
 };
 
 namespace {
@@ -47,6 +55,32 @@ struct KeyWindow {
     WindowFixture window;
     bool active = false;
 };
+
+// A key as the system's keyboard gives it to the window: through the
+// window's own event loop, the shortcuts first, to the focused control;
+// held, it repeats (auto-repeat) before it is let go.
+void pressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = QString(), int repeats = 0) {
+    QWindow* handle = window->windowHandle();
+    qt_handleKeyEvent(handle, QEvent::KeyPress, key, modifiers, text, false);
+    for (int i = 0; i < repeats; ++i) {
+        QCoreApplication::processEvents();
+        qt_handleKeyEvent(handle, QEvent::KeyPress, key, modifiers, text, true);
+    }
+    QCoreApplication::processEvents();
+    qt_handleKeyEvent(handle, QEvent::KeyRelease, key, modifiers, text, false);
+    QCoreApplication::processEvents();
+}
+
+// The menu that popped up, if any, closed again.
+QString closePopUpMenu() {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu)
+        return {};
+    const QString title = menu->title();
+    menu->close();
+    return title;
+}
 
 }  // namespace
 
@@ -216,6 +250,133 @@ void WindowKeysTest::enterOpensADirectoryAndCtrlASelectsTheLog() {
     QTest::keySequence(log, QKeySequence::SelectAll);
     QCOMPARE(log->textCursor().selectedText(), kEarlierLog);
     QCOMPARE(log->toPlainText(), kEarlierLog);
+}
+
+void WindowKeysTest::aHeldKeyActsOnce_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QStringList>("queue");  // file names after the key
+    QTest::addColumn<int>("runs");
+
+    // Held for as long as a run takes, and longer: the repeats must not
+    // cancel it, start a second one or press a button again.
+    QTest::newRow("Enter held in the queue converts once")
+        << "ListBox1" << int(Qt::Key_Return) << QStringList{"a.map", "b.map"} << 1;
+    QTest::newRow("Enter held on Convert converts once")
+        << "Button2" << int(Qt::Key_Return) << QStringList{"a.map", "b.map"} << 1;
+    QTest::newRow("Enter held on Add adds once")
+        << "Button1" << int(Qt::Key_Return) << QStringList{"a.map", "b.map", "a.map"} << 0;
+    QTest::newRow("Enter held on a source file adds it once")
+        << "FileListBox1" << int(Qt::Key_Return) << QStringList{"a.map", "b.map", "a.map"} << 0;
+    QTest::newRow("Delete held in the queue removes the selected entry only")
+        << "ListBox1" << int(Qt::Key_Delete) << QStringList{"a.map"} << 0;
+    QTest::newRow("Space held on Add adds once")
+        << "Button1" << int(Qt::Key_Space) << QStringList{"a.map", "b.map", "a.map"} << 0;
+}
+
+void WindowKeysTest::aHeldKeyActsOnce() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(QStringList, queue);
+    QFETCH(int, runs);
+
+    KeyWindow keyWindow;
+    QVERIFY(keyWindow.active);
+    WindowFixture& window = keyWindow.window;
+    QSignalSpy ended(window.form.get(), &TForm1::runFinished);
+    window.control<QWidget>(qPrintable(control))->setFocus();
+    const QString text = key == Qt::Key_Return  ? QStringLiteral("\r")
+                         : key == Qt::Key_Space ? QStringLiteral(" ")
+                                                : QString();
+    pressKey(window.form.get(), static_cast<Qt::Key>(key), Qt::NoModifier, text, 30);
+    if (window.form->runGoing())
+        QVERIFY(window.waitForRunEnd());
+    QTest::qWait(50);  // a second run would have started by now
+
+    QStringList names;
+    for (const QString& entry : window.queue())
+        names << entry.section(QLatin1Char('/'), -1);
+    QCOMPARE(names, queue);
+    QCOMPARE(ended.count(), runs);
+    if (runs > 0) {
+        const QStringList log = window.logLines();
+        QCOMPARE(log.count(QStringLiteral("File opened to conversion: \"b.map\"")), 1);
+        QVERIFY2(log.last().contains(kDone), qPrintable(log.join('|')));
+    }
+}
+
+void WindowKeysTest::theMenuBarOpensFromEveryControl_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("menu");
+
+    const QStringList controls{"DriveComboBox1", "DirectoryListBox1", "FileListBox1", "Button1", "Memo3",
+                               "ListBox1",       "DriveComboBox2",    "FileListBox2", "Button5"};
+    for (const QString& control : controls) {
+        QTest::addRow("F10 on %s", qPrintable(control)) << control << int(Qt::Key_F10) << 0 << "&File";
+        QTest::addRow("Alt+H on %s", qPrintable(control))
+            << control << int(Qt::Key_H) << int(Qt::AltModifier) << "&Help";
+    }
+    QTest::newRow("Alt+F in the log") << "Memo3" << int(Qt::Key_F) << int(Qt::AltModifier) << "&File";
+}
+
+void WindowKeysTest::theMenuBarOpensFromEveryControl() {
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, menu);
+
+    KeyWindow keyWindow;
+    QVERIFY(keyWindow.active);
+    WindowFixture& window = keyWindow.window;
+    window.control<QWidget>(qPrintable(control))->setFocus();
+    const QString text = modifiers ? QKeySequence(key).toString().toLower() : QString();
+    pressKey(window.form.get(), static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers), text);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QCOMPARE(closePopUpMenu(), menu);
+    QCOMPARE(window.logLines(), QStringList{kEarlierLog});
+}
+
+void WindowKeysTest::altLettersAreNeverTypedAndAltF4Closes() {
+    KeyWindow keyWindow;
+    QVERIFY(keyWindow.active);
+    WindowFixture& window = keyWindow.window;
+    auto* log = window.control<QPlainTextEdit>("Memo3");
+    log->setFocus();
+    log->moveCursor(QTextCursor::End);
+    // No menu has Q or 7 as its mnemonic: the keys do nothing.
+    pressKey(window.form.get(), Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+    pressKey(window.form.get(), Qt::Key_7, Qt::AltModifier, QStringLiteral("7"));
+    QCOMPARE(closePopUpMenu(), QString());
+    QCOMPARE(log->toPlainText(), kEarlierLog);
+    // The menus' own letters, and Exit's.
+    QCOMPARE(window.form->findChild<QMenu*>("File1")->title(), QStringLiteral("&File"));
+    QCOMPARE(window.form->findChild<QAction*>("Exit1")->text(), QStringLiteral("E&xit"));
+    QCOMPARE(window.form->findChild<QMenu*>("Help1")->title(), QStringLiteral("&Help"));
+    QCOMPARE(window.form->findChild<QAction*>("About2")->text(), QStringLiteral("&About.."));
+
+    // From a drive selector, where the focus starts.
+    window.control<QWidget>("DriveComboBox1")->setFocus();
+    pressKey(window.form.get(), Qt::Key_F4, Qt::AltModifier);
+    QTRY_VERIFY(!window.form->isVisible());
+}
+
+void WindowKeysTest::ctrlZUndoesTheUsersEditOfTheLog() {
+    KeyWindow keyWindow;
+    QVERIFY(keyWindow.active);
+    WindowFixture& window = keyWindow.window;
+    // A run's lines, then the user's edit that wipes them.
+    QVERIFY(window.convertAndWait());
+    const QStringList runLog = window.logLines();
+    QVERIFY(runLog.size() > 2);
+    auto* log = window.control<QPlainTextEdit>("Memo3");
+    log->setFocus();
+    pressKey(window.form.get(), Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    pressKey(window.form.get(), Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCOMPARE(log->toPlainText(), QStringLiteral("x"));
+    pressKey(window.form.get(), Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    QCOMPARE(window.logLines(), runLog);
 }
 
 QTEST_MAIN(WindowKeysTest)

@@ -195,12 +195,14 @@ TEST_F(AboutWindowTest, DrawsInMsSansSerifElevenPixelsWithTheNameAndTheLinkBold)
             SCOPED_TRACE(expected.name);
             const HWND control = GetDlgItem(dialog, expected.control);
             const LOGFONTW font = fontOf(control);
-            EXPECT_EQ(std::wstring(font.lfFaceName), L"MS Sans Serif");
+            const wchar_t* const face =
+                expected.bold ? windowBoldFaceAt(screenDpi()) : windowFaceAt(screenDpi());
+            EXPECT_EQ(std::wstring(font.lfFaceName), face);
             EXPECT_EQ(font.lfHeight, -atDpi(11, screenDpi()));
             EXPECT_EQ(font.lfWeight >= FW_BOLD, expected.bold);
-            // The face really drawn: under Wine, its own MS Sans Serif when the
-            // prefix's C:\windows\Fonts holds Wine's fonts, else a stand-in.
-            EXPECT_EQ(drawnFace(control), L"MS Sans Serif");
+            // The face really drawn: under Wine, its own when the prefix's
+            // C:\windows\Fonts holds Wine's fonts, else a stand-in.
+            EXPECT_EQ(drawnFace(control), face);
         }
         SendMessageW(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });

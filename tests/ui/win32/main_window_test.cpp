@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <oleacc.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "tests/support/holding_file_system.h"
 #include "conversion/conversion_run.h"
 #include "conversion/file_system.h"
+#include "conversion/log_texts.h"
 #include "tests/support/log_lines.h"
 #include "tests/support/recording_hosts.h"
 #include "tests/support/recycle_bin.h"
@@ -31,6 +33,8 @@
 #include "tests/support/scratch_directory.h"
 #include "ui/form/shown_name.h"
 #include "tests/support/test_files.h"
+#include "ui/form/accessible_names.h"
+#include "ui/form/map_listing.h"
 #include "ui/form/tool_tips.h"
 #include "unicode/utf16_text.h"
 
@@ -170,6 +174,12 @@ protected:
         return static_cast<int>(SendMessageW(control(IDC_PROGRESSBAR2), PBM_GETPOS, 0, 0));
     }
     std::string source(const std::string& name) const { return scratch / ("src\\" + name); }
+    // A folder of the scratch directory moved out of it.
+    void moveAway(const std::string& folder) {
+        const std::string to = scratch / ("binned-" + std::to_string(++moved_));
+        ASSERT_TRUE(MoveFileW(unicode::widen(scratch / folder).c_str(), unicode::widen(to).c_str()))
+            << folder;
+    }
     std::string destination(const std::string& name) const { return scratch / ("out\\" + name); }
 
     ScratchDirectory scratch;
@@ -178,6 +188,7 @@ protected:
 
 private:
     wchar_t previousDirectory_[MAX_PATH];
+    int moved_ = 0;
 };
 
 // --- the layout, at 96 DPI as designed and scaled at any other ---
@@ -244,7 +255,7 @@ TEST_F(MainWindow, FrameAndMenuAreTheDesignedOnes) {
         const wchar_t* title;
         UINT id;
         const wchar_t* entry;
-    } kMenu[] = {{0, L"File", IDM_EXIT1, L"Exit"}, {1, L"Help", IDM_ABOUT2, L"About.."}};
+    } kMenu[] = {{0, L"&File", IDM_EXIT1, L"E&xit"}, {1, L"&Help", IDM_ABOUT2, L"&About.."}};
     for (const auto& entry : kMenu) {
         GetMenuStringW(menu, static_cast<UINT>(entry.position), item, 32, MF_BYPOSITION);
         EXPECT_STREQ(item, entry.title);
@@ -273,8 +284,8 @@ void expectLaidOutAt(HWND window, UINT dpi) {
             EXPECT_GE(at.right - at.left, atDpi(place.width, dpi)) << place.name;
             EXPECT_GE(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
         } else {
-            EXPECT_EQ(at.right - at.left, atDpi(place.width, dpi)) << place.name;
-            EXPECT_EQ(at.bottom - at.top, atDpi(place.height, dpi)) << place.name;
+            EXPECT_EQ(at.right - at.left, spanAtDpi(place.left, place.width, dpi)) << place.name;
+            EXPECT_EQ(at.bottom - at.top, spanAtDpi(place.top, place.height, dpi)) << place.name;
         }
     }
     // The counter and the status line are sized to their texts.
@@ -348,14 +359,19 @@ TEST_F(MainWindow, ControlsStandWhereTheyWereLaidOutAtTheScreensDpi) {
 }
 
 // Moved to a monitor of another DPI, the window lays itself out anew there
-// and keeps its place on the screen.
+// and keeps the place Windows suggests; where it would stand out of the
+// work area from there, it goes to the middle of it.
 TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
     open();
     const UINT own = screenDpi();
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
     for (const UINT dpi : kOtherDpis) {
+        SCOPED_TRACE(::testing::Message() << "to " << dpi << " DPI");
         RECT frame;
         GetWindowRect(form->Handle(), &frame);
-        RECT suggested{frame.left + 10, frame.top + 10, frame.right, frame.bottom};
+        RECT suggested{work.left + 10, work.top + 10, work.left + 10 + (frame.right - frame.left),
+                       work.top + 10 + (frame.bottom - frame.top)};
         SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
         serveMessages();
@@ -363,6 +379,17 @@ TEST_F(MainWindow, LaysItselfOutAnewWhenItsDpiChanges) {
         GetWindowRect(form->Handle(), &frame);
         EXPECT_EQ(frame.left, suggested.left);
         EXPECT_EQ(frame.top, suggested.top);
+
+        // Suggested at the work area's far corner, the whole window would stand out of it.
+        RECT offScreen{work.right - 10, work.bottom - 10, work.right + 500, work.bottom + 500};
+        SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&offScreen));
+        serveMessages();
+        GetWindowRect(form->Handle(), &frame);
+        EXPECT_GE(frame.left, work.left);
+        EXPECT_GE(frame.top, work.top);
+        EXPECT_LE(frame.right, work.right);
+        EXPECT_LE(frame.bottom, work.bottom);
     }
     RECT frame;
     GetWindowRect(form->Handle(), &frame);
@@ -396,7 +423,9 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
     // `shown`: the face the system really gives, Wine's own Tahoma and MS
     // Sans Serif; none where Wine's MS Sans Serif lacks the character set
     // and the system picks a face that has it (its letters are checked in
-    // TheDestinationTreeHasTheLettersOfPolishFolderNames).
+    // TheDestinationTreeHasTheLettersOfPolishFolderNames). The window's own
+    // face is Tahoma off 96 DPI.
+    const wchar_t* const windowFace = windowFaceAt(screenDpi());
     const struct {
         int id;
         const wchar_t* face;
@@ -410,10 +439,10 @@ TEST_F(MainWindow, TextsFontsAndItemHeightsAreTheDesignedOnes) {
         {IDC_DIRECTORYLISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_LISTBOX1, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
         {IDC_MEMO3, L"Tahoma", 13, EASTEUROPE_CHARSET, L"Tahoma"},
-        {IDC_BUTTON2, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
-        {IDC_LABEL1, L"MS Sans Serif", 11, DEFAULT_CHARSET, L"MS Sans Serif"},
+        {IDC_BUTTON2, windowFace, 11, DEFAULT_CHARSET, windowFace},
+        {IDC_LABEL1, windowFace, 11, DEFAULT_CHARSET, windowFace},
         // The destination tree names folders: the window's face, in the set of their letters.
-        {IDC_DIRECTORYLISTBOX2, L"MS Sans Serif", 11, EASTEUROPE_CHARSET, nullptr},
+        {IDC_DIRECTORYLISTBOX2, windowFace, 11, EASTEUROPE_CHARSET, nullptr},
     };
     for (const auto& expected : kFonts) {
         const auto font = reinterpret_cast<HFONT>(SendMessageW(control(expected.id), WM_GETFONT, 0, 0));
@@ -1370,6 +1399,173 @@ TEST_F(WindowKeys, TheFocusIsOnAControlAtStartUpAndAfterTheErrorBoxAndTheAboutWi
     serveMessages();
     EXPECT_EQ(GetFocus(), control(IDC_BUTTON4)) << "after the About window";
     EXPECT_EQ(defaultButton(), IDC_BUTTON4);
+}
+
+TEST_F(WindowKeys, AHeldKeyActsOnce) {
+    struct Case {
+        const char* what;
+        int control;
+        WORD key;
+        Lines queue;  // file names after the key
+        int conversions;
+    };
+    const Lines all{"a.map", "b.map", "c.map"};
+    // Held for as long as a run takes and longer: its repeats must not
+    // cancel the run, start a second one that refuses the maps just
+    // converted, or press a button again.
+    const Case cases[] = {
+        {"Enter held in the queue converts once", IDC_LISTBOX1, VK_RETURN, all, 3},
+        {"Enter held on Convert converts once", IDC_BUTTON2, VK_RETURN, all, 3},
+        {"Enter held on Add All adds once",
+         IDC_BUTTON3,
+         VK_RETURN,
+         {"a.map", "b.map", "c.map", "a.map", "b.map", "c.map"},
+         0},
+        {"Enter held on a source file adds it once",
+         IDC_FILELISTBOX1,
+         VK_RETURN,
+         {"a.map", "b.map", "c.map", "a.map"},
+         0},
+        {"Delete held in the queue removes the selected entry only",
+         IDC_LISTBOX1,
+         VK_DELETE,
+         {"a.map", "c.map"},
+         0},
+        {"Space held on Add All adds once",
+         IDC_BUTTON3,
+         VK_SPACE,
+         {"a.map", "b.map", "c.map", "a.map", "b.map", "c.map"},
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeMaps();
+        openWithQueue();
+        selectSourceFile("a.map");
+        selectQueueRow(1);
+        SetFocus(control(c.control));
+        serveMessages();
+        ASSERT_EQ(GetFocus(), control(c.control));
+        holdKey(c.key, 40);
+        ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+        serveUntil([] { return false; }, 300ms);  // a second run would have started by now
+        ASSERT_TRUE(serveUntil([this] { return !form->runGoing(); }));
+        EXPECT_EQ(queuedNames(), c.queue);
+        const Lines log = editLines(control(IDC_MEMO3));
+        EXPECT_EQ(std::count(log.begin(), log.end(), std::string(qx::conversion::text::kConvertedOk)),
+                  c.conversions)
+            << "one run converts every map; a second would convert none";
+    }
+}
+
+TEST_F(WindowKeys, F10AndAloneAltOpenTheMenuBarFromEveryControlTheDriveSelectorsIncluded) {
+    openWithQueue();
+    const DWORD thread = GetCurrentThreadId();
+    for (const int id : {IDC_DRIVECOMBOBOX1, IDC_DIRECTORYLISTBOX1, IDC_FILELISTBOX1, IDC_BUTTON1, IDC_MEMO3,
+                         IDC_LISTBOX1, IDC_DRIVECOMBOBOX2, IDC_FILELISTBOX2}) {
+        for (const std::vector<WORD>& keys : {std::vector<WORD>{VK_F10}, std::vector<WORD>{VK_MENU}}) {
+            SCOPED_TRACE(::testing::Message() << "control " << id << ", key " << keys.front());
+            SetFocus(control(id));
+            serveMessages();
+            auto left = leaveMenuWhenEntered(thread, 3s);
+            pressKeys(keys);
+            serveUntil([&] { return left.wait_for(0s) == std::future_status::ready; }, 5s);
+            EXPECT_TRUE(left.get()) << "the menu bar did not take the keys";
+            serveMessages();
+        }
+    }
+    EXPECT_TRUE(IsWindow(form->Handle()));
+    EXPECT_EQ(form->queue().size(), 3u);
+}
+
+TEST_F(WindowKeys, AltF4ClosesFromADriveSelectorAndAltLettersTypeNothingInTheLog) {
+    openWithQueue();
+    SetWindowTextW(control(IDC_MEMO3), L"kept");
+    clickOn(control(IDC_MEMO3));
+    // No menu has Q as its mnemonic: the system beeps, nothing is typed.
+    pressKeys({VK_MENU, 'Q'});
+    serveMessages();
+    EXPECT_EQ(text(IDC_MEMO3), "kept");
+
+    SetFocus(control(IDC_DRIVECOMBOBOX1));
+    serveMessages();
+    pressKeys({VK_MENU, VK_F4});
+    ASSERT_TRUE(serveUntil([this] { return form->Handle() == nullptr; }, 5s))
+        << "Alt+F4 did not close the window";
+}
+
+TEST_F(MainWindow, AScreenReaderHearsEachControlByItsLabelAndItsTooltip) {
+    open();
+    const auto spoken = [](BSTR text) {
+        std::string said = text ? unicode::narrow(std::wstring(text, SysStringLen(text))) : std::string();
+        SysFreeString(text);
+        return said;
+    };
+    for (const qx::form::ToolTip& tip : qx::form::kMainWindowToolTips) {
+        SCOPED_TRACE(std::string(tip.control));
+        const auto id = qx::win32::controlNamed(tip.control);
+        ASSERT_TRUE(id.has_value());
+        IAccessible* accessible = nullptr;
+        ASSERT_EQ(AccessibleObjectFromWindow(control(*id), static_cast<DWORD>(OBJID_CLIENT),
+                                             __uuidof(IAccessible), reinterpret_cast<void**>(&accessible)),
+                  S_OK);
+        VARIANT self{};
+        self.vt = VT_I4;
+        self.lVal = CHILDID_SELF;
+        BSTR name = nullptr;
+        BSTR description = nullptr;
+        accessible->get_accName(self, &name);
+        accessible->get_accDescription(self, &description);
+        accessible->Release();
+        std::string expectedName = text(*id);  // a button's caption
+        for (const qx::form::AccessibleName& named : qx::form::kMainWindowAccessibleNames)
+            if (named.control == tip.control)
+                expectedName = named.name;
+        if (*id != IDC_PROGRESSBAR2 && *id != IDC_GAUGE1)
+            EXPECT_EQ(spoken(name), expectedName);
+        else
+            SysFreeString(name);
+        EXPECT_EQ(spoken(description), tip.text);
+    }
+}
+
+TEST_F(MainWindow, AFolderThatGoesAwayIsShownAsGoneAndARunIntoItNamesIt) {
+    scratch.write("out/deep/inner.map", ladderExample());
+    scratch.write("out/kept.map", ladderExample());
+    scratch.write("src/s.map", ladderExample());
+    open();
+    openSibling(IDC_DIRECTORYLISTBOX2, "out");
+    openDirectory(IDC_DIRECTORYLISTBOX2, "deep");
+    ASSERT_EQ(listItems(control(IDC_FILELISTBOX2)), Lines{"inner.map"});
+    // Windows keeps the working directory from being moved or removed: the
+    // source view's folder is the working directory again.
+    openSibling(IDC_DIRECTORYLISTBOX1, "src");
+
+    // Taken away as Explorer takes a folder to the Recycle Bin: moved. (Under
+    // Wine a folder removed outright stays until the last handle on it is
+    // closed, and the views keep one to be told of changes.)
+    moveAway("out\\deep");
+    // The tree on the nearest folder still there, the destination with it;
+    // the file view lists that, first a row saying what went.
+    const Lines shown{qx::form::folderGone("deep"), "kept.map"};
+    ASSERT_TRUE(serveUntil([&] { return listItems(control(IDC_FILELISTBOX2)) == shown; }, 5s))
+        << listItems(control(IDC_FILELISTBOX2)).size();
+    EXPECT_EQ(DestDir, scratch / "out\\");
+    const Lines tree = listItems(control(IDC_DIRECTORYLISTBOX2));
+    EXPECT_EQ(std::find(tree.begin(), tree.end(), "deep"), tree.end());
+
+    // Gone the moment before "Convert", before the views can see it.
+    click(IDC_BUTTON3);
+    openSibling(IDC_DIRECTORYLISTBOX1, "src");  // the working directory again
+    moveAway("out");
+    auto box = closeWhenShown(L"#32770", kErrorBoxTitle, IDOK);
+    form->Button2Click();
+    ASSERT_TRUE(serveUntil([&] { return box.wait_for(0s) == std::future_status::ready; }));
+    const ShownWindow shownBox = box.get();
+    ASSERT_NE(shownBox.window, nullptr) << "no error box";
+    const std::string expected = qx::form::destinationGone(scratch / "out");
+    EXPECT_NE(std::find(shownBox.texts.begin(), shownBox.texts.end(), expected), shownBox.texts.end());
+    EXPECT_FALSE(scratch.exists("out")) << "not made anew, empty";
 }
 
 TEST_F(MainWindow, ExitFromTheMenuClosesTheWindow) {

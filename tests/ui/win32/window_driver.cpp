@@ -42,7 +42,7 @@ INPUT mouse(DWORD flags, LONG x = 0, LONG y = 0) {
     return input;
 }
 
-INPUT key(WORD virtualKey, bool up) {
+INPUT keyInput(WORD virtualKey, bool up) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;
@@ -66,10 +66,44 @@ void clickOn(HWND control) {
 void pressKeys(const std::vector<WORD>& keys) {
     std::vector<INPUT> inputs;
     for (WORD each : keys)
-        inputs.push_back(key(each, false));
+        inputs.push_back(keyInput(each, false));
     for (auto each = keys.rbegin(); each != keys.rend(); ++each)
-        inputs.push_back(key(*each, true));
+        inputs.push_back(keyInput(*each, true));
     send(std::move(inputs));
+}
+
+void holdKey(WORD key, int repeats, const std::vector<WORD>& modifiers) {
+    std::vector<INPUT> inputs;
+    for (WORD each : modifiers)
+        inputs.push_back(keyInput(each, false));
+    for (int i = 0; i <= repeats; ++i)
+        inputs.push_back(keyInput(key, false));
+    inputs.push_back(keyInput(key, true));
+    for (auto each = modifiers.rbegin(); each != modifiers.rend(); ++each)
+        inputs.push_back(keyInput(*each, true));
+    send(std::move(inputs));
+}
+
+std::future<bool> leaveMenuWhenEntered(DWORD thread, std::chrono::milliseconds limit) {
+    return std::async(std::launch::async, [thread, limit] {
+        const auto inMenu = [thread] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(thread, &info) && (info.flags & GUI_INMENUMODE);
+        };
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!inMenu()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(10ms);
+        }
+        for (int tries = 0; inMenu() && tries < 50; ++tries) {
+            INPUT escape[] = {keyInput(VK_ESCAPE, false), keyInput(VK_ESCAPE, true)};
+            SendInput(2, escape, sizeof(INPUT));
+            std::this_thread::sleep_for(50ms);
+        }
+        return true;
+    });
 }
 
 std::string textOf(HWND window) {

@@ -28,6 +28,15 @@ void clickOn(HWND control);
 // Keys pressed together: each held down in turn, the last one pressed, then
 // all let go (for Ctrl+A: {VK_CONTROL, 'A'}).
 void pressKeys(const std::vector<WORD>& keys);
+// A key held down: pressed, repeated `repeats` times as the keyboard
+// repeats a held key (each a key-down with the key already down), let go.
+// The modifiers given are held around it.
+void holdKey(WORD key, int repeats, const std::vector<WORD>& modifiers = {});
+
+// Watches the window thread `thread` from a thread of its own: once it is in
+// a menu's loop (a menu bar or a menu taking the keys), Escape is pressed
+// until it has left it. True when it came to one within the time.
+std::future<bool> leaveMenuWhenEntered(DWORD thread, std::chrono::milliseconds limit = 10s);
 
 std::string textOf(HWND window);
 // A multi-line edit control's lines ("\r\n" between them).
