@@ -58,7 +58,7 @@ std::optional<AsideName> parseAsideName(std::string_view name) {
 
 ReplacedFile settleAside(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                          const std::string& fileName, const std::string& asidePath) {
-    ReplacedFile kept{ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, asidePath, {}};
+    ReplacedFile kept{ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, asidePath, {}, {}};
     if (policy.wastebasket) {
         kept.wastebasket = policy.wastebasket->kind();
         Binning binning = policy.wastebasket->sendToWastebasket(asidePath, destDir + fileName);

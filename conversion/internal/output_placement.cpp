@@ -80,7 +80,7 @@ void moveOrCopyIntoPlace(FileSystem& fs, TemporaryFile& temporary, const std::op
 ReplacedFile binOrKeepBeside(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
                              const std::string& fileName, const std::string& backupPath) {
     if (!policy.wastebasket)
-        return {ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}};
+        return {ReplacedFile::Fate::KeptBeside, WastebasketKind::Trash, backupPath, {}, {}};
     ReplacedFilePolicy inPlace = policy;
     inPlace.control = BackupControl::None;  // where it is not taken, it stays as it is named
     ReplacedFile kept = settleAside(fs, inPlace, destDir, fileName, backupPath);

@@ -42,12 +42,14 @@ public:
     conversion::WastebasketKind kind() const override { return conversion::WastebasketKind::Trash; }
     bool recordsOriginalPath() const override { return basket_ != Basket::TakesUnderTheNameItHas; }
 
-    // Kept under the name it is to be restored to, as a trash records it.
+    // Kept under the name it is to be restored to, as a trash records it,
+    // or under the name it has, as the Recycle Bin does.
     conversion::Binning sendToWastebasket(const std::string& path, const std::string& originalPath) override {
-        recordedAs.push_back(fs::path(originalPath).filename().string());
+        const fs::path recorded = fs::path(recordsOriginalPath() ? originalPath : path).filename();
+        recordedAs.push_back(recorded.string());
         if (basket_ == Basket::Refuses)
             return {false, conversion::text::noWastebasketFor(kind())};
-        fs::rename(path, folder_ / fs::path(originalPath).filename());
+        fs::rename(path, folder_ / recorded);
         return {true, {}};
     }
 
@@ -494,7 +496,7 @@ TEST_P(KilledRunLeftovers, AreSettledByTheNextRun) {
     }
     const fs::path basketFolder = scratch / "basket";
     makeDirectories(basketFolder);
-    FolderWastebasket basket(basketFolder, c.basket == Basket::Takes);
+    FolderWastebasket basket(basketFolder, c.basket);
     options.replacedFiles = {Keep::UnlessIdentical, conversion::BackupControl::Numbered, "~", &basket};
 
     run({map});
