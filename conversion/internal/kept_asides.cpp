@@ -14,14 +14,6 @@ namespace {
 constexpr std::string_view kMark = ".qx2qx1-";
 constexpr std::size_t kLongestName = 255;
 
-std::optional<std::uint64_t> decimal(std::string_view text) {
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
-}
-
 }  // namespace
 
 std::optional<std::string> asideNameFor(std::string_view fileName) {
@@ -44,13 +36,13 @@ std::optional<AsideName> parseAsideName(std::string_view name) {
     rest.remove_suffix(1);
     // host-process-serial, read from the right: a host may hold "-".
     const auto serialCut = rest.rfind('-');
-    if (serialCut == std::string_view::npos || !decimal(rest.substr(serialCut + 1)))
+    if (serialCut == std::string_view::npos || !decimalNumber(rest.substr(serialCut + 1)))
         return std::nullopt;
     rest = rest.substr(0, serialCut);
     const auto processCut = rest.rfind('-');
     if (processCut == std::string_view::npos || processCut == 0)
         return std::nullopt;
-    const auto process = decimal(rest.substr(processCut + 1));
+    const auto process = decimalNumber(rest.substr(processCut + 1));
     if (!process)
         return std::nullopt;
     return AsideName{std::string(name.substr(1, mark - 1)), std::string(rest.substr(0, processCut)), *process};

@@ -12,15 +12,15 @@ constexpr std::string_view kPrefix = ".tymcz-";
 constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kMaxHostPart = 63;
 
-std::optional<std::uint64_t> decimal(std::string_view text) {
+}  // namespace
+
+std::optional<std::uint64_t> decimalNumber(std::string_view text) {
     std::uint64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
 }
-
-}  // namespace
 
 std::string hostPartOf(std::string_view hostName) {
     std::string part;
@@ -62,13 +62,13 @@ std::optional<PrivateName> parsePrivateName(std::string_view fileName) {
     middle.remove_suffix(kSuffix.size());
     // Read from the right: a host name may hold "-" itself.
     const auto serialCut = middle.rfind('-');
-    if (serialCut == std::string_view::npos || !decimal(middle.substr(serialCut + 1)))
+    if (serialCut == std::string_view::npos || !decimalNumber(middle.substr(serialCut + 1)))
         return std::nullopt;
     middle = middle.substr(0, serialCut);
     const auto processCut = middle.rfind('-');
     const std::string_view process =
         processCut == std::string_view::npos ? middle : middle.substr(processCut + 1);
-    const auto processNumber = decimal(process);
+    const auto processNumber = decimalNumber(process);
     if (!processNumber)
         return std::nullopt;
     PrivateName name;

@@ -41,6 +41,9 @@ std::string hostPartOf(std::string_view hostName);
 // This machine's host part (each platform asks its own system).
 const std::string& thisHostPart();
 
+// The whole of `text` as a decimal number, as names carry their numbers.
+std::optional<std::uint64_t> decimalNumber(std::string_view text);
+
 // Whether a process of this number runs on this machine (or may: one the
 // system will not say anything of counts as running).
 bool processRunningHere(std::uint64_t process);
