@@ -53,10 +53,12 @@ constexpr const char* kFooter =
     "the default is existing. A backup that cannot be made fails its map, which is then not\n"
     "written.\n"
     "\n"
-    "--trash sends each file a converted map replaces to the desktop's " QX_WASTEBASKET ", where\n"
+    "--trash sends each file a converted map replaces to the desktop's " QX_WASTEBASKET
+    ", where\n"
     "its own restore puts it back under its own name, and the log says so after \"File saved\n"
     "to\". A file holding the very bytes of the new map (the same map converted again) is\n"
-    "replaced outright, unless --backup is given too. Where the " QX_WASTEBASKET " cannot take a\n"
+    "replaced outright, unless --backup is given too. Where the " QX_WASTEBASKET
+    " cannot take a\n"
     "file, it stays beside the new map under the name --backup gives it (FILE.~1~ without\n"
     "--backup), and the log says why.\n"
     "\n"

@@ -211,7 +211,8 @@ public:
     // At least the names in `directory` that begin with `prefix` (more may
     // come): a folder of thousands of maps is listed whole for each map's
     // backup name otherwise, which a system that filters names itself spares.
-    virtual std::vector<std::string> namesStartingWith(const std::string& directory, const std::string& prefix) {
+    virtual std::vector<std::string> namesStartingWith(const std::string& directory,
+                                                       const std::string& prefix) {
         (void)prefix;
         return namesIn(directory);
     }

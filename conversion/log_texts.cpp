@@ -95,17 +95,17 @@ std::string wastebasketName(WastebasketKind kind) {
 
 std::string replacedFileLine(const ReplacedFile& replaced) {
     switch (replaced.fate) {
-    case ReplacedFile::Fate::None:
-    case ReplacedFile::Fate::Replaced:
-        return {};
-    case ReplacedFile::Fate::InWastebasket:
-        if (!replaced.recordedName.empty())
-            return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) + " as " +
-                   quoted(replaced.recordedName) + ": restore it from there and rename it to undo.";
-        return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) +
-               ": restore it from there to undo.";
-    case ReplacedFile::Fate::KeptBeside:
-        break;
+        case ReplacedFile::Fate::None:
+        case ReplacedFile::Fate::Replaced:
+            return {};
+        case ReplacedFile::Fate::InWastebasket:
+            if (!replaced.recordedName.empty())
+                return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) + " as " +
+                       quoted(replaced.recordedName) + ": restore it from there and rename it to undo.";
+            return "The file it replaced is in the " + wastebasketName(replaced.wastebasket) +
+                   ": restore it from there to undo.";
+        case ReplacedFile::Fate::KeptBeside:
+            break;
     }
     std::string line = "The file it replaced is kept beside it as " + quoted(fileNameOf(replaced.keptPath));
     if (!replaced.refusal.empty())

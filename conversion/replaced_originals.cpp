@@ -22,7 +22,8 @@ bool sameBytes(InputFile& a, InputFile& b) {
         const auto left = a.view(offset, kCompareChunk);
         const std::vector<std::uint8_t> copy(left.begin(), left.end());
         const auto right = b.view(offset, copy.size());
-        if (copy.empty() || right.size() != copy.size() || !std::equal(copy.begin(), copy.end(), right.begin()))
+        if (copy.empty() || right.size() != copy.size() ||
+            !std::equal(copy.begin(), copy.end(), right.begin()))
             return false;
         offset += copy.size();
     }

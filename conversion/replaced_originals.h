@@ -71,10 +71,10 @@ struct ReplacedFilePolicy {
 // What became of the file a placed map replaced.
 struct ReplacedFile {
     enum class Fate {
-        None,             // nothing stood at the output's name
-        Replaced,         // replaced outright: the policy keeps nothing of it
-        InWastebasket,    // in `wastebasket`, recorded under the output's name or `recordedName`
-        KeptBeside,       // at `keptPath` beside the new map
+        None,           // nothing stood at the output's name
+        Replaced,       // replaced outright: the policy keeps nothing of it
+        InWastebasket,  // in `wastebasket`, recorded under the output's name or `recordedName`
+        KeptBeside,     // at `keptPath` beside the new map
     };
     Fate fate = Fate::None;
     WastebasketKind wastebasket = WastebasketKind::Trash;

@@ -314,8 +314,9 @@ FileClock::time_point lastChangeOf(const FILE_BASIC_INFO& info) {
 // then; qx2qx1 on the Linux side of Wine holds a lock of its bytes, which
 // Wine shows; a run on another machine shows only in its age.
 void removeIfStale(const std::string& path, const PrivateName& name, FileClock::time_point now) {
-    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(), GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES,
-                                          0, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const UniqueHandle handle(CreateFileW(windowsPath(path).c_str(),
+                                          GENERIC_READ | DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!handle || !lockAllBytes(handle.get()))
         return;
     FILE_BASIC_INFO info{};
@@ -451,13 +452,15 @@ public:
         return windows::namesIn(directory);
     }
 
-    std::vector<std::string> namesStartingWith(const std::string& directory, const std::string& prefix) override {
+    std::vector<std::string> namesStartingWith(const std::string& directory,
+                                               const std::string& prefix) override {
         return windows::namesIn(directory, prefix);
     }
 
     void removeLeftovers(const std::string& directory) override { removeStalePrivateNamesOnce(directory); }
 
-    KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+    KeptBackup keepBackup(const std::string& path, const std::string& backupPath,
+                          bool replaceExisting) override {
         return windows::keepBackup(path, backupPath, replaceExisting);
     }
 
@@ -558,6 +561,5 @@ FileSystem& systemFileSystem() {
 }
 
 bool processRunningHere(std::uint64_t process) { return processRunning(process); }
-
 
 }  // namespace qx::conversion

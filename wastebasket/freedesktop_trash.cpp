@@ -29,7 +29,9 @@ constexpr std::size_t kLongestName = NAME_MAX - kInfoSuffix.size();
 // of the process and the time is taken instead of looking further.
 constexpr int kNumberedNames = 100;
 
-std::string systemReason(int errnoValue) { return conversion::IoError::fromErrno(errnoValue).systemDescription(); }
+std::string systemReason(int errnoValue) {
+    return conversion::IoError::fromErrno(errnoValue).systemDescription();
+}
 
 Binning refusedWith(int errnoValue) {
     return {false, text::wastebasketRefused(WastebasketKind::Trash, systemReason(errnoValue))};
@@ -80,7 +82,9 @@ bool ownFolderWithParents(const std::string& path) {
     return ownFolder(path);
 }
 
-bool hasFilesAndInfo(const std::string& trash) { return ownFolder(trash + "/files") && ownFolder(trash + "/info"); }
+bool hasFilesAndInfo(const std::string& trash) {
+    return ownFolder(trash + "/files") && ownFolder(trash + "/info");
+}
 
 // The device the path is on, or would be once made: that of the nearest
 // thing that stands on its way (a file where a folder should be included:
@@ -260,7 +264,8 @@ Binning FreedesktopTrash::sendToWastebasket(const std::string& path, const std::
     }
 }
 
-std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::trashFor(dev_t device, const std::string& folder,
+std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::trashFor(dev_t device,
+                                                                           const std::string& folder,
                                                                            std::string& refusal) {
     if (const auto found = known_.find(device); found != known_.end())
         return found->second;
@@ -270,7 +275,8 @@ std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::trashFor(dev_t
     return trash;
 }
 
-std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::establish(dev_t device, const std::string& folder,
+std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::establish(dev_t device,
+                                                                            const std::string& folder,
                                                                             std::string& refusal) {
     refusal = text::noWastebasketFor(WastebasketKind::Trash);
     // Without a home there is no telling whether the file's file system is
@@ -305,9 +311,10 @@ std::optional<FreedesktopTrash::TrashDirectory> FreedesktopTrash::establish(dev_
 
 Binning FreedesktopTrash::moveIn(const TrashDirectory& trash, const std::string& path,
                                  const std::string& absoluteOriginal) {
-    const std::string recorded = trash.topDirectory.empty()
-                                     ? absoluteOriginal
-                                     : absoluteOriginal.substr(trash.topDirectory == "/" ? 1 : trash.topDirectory.size() + 1);
+    const std::string recorded =
+        trash.topDirectory.empty()
+            ? absoluteOriginal
+            : absoluteOriginal.substr(trash.topDirectory == "/" ? 1 : trash.topDirectory.size() + 1);
     const std::string info = trashInfoText(recorded, std::time(nullptr));
     const std::string fileName = nameOf(absoluteOriginal);
     for (int number = 1;; ++number) {

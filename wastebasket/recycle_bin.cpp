@@ -18,7 +18,9 @@ namespace text = conversion::text;
 using conversion::Binning;
 using conversion::WastebasketKind;
 
-Binning refused(std::string_view reason) { return {false, text::wastebasketRefused(WastebasketKind::RecycleBin, reason)}; }
+Binning refused(std::string_view reason) {
+    return {false, text::wastebasketRefused(WastebasketKind::RecycleBin, reason)};
+}
 
 // The full path as the shell takes it: no "\\?\" form, so within MAX_PATH.
 std::optional<std::wstring> shellPath(const std::string& path) {
@@ -48,8 +50,9 @@ DWORD namesOf(const std::wstring& path) {
 // holds it open without sharing that, which would leave the guard's name
 // undeletable too.
 bool mayBeMoved(const std::wstring& path) {
-    const HANDLE file = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    const HANDLE file =
+        CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     CloseHandle(file);
@@ -59,7 +62,8 @@ bool mayBeMoved(const std::wstring& path) {
 // COM for the shell on the calling thread, once for its life: a run bins
 // one map after another on one thread.
 void initialiseCom() {
-    thread_local const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    thread_local const HRESULT com =
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
     (void)com;
 }
 

@@ -7,8 +7,8 @@ constexpr std::string_view kHeader = "[Trash Info]";
 constexpr std::string_view kPathKey = "Path=";
 
 bool keptAsItIs(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~' || c == '/';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~' || c == '/';
 }
 
 std::optional<unsigned> hexDigit(char c) {

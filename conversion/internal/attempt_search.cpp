@@ -50,8 +50,8 @@ const std::uint8_t* findTellingAttempt(const std::uint8_t* from, const std::uint
         const unsigned d = tellingLanes(p + 48);
         if ((a | b | c | d) == 0)
             continue;
-        const std::uint64_t lanes = a | b << 16 | static_cast<std::uint64_t>(c) << 32 |
-                                    static_cast<std::uint64_t>(d) << 48;
+        const std::uint64_t lanes =
+            a | b << 16 | static_cast<std::uint64_t>(c) << 32 | static_cast<std::uint64_t>(d) << 48;
         return p + std::countr_zero(lanes);
     }
     for (; to - p > 16; p += 16)

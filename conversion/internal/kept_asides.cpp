@@ -45,7 +45,8 @@ std::optional<AsideName> parseAsideName(std::string_view name) {
     const auto process = decimalNumber(rest.substr(processCut + 1));
     if (!process)
         return std::nullopt;
-    return AsideName{std::string(name.substr(1, mark - 1)), std::string(rest.substr(0, processCut)), *process};
+    return AsideName{std::string(name.substr(1, mark - 1)), std::string(rest.substr(0, processCut)),
+                     *process};
 }
 
 ReplacedFile settleAside(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
@@ -83,7 +84,8 @@ ReplacedFile settleAside(FileSystem& fs, const ReplacedFilePolicy& policy, const
     return kept;
 }
 
-void recoverDeadAsides(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir) noexcept {
+void recoverDeadAsides(FileSystem& fs, const ReplacedFilePolicy& policy,
+                       const std::string& destDir) noexcept {
     try {
         for (const std::string& name : fs.namesIn(destDir)) {
             const auto aside = parseAsideName(name);

@@ -41,7 +41,7 @@ void moveIntoPlace(TemporaryFile& file, const std::optional<FileRights>& replace
 // Gives the file about to be replaced its backup name; an empty path when
 // the policy keeps nothing of it.
 KeptBackup keepReplacedFile(FileSystem& fs, const ReplacedFilePolicy& policy, const std::string& destDir,
-                             const std::string& fileName) {
+                            const std::string& fileName) {
     // A numbered name another run took between the listing and the link is
     // passed over for the next one.
     constexpr int kTries = 10;
@@ -113,7 +113,8 @@ ReplacedFile placeOutput(FileSystem& fs, TemporaryFile& temporary, const FileRig
     // gone leaves nothing the next run cannot tell for what it is. One that
     // records the name the file has (the Recycle Bin) gets its backup name
     // first, which the user then sees there.
-    const bool recordsOrigin = replacedPolicy.wastebasket && replacedPolicy.wastebasket->recordsOriginalPath();
+    const bool recordsOrigin =
+        replacedPolicy.wastebasket && replacedPolicy.wastebasket->recordsOriginalPath();
     const std::optional<std::string> aside = keeps && recordsOrigin ? asideNameFor(fileName) : std::nullopt;
     KeptBackup backup;
     if (aside)

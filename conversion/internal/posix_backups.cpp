@@ -197,7 +197,8 @@ void makeBackup(const std::string& path, const std::string& backupPath, bool rep
     }
     // A second name first, then moved over the older backup in one step;
     // the map is held meanwhile, so that no sweep takes the second name.
-    const UniqueDescriptor held(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueDescriptor held(
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (held)
         holdAgainstSweeps(held.get());
     const std::string staging = privateNameBeside(backupPath);
@@ -233,7 +234,8 @@ bool sameBytes(const std::string& one, const std::string& other) {
     if (la.st_dev == lb.st_dev && la.st_ino == lb.st_ino)
         return true;
     const UniqueDescriptor a(::open(one.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    const UniqueDescriptor b(::open(other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const UniqueDescriptor b(
+        ::open(other.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat sa {};
     struct stat sb {};
     if (!a || !b || ::fstat(a.get(), &sa) != 0 || ::fstat(b.get(), &sb) != 0 || !S_ISREG(sa.st_mode) ||
@@ -272,7 +274,9 @@ KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bo
     return kept;
 }
 
-void renameBackup(const std::string& path, const std::string& backupPath) { renameNoReplace(path, backupPath); }
+void renameBackup(const std::string& path, const std::string& backupPath) {
+    renameNoReplace(path, backupPath);
+}
 
 void dropBackup(const std::string& path, const KeptBackup& backup) noexcept {
     if (!sameBytes(path, backup.path)) {

@@ -162,19 +162,19 @@ public:
     }
 
     std::span<const std::uint8_t> view(Offset offset, std::size_t length) override {
-        return buffer_.view(offset, length, size(), [this](std::uint8_t* into, Offset from, std::size_t count) {
-            const std::size_t got = readAt(into, from, count);
-            if (watched_)
-                reads_.add(from, {into, got});
-            return got;
-        });
+        return buffer_.view(offset, length, size(),
+                            [this](std::uint8_t* into, Offset from, std::size_t count) {
+                                const std::size_t got = readAt(into, from, count);
+                                if (watched_)
+                                    reads_.add(from, {into, got});
+                                return got;
+                            });
     }
 
     bool bytesChangedSinceRead() override {
-        return watched_ &&
-               reads_.differs([this](std::uint8_t* into, Offset from, std::size_t count) {
-                   return readAt(into, from, count);
-               });
+        return watched_ && reads_.differs([this](std::uint8_t* into, Offset from, std::size_t count) {
+            return readAt(into, from, count);
+        });
     }
 
 private:
@@ -785,7 +785,8 @@ public:
 
     void removeLeftovers(const std::string& directory) override { removeStalePrivateNamesOnce(directory); }
 
-    KeptBackup keepBackup(const std::string& path, const std::string& backupPath, bool replaceExisting) override {
+    KeptBackup keepBackup(const std::string& path, const std::string& backupPath,
+                          bool replaceExisting) override {
         return posix::keepBackup(path, backupPath, replaceExisting);
     }
 
@@ -822,9 +823,9 @@ private:
             // A sweep of stale names may have taken it between the two calls.
             if (::flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && posix::lockAllBytes(fd.get()) &&
                 ::fstat(fd.get(), &st) == 0 && nameRefersTo(name, identityOf(st)))
-                return std::make_unique<PosixTemporaryFile>(std::move(fd),
-                                                            PosixTemporaryFile::Kind::PrivateName, forPath,
-                                                            name, identityOf(st), copier_, st.st_mode & 07777);
+                return std::make_unique<PosixTemporaryFile>(
+                    std::move(fd), PosixTemporaryFile::Kind::PrivateName, forPath, name, identityOf(st),
+                    copier_, st.st_mode & 07777);
         }
         throw IoError::system(EEXIST, op::kCreateTemporary, forPath);
     }
@@ -836,12 +837,13 @@ private:
         // made is empty and has this one name, and no other run fills, places
         // or removes it once it is ours, so finding it still so once it is
         // locked tells that the name is still its own.
-        UniqueDescriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                                   kNewFileMode));
+        UniqueDescriptor fd(::open(
+            path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
         const bool made = static_cast<bool>(fd);
         // Otherwise opened without emptying it: it may be another run's until we hold it.
         if (!made)
-            fd.reset(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
+            fd.reset(
+                ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kNewFileMode));
         if (!fd) {
             if (errno == ELOOP) {
                 // A symbolic link stands there: take the name away, never follow it.

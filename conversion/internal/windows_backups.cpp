@@ -27,7 +27,8 @@ bool exists(DWORD code) { return code == ERROR_ALREADY_EXISTS || code == ERROR_F
 // the backup) or until the new map is in place (the older backup).
 std::string privateNameBeside(const std::string& backupPath) {
     const auto cut = backupPath.find_last_of("\\/:");
-    return nextPrivateName(cut == std::string::npos ? std::string_view() : std::string_view(backupPath).substr(0, cut + 1));
+    return nextPrivateName(cut == std::string::npos ? std::string_view()
+                                                    : std::string_view(backupPath).substr(0, cut + 1));
 }
 
 // Where links are refused (FAT, a share without them), a copy does; it
@@ -200,8 +201,8 @@ bool sameBytes(const std::string& one, const std::string& other) {
     const UniqueHandle second = open(other);
     LARGE_INTEGER firstSize{};
     LARGE_INTEGER secondSize{};
-    if (!first || !second || !GetFileSizeEx(first.get(), &firstSize) || !GetFileSizeEx(second.get(), &secondSize) ||
-        firstSize.QuadPart != secondSize.QuadPart)
+    if (!first || !second || !GetFileSizeEx(first.get(), &firstSize) ||
+        !GetFileSizeEx(second.get(), &secondSize) || firstSize.QuadPart != secondSize.QuadPart)
         return false;
     static thread_local char firstBytes[1 << 16];
     static thread_local char secondBytes[1 << 16];
@@ -235,7 +236,8 @@ void dropBackup(const std::string& path, const KeptBackup& backup) noexcept {
     if (!backup.olderBackup.empty()) {
         // A read-only copy of the map cannot be replaced as it is.
         makeWritable(backupName);
-        if (MoveFileExW(windowsPath(backup.olderBackup).c_str(), backupName.c_str(), MOVEFILE_REPLACE_EXISTING))
+        if (MoveFileExW(windowsPath(backup.olderBackup).c_str(), backupName.c_str(),
+                        MOVEFILE_REPLACE_EXISTING))
             return;
     }
     if (fileIdOf(path) == fileIdOf(backup.path))

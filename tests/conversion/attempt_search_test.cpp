@@ -44,9 +44,8 @@ TEST(FindTellingAttempt, FindsA02FollowedByASecondByteOrA02WhereverItLies) {
                     bytes[from + at + 1] = next;
                     const std::uint8_t* found =
                         findTellingAttempt(bytes.data() + from, bytes.data() + bytes.size());
-                    ASSERT_EQ(found, bytes.data() + from + at)
-                        << "from " << from << ", length " << length << ", at " << at << ", then "
-                        << int(next);
+                    ASSERT_EQ(found, bytes.data() + from + at) << "from " << from << ", length " << length
+                                                               << ", at " << at << ", then " << int(next);
                 }
 }
 

@@ -64,7 +64,8 @@ Transcript clashRefusal(const std::string& name, const std::string& reason) {
 }
 
 Transcript conversion(const std::string& name, const std::vector<std::string>& passLines,
-                      conversion::Offset lastStep, const std::string& savedPath, const std::string& replacedLine) {
+                      conversion::Offset lastStep, const std::string& savedPath,
+                      const std::string& replacedLine) {
     Transcript t{"log:" + std::string(conversion::text::kMapFormatQx2), "look", "gauge:0"};
     for (const auto& line : passLines)
         t.push_back("log:" + line);

@@ -114,7 +114,8 @@ private:
 // window under Wine, whose locks are POSIX record locks.
 class RangeLockHolder final : public Holder {
 public:
-    RangeLockHolder(const std::string& path, const Bytes& bytes) : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
+    RangeLockHolder(const std::string& path, const Bytes& bytes)
+        : fd_(::open(path.c_str(), O_RDWR | O_CREAT, 0644)) {
         EXPECT_GE(fd_, 0) << path;
         EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
         struct flock all {};

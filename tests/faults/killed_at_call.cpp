@@ -69,7 +69,8 @@ KillAtCall killWhere(pid_t pid, const std::function<bool(long)>& killHere) {
 }  // namespace
 
 KillAtCall killAtFirstCall(pid_t pid, std::initializer_list<long> calls) {
-    return killWhere(pid, [&](long call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); });
+    return killWhere(pid,
+                     [&](long call) { return std::find(calls.begin(), calls.end(), call) != calls.end(); });
 }
 
 KillAtCall killAtCallNumber(pid_t pid, std::size_t number) {

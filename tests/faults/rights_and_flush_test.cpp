@@ -113,8 +113,8 @@ const RightsRow kRightsRows[] = {
     // A temporary file is made with a new file's bits: those of a source
     // with other bits must still be given to it, whichever the file.
     {"NewFileOfAPrivateSource", Place::NewFile, conversion::TemporaryKind::Private, 0600, 0, false},
-    {"NewFileOfAPrivateSourceThroughTheSharedFile", Place::NewFile, conversion::TemporaryKind::Shared, 0600, 0,
-     false},
+    {"NewFileOfAPrivateSourceThroughTheSharedFile", Place::NewFile, conversion::TemporaryKind::Shared, 0600,
+     0, false},
     {"NewFileOfAnOpenSource", Place::NewFile, conversion::TemporaryKind::Private, 0644, 0, false},
     {"ReplacedOutputKeepsItsBits", Place::OverAnOlderOutput, conversion::TemporaryKind::Private, 0644, 0604,
      false},

@@ -50,7 +50,9 @@ public:
     void dropBackup(const std::string& path, const conversion::KeptBackup& backup) noexcept override {
         real_.dropBackup(path, backup);
     }
-    void releaseBackup(const conversion::KeptBackup& backup) noexcept override { real_.releaseBackup(backup); }
+    void releaseBackup(const conversion::KeptBackup& backup) noexcept override {
+        real_.releaseBackup(backup);
+    }
 
 protected:
     conversion::FileSystem& real() { return real_; }

@@ -61,7 +61,8 @@ std::vector<BinnedItem> recycleBinItems() {
         if (SUCCEEDED(SHGetKnownFolderItem(FOLDERID_RecycleBinFolder, KF_FLAG_DEFAULT, nullptr,
                                            IID_PPV_ARGS(&bin.pointer))) &&
             SUCCEEDED(bin.pointer->BindToHandler(nullptr, BHID_SFObject, IID_PPV_ARGS(&folder.pointer))) &&
-            folder.pointer->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &list.pointer) == S_OK) {
+            folder.pointer->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS, &list.pointer) ==
+                S_OK) {
             PITEMID_CHILD item = nullptr;
             while (list.pointer->Next(1, &item, nullptr) == S_OK) {
                 items.push_back({columnText(*folder.pointer, item, 0), columnText(*folder.pointer, item, 1)});

@@ -9,14 +9,15 @@ std::vector<StaleNameCase> staleNameCases(std::uint64_t noSuchProcess, std::uint
     const auto gone = noSuchProcess;
     const auto day = conversion::kForeignStaleAfter;
     return {
-        {"this host, process gone, just left", conversion::privateName(here, gone, 1), SweptEntry::File, 0s, true},
+        {"this host, process gone, just left", conversion::privateName(here, gone, 1), SweptEntry::File, 0s,
+         true},
         {"this host, process gone, still for long", conversion::privateName(here, gone, 2), SweptEntry::File,
          day + 1min, true},
         {"this host, process running, still for long", conversion::privateName(here, running, 3),
          SweptEntry::File, 2 * day, false},
         {"held by its run", conversion::privateName(here, gone, 4), SweptEntry::HeldByItsRun, 2 * day, false},
-        {"held by a lock of its bytes, its process number one of Wine's", conversion::privateName(here, gone, 5),
-         SweptEntry::HeldByLockOfBytes, 2 * day, false},
+        {"held by a lock of its bytes, its process number one of Wine's",
+         conversion::privateName(here, gone, 5), SweptEntry::HeldByLockOfBytes, 2 * day, false},
         {"another host, still for long", conversion::privateName("otherbox", gone, 6), SweptEntry::File,
          day - 1min, false},
         {"another host, still for a day", conversion::privateName("otherbox", gone, 7), SweptEntry::File,

@@ -12,8 +12,8 @@
 namespace qx::testing {
 
 enum class SweptEntry {
-    File,          // an ordinary file nobody holds
-    HeldByItsRun,  // held as a run of this platform holds its file (a flock; a handle without sharing)
+    File,               // an ordinary file nobody holds
+    HeldByItsRun,       // held as a run of this platform holds its file (a flock; a handle without sharing)
     HeldByLockOfBytes,  // a lock of its bytes only, as qx2qx1.exe under Wine holds its file
     Directory,
 };

@@ -148,9 +148,10 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
     const std::string trashDir = place == Place::HomeTrash    ? scratch / "home/data/Trash"
                                  : place == Place::AdminTrash ? root + "/.Trash/" + uid
                                                               : root + "/.Trash-" + uid;
-    EXPECT_EQ(occurrences(runOutsideProgram({"find", trashDir, "-name", "lvl%41.map*", "-path", "*/files/*"}).out,
-                          "\n"),
-              2u);
+    EXPECT_EQ(
+        occurrences(runOutsideProgram({"find", trashDir, "-name", "lvl%41.map*", "-path", "*/files/*"}).out,
+                    "\n"),
+        2u);
 
     if (!folderCase.textName) {
         // trash-list finds both, under the folder as it decodes it.
@@ -159,7 +160,8 @@ TEST_P(TrashEntries, AreFoundAndRestoredUnderTheMapsOwnName) {
         for (const char* name : {"lvl%41.map.trashinfo", "lvl%41.map.2.trashinfo"}) {
             const OutsideResult decoded = runOutsideProgram(
                 {"python3", "-c",
-                 "import sys, urllib.parse; line = [l for l in open(sys.argv[1]) if l.startswith('Path=')][0]; "
+                 "import sys, urllib.parse; line = [l for l in open(sys.argv[1]) if "
+                 "l.startswith('Path=')][0]; "
                  "sys.stdout.buffer.write(urllib.parse.unquote_to_bytes(line[5:].rstrip('\\n')))",
                  trashDir + "/info/" + name});
             const std::string expected = place == Place::HomeTrash ? map : map.substr(root.size() + 1);

@@ -28,7 +28,8 @@ TEST_P(PathEncoding, IsPercentEncodedAndReadsBack) {
 INSTANTIATE_TEST_SUITE_P(
     Table, PathEncoding,
     ::testing::Values(EncodingCase{"Plain", "/home/u/maps/level_1-a.map", "/home/u/maps/level_1-a.map"},
-                      EncodingCase{"PercentAndSpace", "/m/100%25 maps/lvl%41.map", "/m/100%2525%20maps/lvl%2541.map"},
+                      EncodingCase{"PercentAndSpace", "/m/100%25 maps/lvl%41.map",
+                                   "/m/100%2525%20maps/lvl%2541.map"},
                       EncodingCase{"NotUtf8", "/m/caf\xe9.map", "/m/caf%E9.map"},
                       EncodingCase{"Utf8", "/m/\xc4\x84.map", "/m/%C4%84.map"},
                       EncodingCase{"LineBreak", "/m/two\nlines.map", "/m/two%0Alines.map"},

@@ -33,7 +33,8 @@ inline constexpr ToolTip kMainWindowToolTips[] = {
     {"ListBox1", "The maps to convert, in this order; drop .map files or folders here to add them"},
     {"ProgressBar2", "How many maps of the list the run has done"},
     {"Button2",
-     "Convert every map of the list into the destination directory. A file that a converted map replaces, unless "
+     "Convert every map of the list into the destination directory. A file that a converted map replaces, "
+     "unless "
      "it is that same conversion already, "
      "goes to the " QX_WASTEBASKET_NAME " (where there is none, it stays beside it as NAME.~1~)"},
     {"Button4", "Remove the selected entries from the list"},

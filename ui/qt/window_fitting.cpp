@@ -29,9 +29,7 @@ int LayoutScale::operator()(int designPixels) const {
     return form::scaledLength(designPixels, dpi_, screenDpi_);
 }
 
-int LayoutScale::fontPixels(int designPixels) const {
-    return std::max(1, designPixels * dpi_ / screenDpi_);
-}
+int LayoutScale::fontPixels(int designPixels) const { return std::max(1, designPixels * dpi_ / screenDpi_); }
 
 QRect LayoutScale::operator()(const QRect& design) const {
     // By its edges, so that controls that meet or end at the client area's

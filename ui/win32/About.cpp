@@ -144,7 +144,8 @@ void TAboutBox::layOut() {
     }
 }
 
-void TAboutBox::fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted) {
+void TAboutBox::fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea,
+                              std::optional<POINT> wanted) {
     qx::win32::fitToWorkArea(
         dialog_, qx::form::kAboutWindowDesign, screenDpi, workArea,
         [this](UINT dpi) {

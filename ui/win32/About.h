@@ -52,7 +52,7 @@ private:
     void fitToWorkArea(UINT screenDpi, const qx::form::PixelRect& workArea, std::optional<POINT> wanted);
 
     HWND dialog_ = nullptr;
-    UINT dpi_ = 96;  // the DPI the window is laid out at
+    UINT dpi_ = 96;                                  // the DPI the window is laid out at
     std::unique_ptr<qx::win32::WindowFonts> fonts_;  // while the window lives
     qx::form::AboutTexts texts_ = qx::form::aboutTexts({});
     LinkOpener opener_;

@@ -100,9 +100,8 @@ UINT fitToWorkArea(HWND window, form::PixelSize design, UINT screenDpi, form::Pi
     setClientArea(window, start, client, screenDpi);
     const form::PixelSize measured = frameSizeOf(window);
     const RECT said = frameAround(window, client, screenDpi);
-    const form::PixelSize extra{
-        std::max<int>(measured.width, said.right - said.left) - client.cx,
-        std::max<int>(measured.height, said.bottom - said.top) - client.cy};
+    const form::PixelSize extra{std::max<int>(measured.width, said.right - said.left) - client.cx,
+                                std::max<int>(measured.height, said.bottom - said.top) - client.cy};
     const form::WindowFit fit = form::fitWindow(design, extra, static_cast<int>(screenDpi), workArea);
     const auto dpi = static_cast<UINT>(fit.dpi);
     if (dpi != screenDpi) {

@@ -19,7 +19,9 @@ inline constexpr UINT kDesignDpi = form::kDesignDpi;
 UINT dpiOfWindow(HWND window);
 
 // A length of the 96-DPI design at a DPI, rounded to the nearest pixel.
-inline int scaledToDpi(int designPixels, UINT dpi) { return form::scaledToDpi(designPixels, static_cast<int>(dpi)); }
+inline int scaledToDpi(int designPixels, UINT dpi) {
+    return form::scaledToDpi(designPixels, static_cast<int>(dpi));
+}
 
 // A control's width or height at a DPI, from its two edges: controls that
 // meet, or end at the client area's edge, still do.

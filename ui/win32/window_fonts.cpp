@@ -32,7 +32,8 @@ WindowFonts::WindowFonts(UINT dpi) { setDpi(dpi); }
 void WindowFonts::setDpi(UINT dpi) {
     const wchar_t* const windowFace = windowFaceAt(dpi);
     window_ = makeFont(windowFace, 11, FW_NORMAL, DEFAULT_CHARSET, dpi);
-    windowBold_ = makeFont(dpi == kDesignDpi ? windowFace : kOutlineBoldFace, 11, FW_BOLD, DEFAULT_CHARSET, dpi);
+    windowBold_ =
+        makeFont(dpi == kDesignDpi ? windowFace : kOutlineBoldFace, 11, FW_BOLD, DEFAULT_CHARSET, dpi);
     windowCentralEuropean_ = makeFont(windowFace, 11, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma16_ = makeFont(L"Tahoma", 16, FW_NORMAL, EASTEUROPE_CHARSET, dpi);
     tahoma13_ = makeFont(L"Tahoma", 13, FW_NORMAL, EASTEUROPE_CHARSET, dpi);

@@ -94,7 +94,8 @@ private:
 
 // The lines a run writes, as a host that keeps every call sees them.
 std::vector<std::string> referenceLog(const std::vector<std::string>& queue,
-                                      const qx::conversion::RunOptions& options, const std::string& destination) {
+                                      const qx::conversion::RunOptions& options,
+                                      const std::string& destination) {
     RecordingRunHost reference(destination);
     std::atomic<std::uint8_t> cancel{0};
     qx::conversion::runConversion(queue, reference, qx::conversion::systemFileSystem(), cancel, options);

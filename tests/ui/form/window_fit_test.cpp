@@ -27,19 +27,44 @@ TEST(WindowFit, TakesTheAskedScaleWhereItFitsElseTheLargestThatDoes) {
         PixelPoint place;
     } kCases[] = {
         {"100 % on 1920 x 1080 less a task bar", kMainWindowDesign, 96, {0, 0, 1920, 1032}, 96, {528, 126}},
-        {"150 % on the same: 1286 x 1094 is too high", kMainWindowDesign, 144, {0, 0, 1920, 1032}, 129,
+        {"150 % on the same: 1286 x 1094 is too high",
+         kMainWindowDesign,
+         144,
+         {0, 0, 1920, 1032},
+         129,
          {381, 1}},
         {"150 % on 1280 x 1024, 972 rows exactly", kMainWindowDesign, 144, {0, 0, 1280, 1024}, 128, {65, 1}},
-        {"100 % on 1366 x 768: smaller than the design", kMainWindowDesign, 96, {0, 0, 1366, 768}, 94,
+        {"100 % on 1366 x 768: smaller than the design",
+         kMainWindowDesign,
+         96,
+         {0, 0, 1366, 768},
+         94,
          {260, 2}},
-        {"200 % on 3840 x 2160 less a task bar", kMainWindowDesign, 192, {0, 0, 3840, 2112}, 192, {1060, 302}},
-        {"a second monitor, its task bar on top", kMainWindowDesign, 96, {1920, 48, 1920, 1032}, 96,
+        {"200 % on 3840 x 2160 less a task bar",
+         kMainWindowDesign,
+         192,
+         {0, 0, 3840, 2112},
+         192,
+         {1060, 302}},
+        {"a second monitor, its task bar on top",
+         kMainWindowDesign,
+         96,
+         {1920, 48, 1920, 1032},
+         96,
          {2448, 174}},
-        {"the About window at 200 % on 1366 x 768", form::kAboutWindowDesign, 192, {0, 0, 1366, 768}, 192,
+        {"the About window at 200 % on 1366 x 768",
+         form::kAboutWindowDesign,
+         192,
+         {0, 0, 1366, 768},
+         192,
          {382, 146}},
         {"a screen that gives no DPI", form::kAboutWindowDesign, 0, {0, 0, 1366, 768}, 96, {531, 252}},
-        {"a work area too small even at half the design: its corner", kMainWindowDesign, 96,
-         {10, 20, 320, 200}, form::kSmallestDpi, {10, 20}},
+        {"a work area too small even at half the design: its corner",
+         kMainWindowDesign,
+         96,
+         {10, 20, 320, 200},
+         form::kSmallestDpi,
+         {10, 20}},
     };
     for (const auto& each : kCases) {
         SCOPED_TRACE(each.name);
@@ -100,8 +125,8 @@ TEST(WindowFit, APlaceTheSystemAsksForIsKeptWhereTheWholeWindowLiesInTheWorkArea
 TEST(WindowFit, DesignLengthsRoundToTheNearestPixelAsWindowsDoes) {
     const struct {
         int pixels, dpi, scaled;
-    } kCases[] = {{857, 96, 857}, {857, 144, 1286}, {729, 144, 1094}, {11, 120, 14}, {13, 168, 23},
-                  {25, 144, 38},  {-3, 144, -5},    {0, 192, 0}};
+    } kCases[] = {{857, 96, 857}, {857, 144, 1286}, {729, 144, 1094}, {11, 120, 14},
+                  {13, 168, 23},  {25, 144, 38},    {-3, 144, -5},    {0, 192, 0}};
     for (const auto& each : kCases)
         EXPECT_EQ(scaledToDpi(each.pixels, each.dpi), each.scaled) << each.pixels << " at " << each.dpi;
 }

@@ -50,8 +50,9 @@ void ReplacedOriginalWindowTest::inPlaceConversionSendsTheOriginalToTheTrash() {
     window.enqueue({window.source("level.map")});
     QVERIFY(window.convertAndWait());
 
-    QCOMPARE(window.logLines(), runLog(window.source("level.map"),
-                                       "The file it replaced is in the Trash: restore it from there to undo."));
+    QCOMPARE(window.logLines(),
+             runLog(window.source("level.map"),
+                    "The file it replaced is in the Trash: restore it from there to undo."));
     QVERIFY(window.errorBoxes.isEmpty());
     QCOMPARE(namesIn(window.sourceDir()), QStringList{"level.map"});
     QCOMPARE(window.folder.read("src/level.map"), qtBytes(ladderExampleConverted()));
@@ -92,9 +93,9 @@ void ReplacedOriginalWindowTest::withoutATrashTheOriginalStaysBeside() {
     window.enqueue({window.source("level.map")});
     QVERIFY(window.convertAndWait());
 
-    QCOMPARE(window.logLines(),
-             runLog(window.source("level.map"), "The file it replaced is kept beside it as \"level.map.~1~\": the "
-                                                "Trash could not take it (Not a directory)."));
+    QCOMPARE(window.logLines(), runLog(window.source("level.map"),
+                                       "The file it replaced is kept beside it as \"level.map.~1~\": the "
+                                       "Trash could not take it (Not a directory)."));
     QVERIFY(window.errorBoxes.isEmpty());
     QCOMPARE(namesIn(window.sourceDir()), (QStringList{"level.map", "level.map.~1~"}));
     QCOMPARE(window.folder.read("src/level.map.~1~"), qtBytes(ladderExample()));

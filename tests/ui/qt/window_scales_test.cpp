@@ -73,8 +73,8 @@ void expectFitsItsScreen(QWidget& window, const QWidget& client) {
         const QString name = at + QLatin1Char(' ') + control->objectName();
         QVERIFY2(client.rect().contains(control->geometry()), qPrintable(name));
         if (!drawnAsDesigned && control->isVisible())
-            QVERIFY2(scales(control->font()), qPrintable(name + QLatin1String(" in ") +
-                                                         QFontInfo(control->font()).family()));
+            QVERIFY2(scales(control->font()),
+                     qPrintable(name + QLatin1String(" in ") + QFontInfo(control->font()).family()));
     }
     for (QLabel* label : client.findChildren<QLabel*>()) {
         if (label->text().isEmpty() || label->wordWrap())
@@ -117,7 +117,8 @@ void expectLargestThatFits(const QWidget& window, const QWidget& client, qx::for
     const qreal spare = std::min((free.height() - frame.height()) * ratio / design.height,
                                  (free.width() - frame.width()) * ratio / design.width) *
                         design.height;
-    QVERIFY2(spare <= step, qPrintable(where(window) + QStringLiteral(": %1 device pixels to spare").arg(spare)));
+    QVERIFY2(spare <= step,
+             qPrintable(where(window) + QStringLiteral(": %1 device pixels to spare").arg(spare)));
 }
 
 }  // namespace

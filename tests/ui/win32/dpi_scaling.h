@@ -13,7 +13,9 @@ inline int atDpi(int designPixels, UINT dpi) { return (designPixels * static_cas
 
 // A control's width or height at a DPI, from its two edges, so that
 // controls that meet in the design still meet.
-inline int spanAtDpi(int start, int length, UINT dpi) { return atDpi(start + length, dpi) - atDpi(start, dpi); }
+inline int spanAtDpi(int start, int length, UINT dpi) {
+    return atDpi(start + length, dpi) - atDpi(start, dpi);
+}
 
 // The screen's DPI, which the prefix's LogPixels sets under Wine.
 inline UINT screenDpi() {
@@ -26,7 +28,9 @@ inline UINT screenDpi() {
 inline const wchar_t* windowFaceAt(UINT dpi) { return dpi == 96 ? L"MS Sans Serif" : L"Tahoma"; }
 // Its bold: off 96 DPI a face with an outline bold, as Wine's Tahoma Bold
 // is drawn from thin bitmaps.
-inline const wchar_t* windowBoldFaceAt(UINT dpi) { return dpi == 96 ? L"MS Sans Serif" : L"DejaVu Sans Condensed"; }
+inline const wchar_t* windowBoldFaceAt(UINT dpi) {
+    return dpi == 96 ? L"MS Sans Serif" : L"DejaVu Sans Condensed";
+}
 
 // The DPIs a window is tried at besides its own: a small step, the usual
 // 150 % and twice the design.

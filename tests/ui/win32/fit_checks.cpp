@@ -76,8 +76,8 @@ WorkArea::~WorkArea() { SystemParametersInfoW(SPI_SETWORKAREA, 0, &before_, 0); 
 void expectFitsWorkArea(HWND window, const RECT& work, SIZE design, UINT screenDpi) {
     RECT frame{};
     GetWindowRect(window, &frame);
-    EXPECT_TRUE(contains(work, frame)) << "window " << frame.left << ", " << frame.top << " to " << frame.right
-                                       << ", " << frame.bottom;
+    EXPECT_TRUE(contains(work, frame))
+        << "window " << frame.left << ", " << frame.top << " to " << frame.right << ", " << frame.bottom;
     RECT client{};
     GetClientRect(window, &client);
     POINT origin{0, 0};

@@ -760,8 +760,9 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysUnderW
     ASSERT_TRUE(convertAndWait());
 
     EXPECT_EQ(editLines(control(IDC_MEMO3)),
-              inPlaceLog(source("ladder.map"), "The file it replaced is in the Recycle Bin as \"ladder.map.~1~\": "
-                                               "restore it from there and rename it to undo."));
+              inPlaceLog(source("ladder.map"),
+                         "The file it replaced is in the Recycle Bin as \"ladder.map.~1~\": "
+                         "restore it from there and rename it to undo."));
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map"})) << "nothing is left beside the map";
     if (!trash)
@@ -769,7 +770,8 @@ TEST_F(MainWindow, AQx2MapConvertedInPlaceGoesToTheRecycleBinAndTheLogSaysUnderW
     // As the Recycle Bin shows it, from the folder it was in; other tests bin
     // their maps there too, under other names.
     const std::vector<BinnedItem> binned = recycleBinItems();
-    EXPECT_NE(std::find(binned.begin(), binned.end(), BinnedItem{"ladder.map.~1~", scratch / "src"}), binned.end());
+    EXPECT_NE(std::find(binned.begin(), binned.end(), BinnedItem{"ladder.map.~1~", scratch / "src"}),
+              binned.end());
     EXPECT_EQ(readFile(*trash + "\\files\\ladder.map.~1~"), ladderExample());
 }
 
@@ -800,8 +802,9 @@ TEST_F(MainWindow, AMapTheRecycleBinCannotTakeStaysBesideTheNewMap) {
     ASSERT_TRUE(finished);
 
     EXPECT_EQ(editLines(control(IDC_MEMO3)),
-              inPlaceLog(source("ladder.map"), "The file it replaced is kept beside it as \"ladder.map.~1~\": the "
-                                               "Recycle Bin could not take it (it would have been deleted for good)."));
+              inPlaceLog(source("ladder.map"),
+                         "The file it replaced is kept beside it as \"ladder.map.~1~\": the "
+                         "Recycle Bin could not take it (it would have been deleted for good)."));
     EXPECT_EQ(scratch.read("src/ladder.map"), ladderExampleConverted());
     EXPECT_EQ(scratch.read("src/ladder.map.~1~"), ladderExample()) << "the original is never deleted";
     EXPECT_EQ(namesIn(scratch / "src"), (Lines{".keep", "ladder.map", "ladder.map.~1~"}));

@@ -94,8 +94,8 @@ conversion::Binning sendWhileTheBinTakesNothing(wastebasket::RecycleBin& bin, co
 
 // Another program holds the file open and lets no one delete or move it.
 conversion::Binning sendWhileHeldOpen(wastebasket::RecycleBin& bin, const std::string& file) {
-    const HANDLE held = CreateFileW(conversion::windows::windowsPath(file).c_str(), GENERIC_READ, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE held = CreateFileW(conversion::windows::windowsPath(file).c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(held, INVALID_HANDLE_VALUE);
     const conversion::Binning binning = bin.sendToWastebasket(file, file);
     CloseHandle(held);
@@ -106,7 +106,9 @@ conversion::Binning send(wastebasket::RecycleBin& bin, const std::string& file) 
     return bin.sendToWastebasket(file, file);
 }
 
-std::string refusal(std::string_view reason) { return text::wastebasketRefused(WastebasketKind::RecycleBin, reason); }
+std::string refusal(std::string_view reason) {
+    return text::wastebasketRefused(WastebasketKind::RecycleBin, reason);
+}
 
 class RecycleBinRefusal : public RecycleBinTest, public ::testing::WithParamInterface<NotTakenCase> {};
 
@@ -123,14 +125,13 @@ TEST_P(RecycleBinRefusal, LeavesTheFileWhereItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RecycleBinRefusal,
-    ::testing::Values(
-        NotTakenCase{"DeletedForGoodByTheShell", "level.map.~1~", sendWhileTheBinTakesNothing,
-                     refusal("it would have been deleted for good")},
-        NotTakenCase{"HeldOpenWithoutSharingItsDeletion", "level.map.~1~", sendWhileHeldOpen,
-                     refusal("another program holds it open")},
-        // The shell takes no "\\?\" path.
-        NotTakenCase{"APathLongerThanTheShellTakes", std::string(240, 'x') + ".map.~1~", send,
-                     refusal("its path is longer than the Recycle Bin takes")}),
+    ::testing::Values(NotTakenCase{"DeletedForGoodByTheShell", "level.map.~1~", sendWhileTheBinTakesNothing,
+                                   refusal("it would have been deleted for good")},
+                      NotTakenCase{"HeldOpenWithoutSharingItsDeletion", "level.map.~1~", sendWhileHeldOpen,
+                                   refusal("another program holds it open")},
+                      // The shell takes no "\\?\" path.
+                      NotTakenCase{"APathLongerThanTheShellTakes", std::string(240, 'x') + ".map.~1~", send,
+                                   refusal("its path is longer than the Recycle Bin takes")}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RecycleBinTest, Qx2qx1TrashSendsAReplacedMapThere) {
@@ -139,7 +140,8 @@ TEST_F(RecycleBinTest, Qx2qx1TrashSendsAReplacedMapThere) {
 
     ASSERT_TRUE(result.exited);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("The file it replaced is in the Recycle Bin as \"cli.map.~1~\""), std::string::npos)
+    EXPECT_NE(result.out.find("The file it replaced is in the Recycle Bin as \"cli.map.~1~\""),
+              std::string::npos)
         << result.out;
     EXPECT_EQ(readFile(map), ladderExampleConverted());
     EXPECT_EQ(namesIn(scratch / "maps"), Names{"cli.map"});
