@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "conversion/path_names.h"
+#include "conversion/wastebasket_names.h"
 
 namespace qx::conversion::text {
 
@@ -88,7 +89,7 @@ namespace {
 
 // As the desktop calls it.
 std::string wastebasketName(WastebasketKind kind) {
-    return kind == WastebasketKind::RecycleBin ? "Recycle Bin" : "Trash";
+    return kind == WastebasketKind::RecycleBin ? QX_RECYCLE_BIN_NAME : QX_TRASH_NAME;
 }
 
 }  // namespace

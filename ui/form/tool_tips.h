@@ -2,13 +2,15 @@
 
 #include <string_view>
 
+#include "conversion/wastebasket_names.h"
+
 namespace qx::form {
 
 // The desktop's wastebasket by the name each platform gives it.
 #ifdef _WIN32
-#define QX_WASTEBASKET_NAME "Recycle Bin"
+#define QX_WASTEBASKET_NAME QX_RECYCLE_BIN_NAME
 #else
-#define QX_WASTEBASKET_NAME "Trash"
+#define QX_WASTEBASKET_NAME QX_TRASH_NAME
 #endif
 
 // What each control of the main window says of itself in its tooltip, by
