@@ -22,6 +22,18 @@ namespace {
 
 const Bytes kOlderBackup = {'o', 'l', 'd', 19};
 
+// AddressSanitizer's runtime makes thousands of calls of its own before
+// main(), each of which the table would kill in turn: minutes of runs that
+// test the sanitizer's start. Kills are a matter of processes and files,
+// which the plain build's run of the table covers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kUnderAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kUnderAddressSanitizer = false;
+#endif
+
 struct InPlaceCase {
     std::string name;
     std::vector<std::string> options;
@@ -34,6 +46,8 @@ void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
 class KilledInPlace : public ::testing::TestWithParam<InPlaceCase> {};
 
 TEST_P(KilledInPlace, AtAnyCallLeavesTheMapOldOrNewAndTheNextRunClearsEverythingElse) {
+    if (kUnderAddressSanitizer)
+        GTEST_SKIP() << "a kill at each system call of a sanitized qx2qx1 kills its sanitizer's start";
     const InPlaceCase& row = GetParam();
     const Bytes map = qx2Map(3000, {100, 2000});
     const Bytes converted = expectedConversion(map);
