@@ -11,7 +11,7 @@
 
 namespace qx::wastebasket {
 
-// The freedesktop.org Trash, as its specification lays it out, written to
+// The freedesktop.org Trash, as every desktop shares it, written to
 // the letter here: each file goes to the trash directory of its own file
 // system (the home trash under $XDG_DATA_HOME, else $topdir/.Trash/$uid
 // where an administrator made a sticky .Trash, else $topdir/.Trash-$uid),

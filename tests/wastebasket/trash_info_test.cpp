@@ -1,5 +1,5 @@
 // The text of a Trash entry: a path of any bytes reads back as it was, and
-// the info file holds what the freedesktop.org specification names.
+// the info file holds the keys every freedesktop.org Trash client reads.
 #include <gtest/gtest.h>
 
 #include <ctime>
